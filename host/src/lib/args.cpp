@@ -1,0 +1,64 @@
+#include "args.hpp"
+
+namespace kavelo {
+
+static const char* kind_of(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "integer";
+    case nlohmann::json::value_t::number_float: return "floating point number";
+    case nlohmann::json::value_t::string: return "string";
+    case nlohmann::json::value_t::array: return "array";
+    case nlohmann::json::value_t::object: return "object";
+    default: return "value";
+  }
+}
+
+void ArgReader::fail(const char* key, const std::string& reason) {
+  failure_ = "invalid args `" + std::string(key) + "` for command `" +
+             request_.name + "`: " + reason;
+}
+
+const nlohmann::json* ArgReader::lookup(const char* key) {
+  if (failed()) return nullptr;
+  if (std::holds_alternative<RawPayload>(request_.arguments)) {
+    fail(key, "command " + request_.name + " expected a value for key " + key +
+                  " but the call carried a byte payload");
+    return nullptr;
+  }
+  const auto& args = std::get<nlohmann::json>(request_.arguments);
+  if (args.is_object()) {
+    auto it = args.find(key);
+    if (it != args.end()) return &*it;
+  }
+  fail(key, "command " + request_.name + " missing required key " + key);
+  return nullptr;
+}
+
+const std::string* ArgReader::text(const char* key) {
+  const nlohmann::json* v = lookup(key);
+  if (!v) return nullptr;
+  if (!v->is_string()) {
+    fail(key, std::string("invalid type: ") + kind_of(*v) + ", expected a string");
+    return nullptr;
+  }
+  return v->get_ptr<const std::string*>();
+}
+
+std::optional<std::uint64_t> ArgReader::count(const char* key) {
+  const nlohmann::json* v = lookup(key);
+  if (!v) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer()) {
+    fail(key, "invalid value: integer " + v->dump() +
+                  ", expected a non-negative whole number");
+  } else {
+    fail(key, std::string("invalid type: ") + kind_of(*v) +
+                  ", expected a non-negative whole number");
+  }
+  return std::nullopt;
+}
+
+}  // namespace kavelo

@@ -1,0 +1,48 @@
+/*
+** The answer of one host command.
+**
+** A command either succeeds with one value, already in the form the page
+** receives (null, a string, a boolean or a number), or fails with one text.
+** Failures travel as values: no exception ever crosses the command boundary.
+*/
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace kavelo {
+
+class CommandResult {
+ public:
+  static CommandResult nothing() { return CommandResult(nullptr); }
+  static CommandResult text(std::string s) { return CommandResult(std::move(s)); }
+  /* A JSON document travels as its text; the caller parses it. */
+  static CommandResult json_text(std::string s) { return text(std::move(s)); }
+  static CommandResult optional_text(std::optional<std::string> s) {
+    return s ? text(std::move(*s)) : nothing();
+  }
+  static CommandResult boolean(bool b) { return CommandResult(b); }
+  static CommandResult count(std::uint64_t n) { return CommandResult(n); }
+  /* A structured value as it is; only the shell's built-ins answer these. */
+  static CommandResult structured(nlohmann::json v) { return CommandResult(std::move(v)); }
+  static CommandResult failure(std::string why) {
+    CommandResult r(nullptr);
+    r.error_ = std::move(why);
+    return r;
+  }
+
+  bool ok() const { return !error_.has_value(); }
+  const nlohmann::json& value() const { return value_; }
+  const std::string& error() const { return *error_; }
+
+ private:
+  explicit CommandResult(nlohmann::json v) : value_(std::move(v)) {}
+  nlohmann::json value_;
+  std::optional<std::string> error_;
+};
+
+}  // namespace kavelo

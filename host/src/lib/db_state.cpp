@@ -1,0 +1,47 @@
+/*
+** Opening the database: flags, connection settings and the two pragmas.
+**
+** Double-quoted string literals are switched off for data and schema
+** statements alike. Commands write every column key as a double-quoted
+** identifier, and on a default connection a double-quoted word that names
+** no column silently becomes a string; with the switch off it can only ever
+** be a name, so a crafted key fails instead of turning into data.
+*/
+#include "db_state.hpp"
+
+namespace kavelo {
+
+DbState::Guard::~Guard() {
+  if (lock_.owns_lock() && db_ && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+static SqliteError error_of(sqlite3* db, int rc) {
+  SqliteError e;
+  e.code = rc;
+  e.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return e;
+}
+
+std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
+    const std::filesystem::path& path) {
+  constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                        SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.string().c_str(), &raw, flags, nullptr);
+  Connection conn(raw);  // closes the handle on every early return
+  if (rc != SQLITE_OK) return error_of(raw, rc);
+
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+
+  rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return error_of(raw, rc);
+
+  return std::make_unique<DbState>(std::move(conn));
+}
+
+}  // namespace kavelo

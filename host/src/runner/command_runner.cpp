@@ -1,0 +1,86 @@
+/*
+** command-runner: the host without a window, for tests and benchmarks.
+**
+** It runs the same setup step (data folder, database) and dispatcher as
+** the program and speaks JSON lines: each line of standard input is
+** {"id":N,"cmd":"name","args":{...}}, and each gets one line back,
+** {"id":N,"ok":VALUE} or {"id":N,"err":"TEXT"}: exactly what the page
+** would receive. Synchronous commands are answered in order of arrival;
+** task commands answer when they end. At the end of input the runner waits
+** for the answers still owed, then exits.
+*/
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "../lib/dispatcher.hpp"
+#include "../lib/json_text.hpp"
+#include "../lib/setup.hpp"
+#include "../shell/app_handle.hpp"
+
+using nlohmann::json;
+
+namespace kavelo {
+namespace {
+
+class RunnerAppHandle final : public AppHandle {
+ public:
+  std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
+};
+
+std::mutex out_mutex;
+std::condition_variable owed_cv;
+int owed = 0;
+
+void write_line(const std::string& text) {
+  std::lock_guard<std::mutex> lock(out_mutex);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void answer(const json& id, const CommandResult& r) {
+  std::string line = "{\"id\":" + dump_json(id);
+  line += r.ok() ? ",\"ok\":" + dump_json(r.value()) : ",\"err\":" + dump_json(r.error());
+  write_line(line + "}");
+}
+
+}  // namespace
+}  // namespace kavelo
+
+int main() {
+  using namespace kavelo;
+  RunnerAppHandle app;
+  SharedState state;
+  setup_app(app, state);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.empty()) continue;
+    json msg = json::parse(line, nullptr, false);
+    json id = msg.is_object() && msg.contains("id") ? msg["id"] : json();
+    if (msg.is_discarded() || !msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+      answer(id, CommandResult::failure("malformed line: expected {\"id\":N,\"cmd\":\"name\",\"args\":{...}}"));
+      continue;
+    }
+    std::string name = msg["cmd"].get<std::string>();
+    {
+      std::lock_guard<std::mutex> lock(out_mutex);
+      ++owed;
+    }
+    Responder responder([id](const CommandResult& r) {
+      answer(id, r);
+      std::lock_guard<std::mutex> lock(out_mutex);
+      --owed;
+      owed_cv.notify_all();
+    });
+    CommandRequest request{name, msg.contains("args") ? msg["args"] : json::object(), &app, responder};
+    if (!dispatch_command(command_table(), state, std::move(request)))
+      responder.answer(CommandResult::failure(command_not_found(name)));
+  }
+  std::unique_lock<std::mutex> lock(out_mutex);
+  owed_cv.wait(lock, [] { return owed == 0; });
+  return 0;
+}

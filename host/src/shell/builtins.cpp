@@ -1,0 +1,91 @@
+#include "builtins.hpp"
+
+namespace kavelo {
+
+using nlohmann::json;
+
+static CommandResult value(json v) { return CommandResult::structured(std::move(v)); }
+
+static json size_of(int w, int h, int scale) { return {{"width", w * scale}, {"height", h * scale}}; }
+
+static bool has_state(GtkWindow* w, GdkWindowState flag) {
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
+  return gw && (gdk_window_get_state(gw) & flag);
+}
+
+static std::optional<std::pair<std::string, std::int64_t>> event_and_id(const json& args) {
+  if (!args.is_object()) return std::nullopt;
+  auto e = args.find("event");
+  auto id = args.find("id");
+  if (e == args.end() || !e->is_string() || id == args.end() || !id->is_number_integer())
+    return std::nullopt;
+  return std::make_pair(e->get<std::string>(), id->get<std::int64_t>());
+}
+
+std::optional<CommandResult> run_builtin(BuiltinScope& s, const std::string& name, const json& args) {
+  GtkWindow* w = s.window;
+  int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
+  const AppConfig& c = s.context->config;
+
+  if (name == "shell:app.name") return value(c.product_name);
+  if (name == "shell:app.version") return value(c.version);
+  if (name == "shell:app.identifier") return value(c.identifier);
+
+  if (name == "shell:event.listen" || name == "shell:event.unlisten") {
+    auto ev = event_and_id(args);
+    if (!ev) return CommandResult::failure("event and id are required");
+    if (name == "shell:event.listen") (*s.listeners)[ev->first].insert(ev->second);
+    else (*s.listeners)[ev->first].erase(ev->second);
+    return CommandResult::nothing();
+  }
+  if (name == "shell:event.emit") {
+    if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
+      return CommandResult::failure("event is required");
+    s.deliver(s.owner, args["event"].get<std::string>(), args.value("payload", json()));
+    return CommandResult::nothing();
+  }
+
+  if (name == "shell:window.title") return value(gtk_window_get_title(w) ? gtk_window_get_title(w) : "");
+  if (name == "shell:window.inner_size") {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+    GtkAllocation a;
+    gtk_widget_get_allocation(child ? child : GTK_WIDGET(w), &a);
+    return value(size_of(a.width, a.height, scale));
+  }
+  if (name == "shell:window.outer_size") {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
+    GdkRectangle r{0, 0, 0, 0};
+    if (gw) gdk_window_get_frame_extents(gw, &r);
+    return value(size_of(r.width, r.height, scale));
+  }
+  if (name == "shell:window.inner_position" || name == "shell:window.outer_position") {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
+    int x = 0, y = 0;
+    if (gw && name == "shell:window.inner_position") gdk_window_get_origin(gw, &x, &y);
+    if (gw && name == "shell:window.outer_position") gdk_window_get_root_origin(gw, &x, &y);
+    return value(json{{"x", x * scale}, {"y", y * scale}});
+  }
+  if (name == "shell:window.scale_factor") return value(json(scale));
+  if (name == "shell:window.is_maximized") return value(bool(gtk_window_is_maximized(w)));
+  if (name == "shell:window.is_minimized") return value(has_state(w, GDK_WINDOW_STATE_ICONIFIED));
+  if (name == "shell:window.is_fullscreen") return value(has_state(w, GDK_WINDOW_STATE_FULLSCREEN));
+  if (name == "shell:window.is_focused") return value(bool(gtk_window_is_active(w)));
+  if (name == "shell:window.is_decorated") return value(bool(gtk_window_get_decorated(w)));
+  if (name == "shell:window.is_resizable") return value(bool(gtk_window_get_resizable(w)));
+  if (name == "shell:window.is_visible") return value(bool(gtk_widget_get_visible(GTK_WIDGET(w))));
+  if (name == "shell:window.destroy") {
+    // Destroy after the answer has gone out, not inside the message handler.
+    g_idle_add([](gpointer p) -> gboolean { gtk_widget_destroy(GTK_WIDGET(p)); return G_SOURCE_REMOVE; }, w);
+    return CommandResult::nothing();
+  }
+  return std::nullopt;
+}
+
+CommandResult call_builtin(BuiltinScope& scope, const std::string& window_label,
+                           const std::string& name, const json& args) {
+  if (!scope.context->grants.allows(name, window_label)) return CommandResult::failure(kBuiltinRefused);
+  auto r = run_builtin(scope, name, args);
+  return r ? std::move(*r) : CommandResult::failure(kBuiltinRefused);
+}
+
+}  // namespace kavelo

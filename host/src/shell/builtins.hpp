@@ -1,0 +1,39 @@
+/*
+** The shell's own commands, reached by names with the "shell:" prefix.
+** Only what this shell implements exists; the grant table decides which of
+** them a window may call.
+*/
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+
+#include "../config/app_config.hpp"
+#include "../lib/command_result.hpp"
+
+namespace kavelo {
+
+/* What the built-ins act on. */
+struct BuiltinScope {
+  const AppContext* context;
+  GtkWindow* window;
+  std::map<std::string, std::set<std::int64_t>>* listeners;  // event -> ids
+  void (*deliver)(void* owner, const std::string& event, const nlohmann::json& payload);
+  void* owner;
+};
+
+/* Nothing when this shell has no built-in of that name. */
+std::optional<CommandResult> run_builtin(BuiltinScope& scope, const std::string& name,
+                                         const nlohmann::json& args);
+
+/* The answer for a built-in call from the window with this label. */
+CommandResult call_builtin(BuiltinScope& scope, const std::string& window_label,
+                           const std::string& name, const nlohmann::json& args);
+
+}  // namespace kavelo

@@ -1,0 +1,32 @@
+/*
+** The bridge's wire format. The page posts {"cmd": NAME, "args": {...}}
+** (or "bytes": [...] for a byte payload) as JSON text; the host answers
+** {"ok": true, "value": V} or {"ok": false, "error": TEXT}.
+*/
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "../lib/command_result.hpp"
+#include "../lib/request.hpp"
+
+namespace kavelo {
+
+struct BridgeCall {
+  std::string name;
+  std::variant<nlohmann::json, RawPayload> arguments;
+};
+
+/* Nothing, with the reason in error, for a message that is not a call. */
+std::optional<BridgeCall> parse_call(const std::string& text, std::string& error);
+
+std::string envelope_of(const CommandResult& r);
+
+/* A JSON value as script source. */
+std::string to_js(const nlohmann::json& v);
+
+}  // namespace kavelo

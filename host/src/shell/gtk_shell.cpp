@@ -1,0 +1,258 @@
+/*
+** The GTK 3 / WebKitGTK backend of the shell: the window "main", its web
+** view, the bridge's message handler, navigation policy and automation.
+**
+** Invariants:
+**   - Calls are accepted only while the view shows the program's own page;
+**     navigation away from that origin is refused.
+**   - Every call is answered exactly once, with an envelope
+**     {"ok":true,"value":V} or {"ok":false,"error":TEXT}, and always on the
+**     main thread, whichever thread produced the answer.
+*/
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "address_rule.hpp"
+#include "asset_scheme.hpp"
+#include "bridge_script.hpp"
+#include "builtins.hpp"
+#include "envelope.hpp"
+#include "../lib/dispatcher.hpp"
+#include "opener.hpp"
+#include "shell.hpp"
+
+namespace kavelo {
+
+namespace {
+
+class GtkAppHandle final : public AppHandle {
+ public:
+  std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
+};
+
+struct Shell {
+  const AppContext* context = nullptr;
+  ShellHooks hooks;
+  ShellOptions options;
+  SharedState state;
+  GtkAppHandle app;
+  std::string label;
+  std::string origin;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::map<std::string, std::set<std::int64_t>> listeners;
+};
+
+bool is_own_page(const Shell& s, const char* uri) {
+  return uri && std::string_view(uri).rfind(s.origin, 0) == 0;
+}
+
+void deliver_event(void* owner, const std::string& event, const nlohmann::json& payload) {
+  auto* s = static_cast<Shell*>(owner);
+  std::string script = "window.__kaveloDeliver(" + to_js(event) + "," + to_js(payload) + ")";
+  webkit_web_view_evaluate_javascript(s->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+/* A pending reply; answering it hands the envelope to the main thread. */
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+};
+
+void send_envelope(PendingReply* p, std::string envelope) {
+  struct Job {
+    PendingReply* p;
+    std::string text;
+  };
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* job = static_cast<Job*>(data);
+        JSCValue* v = jsc_value_new_string(job->p->js, job->text.c_str());
+        webkit_script_message_reply_return_value(job->p->reply, v);
+        g_object_unref(v);
+        return G_SOURCE_REMOVE;
+      },
+      new Job{p, std::move(envelope)},
+      [](gpointer data) {
+        auto* job = static_cast<Job*>(data);
+        webkit_script_message_reply_unref(job->p->reply);
+        g_object_unref(job->p->js);
+        delete job->p;
+        delete job;
+      });
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  auto answer = [pending](const CommandResult& r) { send_envelope(pending, envelope_of(r)); };
+
+  if (!is_own_page(*s, webkit_web_view_get_uri(s->view))) {
+    answer(CommandResult::failure("call refused: not the program's own page"));
+    return TRUE;
+  }
+  gchar* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  std::string text = raw ? raw : "";
+  g_free(raw);
+
+  std::string error;
+  auto call = parse_call(text, error);
+  if (!call) {
+    answer(CommandResult::failure(error));
+    return TRUE;
+  }
+  if (call->name.rfind(kBuiltinPrefix, 0) == 0) {
+    BuiltinScope scope{s->context, GTK_WINDOW(s->window), &s->listeners, deliver_event, s};
+    const auto* args = std::get_if<nlohmann::json>(&call->arguments);
+    answer(call_builtin(scope, s->label, call->name, args ? *args : nlohmann::json()));
+    return TRUE;
+  }
+  std::string name = call->name;
+  CommandRequest request{std::move(call->name), std::move(call->arguments), &s->app, Responder(answer)};
+  if (!s->hooks.handler(s->state, std::move(request)))
+    answer(CommandResult::failure(command_not_found(name)));
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // Links with target "_blank" never open a second window: an address
+    // the opener rule accepts goes to the system's handler instead.
+    if (uri && opener_accepts(uri)) open_with_system(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (is_own_page(*s, uri)) webkit_policy_decision_use(decision);
+  else webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  auto it = s->listeners.find("window:close-requested");
+  if (it == s->listeners.end() || it->second.empty()) return FALSE;
+  // The page decides: its listeners may prevent the close, else the
+  // bridge script destroys the window.
+  deliver_event(s, "window:close-requested", nullptr);
+  return TRUE;
+}
+
+WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Shell*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "kavelo-pro");
+  auto v = s->context->package.version;
+  webkit_application_info_set_version(info, guint64(v.major), guint64(v.minor), guint64(v.patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), s);
+}
+
+GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
+  return gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSide,
+                                  kWindowIconSide, kWindowIconSide * 4, nullptr, nullptr);
+}
+
+void build_window(Shell& s, const WindowSettings& ws) {
+  WebKitWebContext* web = webkit_web_context_get_default();
+  register_asset_scheme(web, s.context->assets);
+  if (s.options.automation) {
+    webkit_web_context_set_automation_allowed(web, TRUE);
+    g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), &s);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                    nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-with-reply-received::kavelo", G_CALLBACK(on_message), &s);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "kavelo", nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager",
+                                        content, "settings", settings, "is-controlled-by-automation",
+                                        gboolean(s.options.automation), nullptr));
+  g_object_unref(content);
+  g_object_unref(settings);
+  g_signal_connect(s.view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
+
+  s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* w = GTK_WINDOW(s.window);
+  gtk_window_set_title(w, ws.title.c_str());
+  gtk_window_set_default_size(w, int(ws.width), int(ws.height));
+  GdkGeometry limits{};
+  limits.min_width = int(ws.min_width);
+  limits.min_height = int(ws.min_height);
+  gtk_window_set_geometry_hints(w, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(w, ws.resizable);
+  gtk_window_set_decorated(w, ws.decorated);
+  if (GdkPixbuf* icon = icon_pixbuf(*s.context->icon)) {
+    gtk_window_set_icon(w, icon);
+    g_object_unref(icon);
+  }
+  gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
+  g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
+  g_signal_connect(s.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+}
+
+}  // namespace
+
+ShellOptions parse_shell_options(int argc, char** argv) {
+  ShellOptions o;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--automation") o.automation = true;
+  return o;
+}
+
+int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "running the application failed: no display could be opened\n");
+    return 1;
+  }
+  static Shell s;  // lives until the process ends, as the callbacks expect
+  s.context = &context;
+  s.hooks = std::move(hooks);
+  s.options = parse_shell_options(argc, argv);
+  const WindowSettings& ws = context.config.windows.front();
+  s.label = ws.label;
+#ifdef KAVELO_DEV_SERVER
+  s.origin = context.config.dev_url;
+  std::string start = s.origin;
+#else
+  s.origin = kAssetOrigin;
+  std::string start = s.origin + ws.page;
+#endif
+
+  build_window(s, ws);
+  s.hooks.setup(s.app, s.state);
+  webkit_web_view_load_uri(s.view, start.c_str());
+  gtk_widget_show_all(s.window);
+  gtk_main();
+  return 0;
+}
+
+}  // namespace kavelo

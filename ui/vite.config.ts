@@ -1,0 +1,22 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+
+export default defineConfig({
+  // Relative URLs: the host serves dist/ under its own scheme, not from a web root.
+  base: './',
+  plugins: [react(), tailwindcss()],
+  // Nothing is copied verbatim into dist/; everything goes through the bundle.
+  publicDir: false,
+  server: {
+    port: 1420,
+    strictPort: true,
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    sourcemap: false,
+    // Fonts and logos stay separate files so the host's asset table serves them by path.
+    assetsInlineLimit: 0,
+  },
+});
