@@ -2,7 +2,6 @@
 # build into the build folder, then the packer turns it into a C++ table.
 
 set(UI_DIR ${CMAKE_SOURCE_DIR}/ui)
-set(UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
 
 if(NOT EXISTS ${UI_DIR}/node_modules)
   message(STATUS "Installing the interface's packages (npm ci)")

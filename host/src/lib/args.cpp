@@ -51,6 +51,7 @@ std::optional<std::uint64_t> ArgReader::count(const char* key) {
   const nlohmann::json* v = lookup(key);
   if (!v) return std::nullopt;
   if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return v->get<std::uint64_t>();
   if (v->is_number_integer()) {
     fail(key, "invalid value: integer " + v->dump() +
                   ", expected a non-negative whole number");

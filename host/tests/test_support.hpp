@@ -1,0 +1,92 @@
+/*
+** Shared pieces of the host tests: a temporary folder that removes itself,
+** and a way to call commands through the real dispatcher.
+*/
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/db_state.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/data_paths.hpp"
+#include "lib/shared_state.hpp"
+
+namespace kavelo::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("kavelo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/* What the page would receive for one call. */
+struct Answer {
+  bool answered = false;
+  bool ok = false;
+  nlohmann::json value;
+  std::string error;
+};
+
+/* A database in a temporary folder with DbState and PathsState registered,
+** and synchronous calls through the dispatcher. */
+class HostFixture {
+ public:
+  HostFixture() {
+    auto opened = open_database(dir_ / kDatabaseFileName);
+    db_ = std::shared_ptr<DbState>(std::move(std::get<0>(opened)));
+    state_.manage(db_);
+    auto paths = std::make_shared<PathsState>();
+    paths->data_root = dir_.path();
+    paths->db_path = dir_ / kDatabaseFileName;
+    state_.manage(paths);
+  }
+
+  Answer call(const std::string& name, nlohmann::json args = nlohmann::json::object(),
+              const CommandTable& table = command_table()) {
+    auto answer = std::make_shared<Answer>();
+    Responder responder([answer](const CommandResult& r) {
+      answer->answered = true;
+      answer->ok = r.ok();
+      if (r.ok()) answer->value = r.value();
+      else answer->error = r.error();
+    });
+    if (!dispatch_command(table, state_, CommandRequest{name, std::move(args), nullptr, responder}))
+      return Answer{true, false, nullptr, command_not_found(name)};
+    return *answer;
+  }
+
+  DbState& db() { return *db_; }
+  SharedState& state() { return state_; }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  std::shared_ptr<DbState> db_;
+  SharedState state_;
+};
+
+}  // namespace kavelo::testing
