@@ -11,6 +11,8 @@ export default defineConfig({
   server: {
     port: 1420,
     strictPort: true,
+    // The PIN settings live in config/ beside ui/, shared with the host.
+    fs: { allow: ['.', '../config'] },
   },
   build: {
     outDir: 'dist',

@@ -18,6 +18,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/data_paths.hpp"
 #include "lib/shared_state.hpp"
+#include "shell/app_handle.hpp"
 
 namespace kavelo::testing {
 
@@ -43,12 +44,44 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/* Sets an environment variable for as long as it lives. */
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { old_ ? (void)::setenv(name_, old_->c_str(), 1) : (void)::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 /* What the page would receive for one call. */
 struct Answer {
   bool answered = false;
   bool ok = false;
   nlohmann::json value;
   std::string error;
+};
+
+/* The application as a test sees it: folders it chooses, no window. */
+class TestApp final : public AppHandle {
+ public:
+  std::optional<std::filesystem::path> app_data_dir() const override { return app_data; }
+  std::optional<std::filesystem::path> resource_dir() const override { return resources; }
+  void restart() override { ++restarts; }
+  std::optional<std::string> show_dialog(const DialogRequest& r) override {
+    asked.push_back(r);
+    return dialog_answer;
+  }
+  std::optional<std::filesystem::path> app_data, resources;
+  std::optional<std::string> dialog_answer;
+  std::vector<DialogRequest> asked;
+  int restarts = 0;
 };
 
 /* A database in a temporary folder with DbState and PathsState registered,
@@ -74,11 +107,12 @@ class HostFixture {
       if (r.ok()) answer->value = r.value();
       else answer->error = r.error();
     });
-    if (!dispatch_command(table, state_, CommandRequest{name, std::move(args), nullptr, responder}))
+    if (!dispatch_command(table, state_, CommandRequest{name, std::move(args), &app, responder}))
       return Answer{true, false, nullptr, command_not_found(name)};
     return *answer;
   }
 
+  TestApp app;
   DbState& db() { return *db_; }
   SharedState& state() { return state_; }
   const TempDir& dir() const { return dir_; }

@@ -1,10 +1,10 @@
 /*
 ** What the window "main" may ask of the shell: the application's identity,
-** events (the close request travels as one), the read-only window queries
-** and destroying the window. Everything that would create, move, resize,
-** retitle or otherwise change the window from the page stays refused, and
-** so do the native dialogs, which the page reaches only through the
-** program's own dialog commands.
+** events (the close request travels as one), the read-only window queries,
+** destroying the window, and the update check. Everything that would
+** create, move, resize, retitle or otherwise change the window from the
+** page stays refused, and so do the native dialogs, which the page reaches
+** only through the program's own dialog commands.
 */
 #include "grants.hpp"
 
@@ -34,6 +34,8 @@ static const char* const kMainWindowBuiltins[] = {
     "shell:window.is_resizable",
     "shell:window.is_visible",
     "shell:window.destroy",
+    // self-update
+    "shell:updater.check",
 };
 
 GrantTable build_grant_table() {

@@ -12,6 +12,7 @@
 */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ class Statement {
   }
 
   int step() { return sqlite3_step(st_); }
+
+  /* The cell as text, in the engine's conversion; empty for NULL. */
+  std::string text(int column) const { return column_text(st_, column); }
+  static std::string column_text(sqlite3_stmt* st, int column) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+  }
 
  private:
   sqlite3* db_;

@@ -47,6 +47,12 @@ const std::string* ArgReader::text(const char* key) {
   return v->get_ptr<const std::string*>();
 }
 
+AppHandle* ArgReader::app() {
+  if (failed()) return nullptr;
+  if (!request_.app) fail("app", "no application handle for command " + request_.name);
+  return request_.app;
+}
+
 std::optional<std::uint64_t> ArgReader::count(const char* key) {
   const nlohmann::json* v = lookup(key);
   if (!v) return std::nullopt;

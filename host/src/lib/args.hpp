@@ -32,7 +32,7 @@ class ArgReader {
 
   DbState* db() { return managed<DbState>("db"); }
   const PathsState* paths() { return managed<PathsState>("paths"); }
-  AppHandle* app() { return request_.app; }
+  AppHandle* app();
 
   bool failed() const { return failure_.has_value(); }
   const std::string& failure() const { return *failure_; }

@@ -35,7 +35,15 @@ class CommandResult {
     return r;
   }
 
+  /* For a command whose call is never answered (a restart). */
+  static CommandResult unanswered() {
+    CommandResult r(nullptr);
+    r.unanswered_ = true;
+    return r;
+  }
+
   bool ok() const { return !error_.has_value(); }
+  bool is_unanswered() const { return unanswered_; }
   const nlohmann::json& value() const { return value_; }
   const std::string& error() const { return *error_; }
 
@@ -43,6 +51,7 @@ class CommandResult {
   explicit CommandResult(nlohmann::json v) : value_(std::move(v)) {}
   nlohmann::json value_;
   std::optional<std::string> error_;
+  bool unanswered_ = false;
 };
 
 }  // namespace kavelo

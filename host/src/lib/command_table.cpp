@@ -4,11 +4,26 @@
 */
 #include "dispatcher.hpp"
 
+#include "commands/collections.hpp"
+#include "commands/settings.hpp"
+#include "db/schema.hpp"
+
+#include "commands/files.hpp"
+#include "commands/system.hpp"
+#include "commands/users.hpp"
+
 namespace kavelo {
 
 const CommandTable& command_table() {
   static const CommandTable table = [] {
     CommandTable t;
+    add_schema_commands(t);
+    add_collection_commands(t);
+    add_settings_commands(t);
+    add_system_commands(t);
+    add_file_commands(t);
+    add_dialog_commands(t);
+    add_user_commands(t);
     return t;
   }();
   return table;

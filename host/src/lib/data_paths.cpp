@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace kavelo {
 
-static bool entry_exists(const fs::path& p) {
+bool entry_exists(const fs::path& p) {
   std::error_code ec;
   fs::file_status st = fs::status(p, ec);
   return !ec && fs::exists(st);

@@ -25,6 +25,9 @@ struct PathsState {
   bool pointer_broken = false;
 };
 
+/* True when the file system answers for the entry: a file or a folder. */
+bool entry_exists(const std::filesystem::path& p);
+
 /* The folder that holds the running program file, when it can be found. */
 std::optional<std::filesystem::path> program_folder();
 

@@ -26,7 +26,8 @@ static CommandResult run_guarded(CommandWrapper run, ArgReader& reader) {
 static void run_and_answer(const CommandEntry& entry, const SharedState& state,
                            const CommandRequest& request) {
   ArgReader reader(request, state);
-  request.responder.answer(run_guarded(entry.run, reader));
+  CommandResult r = run_guarded(entry.run, reader);
+  if (!r.is_unanswered()) request.responder.answer(r);
 }
 
 bool dispatch_command(const CommandTable& table, const SharedState& state,

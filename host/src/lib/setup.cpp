@@ -1,11 +1,13 @@
 #include "setup.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "data_paths.hpp"
 #include "db_state.hpp"
 #include "fatal.hpp"
+#include "legacy_migration.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +25,11 @@ void setup_app(const AppHandle& app, SharedState& state) {
 
   std::error_code ignored;  // the database open decides whether it mattered
   fs::create_directories(paths.db_path.parent_path(), ignored);
+
+  if (paths.is_portable) {
+    if (auto message = migrate_legacy_portable_data(*app_data, paths.data_root))
+      std::fprintf(stderr, "portable legacy data migration failed: %s\n", message->c_str());
+  }
 
   auto opened = open_database(paths.db_path);
   if (auto* err = std::get_if<SqliteError>(&opened))

@@ -18,16 +18,28 @@
 #include "../lib/dispatcher.hpp"
 #include "../lib/json_text.hpp"
 #include "../lib/setup.hpp"
+#include "../lib/data_paths.hpp"
 #include "../shell/app_handle.hpp"
+#include "../shell/dialog_hook.hpp"
+#include "../shell/process.hpp"
 
 using nlohmann::json;
 
 namespace kavelo {
 namespace {
 
+/* No window: dialogs answer from the test hook, or as cancelled; a restart
+** starts the runner again on the same input and output. */
 class RunnerAppHandle final : public AppHandle {
  public:
   std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
+  std::optional<std::filesystem::path> resource_dir() const override { return program_folder(); }
+  void restart() override { restart_requested = true; }
+  std::optional<std::string> show_dialog(const DialogRequest& request) override {
+    if (dialog_hook_active()) return answer_dialog_from_hook(request);
+    return std::nullopt;
+  }
+  bool restart_requested = false;
 };
 
 std::mutex out_mutex;
@@ -50,8 +62,9 @@ void answer(const json& id, const CommandResult& r) {
 }  // namespace
 }  // namespace kavelo
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kavelo;
+  remember_command_line(argc, argv);
   RunnerAppHandle app;
   SharedState state;
   setup_app(app, state);
@@ -79,6 +92,14 @@ int main() {
     CommandRequest request{name, msg.contains("args") ? msg["args"] : json::object(), &app, responder};
     if (!dispatch_command(command_table(), state, std::move(request)))
       responder.answer(CommandResult::failure(command_not_found(name)));
+    if (app.restart_requested) {
+      if (auto err = start_again()) {
+        std::fprintf(stderr, "restart failed: %s\n", err->c_str());
+        return 1;
+      }
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
   }
   std::unique_lock<std::mutex> lock(out_mutex);
   owed_cv.wait(lock, [] { return owed == 0; });

@@ -6,8 +6,23 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kavelo {
+
+/* One native file dialog: what it asks for. */
+struct DialogRequest {
+  enum class Kind { pick_folder, open_file, save_file };
+  struct Filter {
+    std::string name;
+    std::vector<std::string> extensions;  // without the dot
+  };
+  Kind kind = Kind::open_file;
+  std::string title;
+  std::vector<Filter> filters;
+  std::string default_name;  // save dialogs only
+};
 
 class AppHandle {
  public:
@@ -16,6 +31,17 @@ class AppHandle {
   /* The per-user application-data folder: the user's data folder joined
   ** with the application identifier. Nothing when it cannot be decided. */
   virtual std::optional<std::filesystem::path> app_data_dir() const = 0;
+
+  /* The folder the program's resources are installed in. */
+  virtual std::optional<std::filesystem::path> resource_dir() const = 0;
+
+  /* Ends the application and starts the program again with the same
+  ** arguments and working folder. The caller's request is never answered. */
+  virtual void restart() = 0;
+
+  /* Shows a native dialog and waits for it, holding the calling thread
+  ** (never the event-loop thread); nothing when the user cancels. */
+  virtual std::optional<std::string> show_dialog(const DialogRequest& request) = 0;
 };
 
 /* $XDG_DATA_HOME (else ~/.local/share) joined with the identifier. */

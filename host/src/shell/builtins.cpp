@@ -1,5 +1,9 @@
 #include "builtins.hpp"
 
+#include <thread>
+
+#include "updater.hpp"
+
 namespace kavelo {
 
 using nlohmann::json;
@@ -22,7 +26,7 @@ static std::optional<std::pair<std::string, std::int64_t>> event_and_id(const js
   return std::make_pair(e->get<std::string>(), id->get<std::int64_t>());
 }
 
-std::optional<CommandResult> run_builtin(BuiltinScope& s, const std::string& name, const json& args) {
+static std::optional<CommandResult> run_builtin(BuiltinScope& s, const std::string& name, const json& args) {
   GtkWindow* w = s.window;
   int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
   const AppConfig& c = s.context->config;
@@ -81,11 +85,23 @@ std::optional<CommandResult> run_builtin(BuiltinScope& s, const std::string& nam
   return std::nullopt;
 }
 
-CommandResult call_builtin(BuiltinScope& scope, const std::string& window_label,
-                           const std::string& name, const json& args) {
-  if (!scope.context->grants.allows(name, window_label)) return CommandResult::failure(kBuiltinRefused);
+/* The network must not hold up the window: the check runs on a thread of
+** its own and answers when it is done. */
+static void check_for_update_async(const AppContext& context, const Responder& answer) {
+  std::thread([&context, answer] {
+    auto r = check_for_update(context.config.updater, context.config.version);
+    if (auto* err = std::get_if<UpdateCheckError>(&r)) return answer.answer(CommandResult::failure(err->text));
+    const auto& found = std::get<std::optional<ReleaseInfo>>(r);
+    answer.answer(found ? CommandResult::structured(update_info_json(*found)) : CommandResult::nothing());
+  }).detach();
+}
+
+void call_builtin(BuiltinScope& scope, const std::string& window_label, const std::string& name,
+                  const json& args, const Responder& answer) {
+  if (!scope.context->grants.allows(name, window_label)) return answer.answer(CommandResult::failure(kBuiltinRefused));
+  if (name == "shell:updater.check") return check_for_update_async(*scope.context, answer);
   auto r = run_builtin(scope, name, args);
-  return r ? std::move(*r) : CommandResult::failure(kBuiltinRefused);
+  answer.answer(r ? std::move(*r) : CommandResult::failure(kBuiltinRefused));
 }
 
 }  // namespace kavelo

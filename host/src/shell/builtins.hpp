@@ -16,6 +16,7 @@
 
 #include "../config/app_config.hpp"
 #include "../lib/command_result.hpp"
+#include "../lib/request.hpp"
 
 namespace kavelo {
 
@@ -28,12 +29,10 @@ struct BuiltinScope {
   void* owner;
 };
 
-/* Nothing when this shell has no built-in of that name. */
-std::optional<CommandResult> run_builtin(BuiltinScope& scope, const std::string& name,
-                                         const nlohmann::json& args);
-
-/* The answer for a built-in call from the window with this label. */
-CommandResult call_builtin(BuiltinScope& scope, const std::string& window_label,
-                           const std::string& name, const nlohmann::json& args);
+/* Runs a granted built-in, which answers through the responder (the
+** update check later, from a thread of its own); a name that is not
+** granted to the window, or that this shell lacks, is refused. */
+void call_builtin(BuiltinScope& scope, const std::string& window_label, const std::string& name,
+                  const nlohmann::json& args, const Responder& answer);
 
 }  // namespace kavelo

@@ -9,6 +9,7 @@
 **     {"ok":true,"value":V} or {"ok":false,"error":TEXT}, and always on the
 **     main thread, whichever thread produced the answer.
 */
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -20,9 +21,13 @@
 #include "asset_scheme.hpp"
 #include "bridge_script.hpp"
 #include "builtins.hpp"
+#include "dialog_hook.hpp"
 #include "envelope.hpp"
 #include "../lib/dispatcher.hpp"
+#include "../lib/fatal.hpp"
 #include "opener.hpp"
+#include "process.hpp"
+#include "../lib/data_paths.hpp"
 #include "shell.hpp"
 
 namespace kavelo {
@@ -32,6 +37,9 @@ namespace {
 class GtkAppHandle final : public AppHandle {
  public:
   std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
+  std::optional<std::filesystem::path> resource_dir() const override { return program_folder(); }
+  void restart() override;
+  std::optional<std::string> show_dialog(const DialogRequest& request) override;
 };
 
 struct Shell {
@@ -45,7 +53,72 @@ struct Shell {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::map<std::string, std::set<std::int64_t>> listeners;
+  bool restart_requested = false;
 };
+
+Shell& shell() {
+  static Shell s;  // lives until the process ends, as the callbacks expect
+  return s;
+}
+
+/* The window goes first; run_shell starts the program again once the
+** event loop has ended. */
+void GtkAppHandle::restart() {
+  Shell& s = shell();
+  s.restart_requested = true;
+  g_idle_add([](gpointer w) -> gboolean { gtk_widget_destroy(GTK_WIDGET(w)); return G_SOURCE_REMOVE; }, s.window);
+}
+
+struct DialogJob {
+  const DialogRequest* request;
+  std::promise<std::optional<std::string>> chosen;
+};
+
+void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* job = static_cast<DialogJob*>(data);
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      path = f;
+      g_free(f);
+    }
+  }
+  g_object_unref(dialog);
+  job->chosen.set_value(std::move(path));
+}
+
+/* Runs on the event-loop thread: shows the dialog without waiting for it. */
+gboolean open_dialog(gpointer data) {
+  auto* job = static_cast<DialogJob*>(data);
+  const DialogRequest& r = *job->request;
+  GtkFileChooserAction action = r.kind == DialogRequest::Kind::pick_folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                : r.kind == DialogRequest::Kind::save_file ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkFileChooserNative* d =
+      gtk_file_chooser_native_new(r.title.c_str(), GTK_WINDOW(shell().window), action, nullptr, nullptr);
+  for (const auto& f : r.filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), filter);  // takes the filter
+  }
+  if (r.kind == DialogRequest::Kind::save_file) {
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), r.default_name.c_str());
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
+  }
+  g_signal_connect(d, "response", G_CALLBACK(on_dialog_response), job);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(d), TRUE);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(d));
+  return G_SOURCE_REMOVE;
+}
+
+std::optional<std::string> GtkAppHandle::show_dialog(const DialogRequest& request) {
+  if (dialog_hook_active()) return answer_dialog_from_hook(request);
+  DialogJob job{&request, {}};
+  auto chosen = job.chosen.get_future();
+  g_main_context_invoke(nullptr, open_dialog, &job);
+  return chosen.get();
+}
 
 bool is_own_page(const Shell& s, const char* uri) {
   return uri && std::string_view(uri).rfind(s.origin, 0) == 0;
@@ -112,7 +185,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   if (call->name.rfind(kBuiltinPrefix, 0) == 0) {
     BuiltinScope scope{s->context, GTK_WINDOW(s->window), &s->listeners, deliver_event, s};
     const auto* args = std::get_if<nlohmann::json>(&call->arguments);
-    answer(call_builtin(scope, s->label, call->name, args ? *args : nlohmann::json()));
+    call_builtin(scope, s->label, call->name, args ? *args : nlohmann::json(), Responder(answer));
     return TRUE;
   }
   std::string name = call->name;
@@ -229,11 +302,9 @@ ShellOptions parse_shell_options(int argc, char** argv) {
 }
 
 int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks) {
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "running the application failed: no display could be opened\n");
-    return 1;
-  }
-  static Shell s;  // lives until the process ends, as the callbacks expect
+  remember_command_line(argc, argv);
+  if (!gtk_init_check(&argc, &argv)) fatal("running the application failed", "no display could be opened");
+  Shell& s = shell();
   s.context = &context;
   s.hooks = std::move(hooks);
   s.options = parse_shell_options(argc, argv);
@@ -252,6 +323,9 @@ int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks
   webkit_web_view_load_uri(s.view, start.c_str());
   gtk_widget_show_all(s.window);
   gtk_main();
+  if (s.restart_requested) {
+    if (auto err = start_again()) fatal("restarting the application failed", *err);
+  }
   return 0;
 }
 

@@ -1,0 +1,74 @@
+/*
+** The pieces every collection command shares: the collection whitelist,
+** the mapping of values between JSON and SQL, result rows as row objects,
+** and the SQL fragments built from a row object's keys.
+**
+** Invariants: a table name in SQL text has passed check_collection; a
+** column name from a key is always a quoted identifier; a value is always
+** a numbered parameter. Keys are taken in the JSON object's own order,
+** ascending by bytes, so the k-th key is always parameter ?k.
+*/
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/statement.hpp"
+#include "lib/command_result.hpp"
+
+namespace kavelo {
+
+/* The 27 collections, each the table of the same name. */
+inline constexpr std::array<std::string_view, 27> ALLOWED_COLLECTIONS = {
+    "users", "barbers", "service_categories", "services",
+    "customers", "customer_photos", "appointments", "appointment_services",
+    "payments", "currencies", "exchange_rates", "daily_closings",
+    "application_settings", "expense_categories", "expenses", "advances",
+    "advance_installments", "activity_log", "packages", "package_items",
+    "debts", "payables", "cash_transactions", "partners",
+    "attendance", "pay_adjustments", "leaves"};
+
+/* The refusal of a name outside the whitelist, compared byte for byte. */
+std::optional<CommandResult> check_collection(const std::string& name);
+
+SqlValue json_to_sql(const nlohmann::json& v);
+
+/* Writes result rows as row objects, straight into JSON text: the same
+** text as the JSON library writes for an object with these keys (ascending
+** byte order, compact, invalid UTF-8 replaced). The column names are read
+** and sorted once per statement. */
+class RowWriter {
+ public:
+  explicit RowWriter(sqlite3_stmt* st);
+  /* The current result row as one object. */
+  void row_to_json(std::string& out) const;
+
+ private:
+  void sql_to_json(std::string& out, int column) const;
+  sqlite3_stmt* st_;
+  std::vector<std::pair<std::string, int>> keys_;  // rendered "key": prefix, column
+};
+
+/* "name" with every inner double quote doubled. */
+std::string quoted_identifier(std::string_view key);
+
+/* The object's keys as quoted identifiers, joined with ", ". */
+std::string sql_columns(const nlohmann::json& object);
+/* ?1, ?2, ... ?n */
+std::string sql_placeholders(std::size_t n);
+/* "key" = ?1, "key" = ?2, ... joined with the separator. */
+std::string sql_assignments(const nlohmann::json& object, std::string_view separator);
+/* The object's values in key order, each through json_to_sql. */
+std::vector<SqlValue> row_params(const nlohmann::json& object);
+
+/* Binds params as ?1 .. ?n; false at the first bind the engine refuses. */
+bool bind_params(Statement& st, const std::vector<SqlValue>& params);
+
+}  // namespace kavelo

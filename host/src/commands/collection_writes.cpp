@@ -1,0 +1,76 @@
+/*
+** The collection writes: insert_row, update_row and bulk_insert.
+**
+** Invariants: the host adds nothing to a row (no id, no time stamp); the
+** columns written are exactly the keys of the object received, in
+** ascending order, each a quoted identifier bound to its own numbered
+** parameter. Each statement is prepared for its one execution, since rows
+** of one bulk insert may differ in their keys. bulk_insert runs without a
+** surrounding transaction: the rows before a failing element stay
+** written, and a row that collides under OR IGNORE is passed over.
+*/
+#include "commands/collection_values.hpp"
+#include "commands/collections.hpp"
+#include "commands/json_input.hpp"
+
+namespace kavelo {
+
+using nlohmann::json;
+
+namespace {
+
+/* Prepares, binds and runs one statement; the engine's message on failure. */
+std::optional<CommandResult> execute(sqlite3* db, const std::string& sql,
+                                     const std::vector<SqlValue>& params) {
+  Statement st(db, sql);
+  if (!st.prepared() || !bind_params(st, params) || !run_statement(st))
+    return CommandResult::failure(st.error());
+  return std::nullopt;
+}
+
+std::optional<CommandResult> insert(sqlite3* db, const char* verb, const std::string& table,
+                                    const json& row) {
+  std::string sql = std::string(verb) + " INTO " + table + " (" + sql_columns(row) + ") VALUES (" +
+                    sql_placeholders(row.size()) + ")";
+  return execute(db, sql, row_params(row));
+}
+
+}  // namespace
+
+CommandResult insert_row(DbState& db, const std::string& collection, const std::string& text) {
+  if (auto refused = check_collection(collection)) return *refused;
+  auto g = db.lock();
+  Parsed<json> row = parse_object(text);
+  if (auto* e = std::get_if<std::string>(&row)) return CommandResult::failure(*e);
+  if (auto failed = insert(g.db(), "INSERT", collection, std::get<json>(row))) return *failed;
+  return CommandResult::nothing();
+}
+
+CommandResult update_row(DbState& db, const std::string& collection, const std::string& id,
+                         const std::string& text) {
+  if (auto refused = check_collection(collection)) return *refused;
+  auto g = db.lock();
+  Parsed<json> parsed = parse_object(text);
+  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
+  const json& changes = std::get<json>(parsed);
+  std::vector<SqlValue> params = row_params(changes);
+  params.emplace_back(id);
+  std::string sql = "UPDATE " + collection + " SET " + sql_assignments(changes, ", ") +
+                    " WHERE id = ?" + std::to_string(params.size());
+  if (auto failed = execute(g.db(), sql, params)) return *failed;
+  return CommandResult::nothing();
+}
+
+CommandResult bulk_insert(DbState& db, const std::string& collection, const std::string& text) {
+  if (auto refused = check_collection(collection)) return *refused;
+  auto g = db.lock();
+  Parsed<json> rows = parse_array(text);
+  if (auto* e = std::get_if<std::string>(&rows)) return CommandResult::failure(*e);
+  for (const json& row : std::get<json>(rows)) {
+    if (!row.is_object()) return CommandResult::failure("Expected JSON object");
+    if (auto failed = insert(g.db(), "INSERT OR IGNORE", collection, row)) return *failed;
+  }
+  return CommandResult::nothing();
+}
+
+}  // namespace kavelo

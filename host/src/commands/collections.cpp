@@ -1,0 +1,106 @@
+/*
+** The command wrappers of the collection family: each reads its arguments
+** in the command's order (the database state first), stops at the first
+** that cannot be read, and hands the texts unchanged to its body.
+*/
+#include "commands/collections.hpp"
+
+namespace kavelo {
+
+namespace {
+
+CommandResult run_get_all(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return get_all(*db, *collection);
+}
+
+CommandResult run_get_by_id(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* id = a.text("id");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return get_by_id(*db, *collection, *id);
+}
+
+CommandResult run_query_rows(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* filter = a.text("filter");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return query_rows(*db, *collection, *filter);
+}
+
+CommandResult run_appointment_date_counts(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* from = a.text("from");
+  const std::string* to = a.text("to");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return appointment_date_counts(*db, *from, *to);
+}
+
+CommandResult run_insert_row(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* json = a.text("json");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return insert_row(*db, *collection, *json);
+}
+
+CommandResult run_update_row(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* id = a.text("id");
+  const std::string* json = a.text("json");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return update_row(*db, *collection, *id, *json);
+}
+
+CommandResult run_bulk_insert(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* json = a.text("json");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return bulk_insert(*db, *collection, *json);
+}
+
+CommandResult run_delete_row(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* id = a.text("id");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return delete_row(*db, *collection, *id);
+}
+
+CommandResult run_bulk_delete(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* json = a.text("json");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return bulk_delete(*db, *collection, *json);
+}
+
+CommandResult run_clear_collection(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return clear_collection(*db, *collection);
+}
+
+}  // namespace
+
+void add_collection_commands(CommandTable& t) {
+  t.emplace("get_all", CommandEntry{CommandMode::sync, run_get_all});
+  t.emplace("get_by_id", CommandEntry{CommandMode::sync, run_get_by_id});
+  t.emplace("query_rows", CommandEntry{CommandMode::sync, run_query_rows});
+  t.emplace("appointment_date_counts", CommandEntry{CommandMode::sync, run_appointment_date_counts});
+  t.emplace("insert_row", CommandEntry{CommandMode::sync, run_insert_row});
+  t.emplace("update_row", CommandEntry{CommandMode::sync, run_update_row});
+  t.emplace("bulk_insert", CommandEntry{CommandMode::sync, run_bulk_insert});
+  t.emplace("delete_row", CommandEntry{CommandMode::sync, run_delete_row});
+  t.emplace("bulk_delete", CommandEntry{CommandMode::sync, run_bulk_delete});
+  t.emplace("clear_collection", CommandEntry{CommandMode::sync, run_clear_collection});
+}
+
+}  // namespace kavelo

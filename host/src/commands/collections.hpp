@@ -1,0 +1,30 @@
+/*
+** The generic collection commands: reads, writes and deletes on any of the
+** 27 collections, and the count of appointments per day.
+*/
+#pragma once
+
+#include <string>
+
+#include "lib/dispatcher.hpp"
+
+namespace kavelo {
+
+CommandResult get_all(DbState& db, const std::string& collection);
+CommandResult get_by_id(DbState& db, const std::string& collection, const std::string& id);
+CommandResult query_rows(DbState& db, const std::string& collection, const std::string& filter);
+CommandResult appointment_date_counts(DbState& db, const std::string& from, const std::string& to);
+
+CommandResult insert_row(DbState& db, const std::string& collection, const std::string& json);
+CommandResult update_row(DbState& db, const std::string& collection, const std::string& id,
+                         const std::string& json);
+CommandResult bulk_insert(DbState& db, const std::string& collection, const std::string& json);
+
+CommandResult delete_row(DbState& db, const std::string& collection, const std::string& id);
+CommandResult bulk_delete(DbState& db, const std::string& collection, const std::string& json);
+CommandResult clear_collection(DbState& db, const std::string& collection);
+
+/* Adds the eleven commands above to the command table. */
+void add_collection_commands(CommandTable& t);
+
+}  // namespace kavelo

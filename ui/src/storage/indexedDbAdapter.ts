@@ -1,0 +1,176 @@
+/*
+ * Storage in a plain browser, outside the desktop shell: the same
+ * collections in IndexedDB, with the desktop's results and refusal texts as
+ * far as IndexedDB allows. Values are kept exactly as written (no 1/0 for
+ * booleans, no JSON text for lists), rows come back in primary-key order,
+ * and IndexedDB's own errors pass through unchanged.
+ */
+import {
+  allowedCollections,
+  assertAllowedCollection,
+  timestampedCollections,
+  type Collection,
+} from './collections.ts';
+import { openBrowserDatabase, type BrowserDatabase } from './browserDatabase.ts';
+import type { BackupData, DateCounts, Row, StorageAdapter } from './storageAdapter.ts';
+
+const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
+
+function now(): string {
+  return new Date().toISOString();
+}
+
+/** Runs `work` inside `tx` and waits for the commit; any failure aborts the whole transaction. */
+async function inTransaction<T>(
+  tx: { readonly done: Promise<void>; abort(): void },
+  work: () => Promise<T>,
+): Promise<T> {
+  const done = tx.done;
+  // Awaited below; this only keeps an abort that comes first from counting as unhandled.
+  done.catch(() => undefined);
+  try {
+    const result = await work();
+    await done;
+    return result;
+  } catch (error) {
+    try {
+      tx.abort();
+    } catch {
+      // Already aborted by the failing request, or already finished.
+    }
+    throw error;
+  }
+}
+
+/**
+ * Starts one request per item and waits for all. A request that throws at once
+ * (a row without its key) becomes a rejection like the others, so that every
+ * request started before it is still awaited.
+ */
+function requestEach<T>(items: readonly T[], request: (item: T) => Promise<unknown>): Promise<unknown[]> {
+  return Promise.all(items.map(async (item) => request(item)));
+}
+
+export class IndexedDbAdapter implements StorageAdapter {
+  private opening: Promise<BrowserDatabase> | undefined;
+
+  /** The open database; an operation that comes before `initialize` opens it too. */
+  get db(): Promise<BrowserDatabase> {
+    this.opening ??= openBrowserDatabase();
+    return this.opening;
+  }
+
+  private async getTable(collection: string): Promise<[BrowserDatabase, Collection]> {
+    assertAllowedCollection(collection);
+    return [await this.db, collection];
+  }
+
+  async initialize(): Promise<void> {
+    await this.db;
+  }
+
+  async getAll(collection: string): Promise<Row[]> {
+    const [db, name] = await this.getTable(collection);
+    return db.getAll(name);
+  }
+
+  async getById(collection: string, id: string): Promise<Row | string | null> {
+    const [db, name] = await this.getTable(collection);
+    if (name === 'application_settings') return this.settingValue(db, id);
+    return (await db.get(name, id)) ?? null;
+  }
+
+  async insert(collection: string, row: Row): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    await db.add(name, row);
+  }
+
+  async update(collection: string, id: string, changes: Row): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    const copy: Row = { ...changes };
+    if (timestampedCollections.includes(name)) copy.updated_at = now();
+    if (name === 'application_settings') {
+      await db.put(name, { key: id, value: copy.value });
+      return;
+    }
+    const tx = db.transaction(name, 'readwrite');
+    await inTransaction(tx, async () => {
+      const existing = await tx.store.get(id);
+      if (existing !== undefined) await tx.store.put({ ...existing, ...copy });
+    });
+  }
+
+  async delete(collection: string, id: string): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    await db.delete(name, id);
+  }
+
+  async query(collection: string, filter: Row): Promise<Row[]> {
+    const [db, name] = await this.getTable(collection);
+    const wanted = Object.entries(filter);
+    const rows = await db.getAll(name);
+    return rows.filter((row) => wanted.every(([field, value]) => row[field] === value));
+  }
+
+  async getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {
+    const rows = await (await this.db).getAll('appointments');
+    const counts = new Map<string, number>();
+    for (const { date } of rows) {
+      if (typeof date === 'string' && from <= date && date <= to) {
+        counts.set(date, (counts.get(date) ?? 0) + 1);
+      }
+    }
+    // Dates in ascending order, as the host answers them.
+    return Object.fromEntries([...counts].sort(([a], [b]) => (a < b ? -1 : 1)));
+  }
+
+  async bulkInsert(collection: string, rows: readonly Row[]): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    const tx = db.transaction(name, 'readwrite');
+    await inTransaction(tx, () => requestEach(rows, (row) => tx.store.add(row)));
+  }
+
+  async bulkDelete(collection: string, ids: readonly string[]): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    const tx = db.transaction(name, 'readwrite');
+    await inTransaction(tx, () => requestEach(ids, (id) => tx.store.delete(id)));
+  }
+
+  async clear(collection: string): Promise<void> {
+    const [db, name] = await this.getTable(collection);
+    await db.clear(name);
+  }
+
+  async restore(data: BackupData): Promise<void> {
+    const db = await this.db;
+    // One transaction over every table: no other write interleaves, and a failure keeps all old rows.
+    const tx = db.transaction([...allowedCollections], 'readwrite');
+    await inTransaction(tx, async () => {
+      for (const name of allowedCollections) {
+        const store = tx.objectStore(name);
+        await store.clear();
+        const rows = data[name];
+        if (Array.isArray(rows) && rows.length > 0) {
+          await requestEach(rows, (row) => store.add(row));
+        }
+      }
+    });
+  }
+
+  async loadDemoScenario(): Promise<void> {
+    throw new Error(demoOnlyOnDesktop);
+  }
+
+  async getSetting(key: string): Promise<string | null> {
+    return this.settingValue(await this.db, key);
+  }
+
+  async setSetting(key: string, value: string): Promise<void> {
+    await (await this.db).put('application_settings', { key, value, updated_at: now() });
+  }
+
+  private async settingValue(db: BrowserDatabase, key: string): Promise<string | null> {
+    const row = await db.get('application_settings', key);
+    return row === undefined ? null : (row.value as string);
+  }
+}

@@ -1,0 +1,115 @@
+/*
+ * The activity log: who did what, written by the actions that record
+ * something and by nothing else. The entry names the person signed in at the
+ * moment it is written. `activityDetails` holds every worded detail text, so
+ * that the actions that log share one wording; numbers appear as plain
+ * decimals.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+
+export type ActivityAction =
+  | 'login'
+  | 'create'
+  | 'add'
+  | 'update'
+  | 'delete'
+  | 'complete'
+  | 'correct'
+  | 'undo_complete'
+  | 'close_day'
+  | 'import'
+  | 'archive'
+  | 'unarchive'
+  | 'backup'
+  | 'restore'
+  | 'wipe';
+
+export type ActivityEntityType =
+  | 'user'
+  | 'system'
+  | 'appointment'
+  | 'advance'
+  | 'debt'
+  | 'payable'
+  | 'cash_transaction'
+  | 'partner'
+  | 'partner_distribution'
+  | 'attendance'
+  | 'customer'
+  | 'package';
+
+export interface ActivitySlice {
+  logActivity(action: ActivityAction, entityType: ActivityEntityType, entityId?: string, details?: string): Promise<void>;
+  /** Deletes the entries older than `days` days; gives how many went. */
+  purgeActivityLog(days: number): Promise<number>;
+}
+
+const dayMs = 86_400_000;
+
+const money = (amount: number, currency: string): string => `${amount} ${currency}`;
+
+export const activityDetails = {
+  purge: (deleted: number, days: number) => `تنظيف سجل العمليات: حذف ${deleted} عملية أقدم من ${days} يوماً`,
+  quickService: 'خدمة سريعة — زبون مباشر',
+  statusChange: (statusLabel: string, reason?: string) =>
+    `الحالة: ${statusLabel}${reason ? ` — السبب: ${reason}` : ''}`,
+  appointmentDeleted: (reason: string | undefined, date: string, startTime: string) =>
+    reason ? `السبب: ${reason}` : `حذف موعد ${date} ${startTime}`,
+  checkoutParts: (parts: readonly string[]) => parts.join(' · '),
+  autoAssign: (barberName: string) => `توزيع تلقائي: ${barberName}`,
+  bulkComplete: (total: number) => `إغلاق جماعي: ${total}`,
+  postpone: (count: number, date: string) => `ترحيل ${count} موعد إلى ${date}`,
+  reopenDay: (date: string) => `إعادة فتح يوم ${date}`,
+  settleAdvance: (barberName: string, remainingSyp: number) => `تحصيل كامل سلفة ${barberName}: ${remainingSyp} SYP`,
+  amount: money,
+  debtEdited: (amount: number, currency: string) => `تعديل دين: ${money(amount, currency)}`,
+  paid: (part: number, currency: string) => `سداد ${money(part, currency)}`,
+  payable: (party: string, amount: number, currency: string) => `${party} — ${money(amount, currency)}`,
+  payableEdited: (amount: number, currency: string) => `تعديل التزام: ${money(amount, currency)}`,
+  cashRow: (typeLabel: string, amount: number, currency: string) => `${typeLabel} — ${money(amount, currency)}`,
+  partner: (name: string, sharePercent: number) => `${name} — ${sharePercent}%`,
+  distribution: (partners: number, total: number) => `توزيع أرباح على ${partners} شريك — إجمالي ${total} ل.س`,
+  userAdded: (actorName: string, newName: string) => `${actorName} أضاف المستخدم ${newName}`,
+  attendanceDay: (date: string) => `تسجيل دوام ${date}`,
+  customersImported: (count: number) => `استيراد دفعة: ${count} زبوناً`,
+  customersRestored: (count: number, photos: number) =>
+    `استعادة قائمة زبائن: ${count} زبوناً${photos > 0 ? ` و${photos} صورة` : ''}`,
+  freeCustomersDeleted: (count: number) => `حذف دفعة: ${count} زبوناً`,
+  chosenCustomersDeleted: (count: number) => `حذف مخصص: ${count} زبوناً`,
+  photoAdded: 'إضافة صورة أرشيفية',
+  photoDeleted: 'حذف صورة أرشيفية',
+  demoLoaded: 'تحميل سيناريو حلب التجريبي',
+  businessDataWiped: 'تصفير بيانات العمل',
+} as const;
+
+export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
+  return {
+    async logActivity(action, entityType, entityId, details) {
+      const user = get().currentUser;
+      const entry: Row = {
+        id: newId(),
+        ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
+        action,
+        entity_type: entityType,
+        ...(entityId === undefined ? {} : { entity_id: entityId }),
+        ...(details === undefined ? {} : { details }),
+        created_at: nowIso(),
+      };
+      await get().adapter.insert('activity_log', entry);
+      set({ activityLog: [entry, ...get().activityLog] });
+    },
+
+    async purgeActivityLog(days) {
+      const cutoff = new Date(Date.now() - days * dayMs).toISOString();
+      const isOld = (row: Row): boolean => typeof row.created_at === 'string' && row.created_at < cutoff;
+      const old = get().activityLog.filter(isOld);
+      if (old.length === 0) return 0;
+      for (const row of old) await get().adapter.delete('activity_log', String(row.id));
+      await get().logActivity('delete', 'system', undefined, activityDetails.purge(old.length, days));
+      set({ activityLog: get().activityLog.filter((row) => !isOld(row)) });
+      return old.length;
+    },
+  };
+}

@@ -1,0 +1,134 @@
+/*
+ * The shape of the interface's one store: its state keys, the record types
+ * it normalises, and what every group of actions is handed when the store is
+ * made. Each group of actions lives in its own module and is joined into one
+ * state object by `createAppStore`; a state update replaces only the keys it
+ * names.
+ */
+import type { NewsFeed } from '../shell/newsFeed.ts';
+import type { HostArgs } from '../storage/hostBridge.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { ActivitySlice } from './activity.ts';
+import type { NavigationSlice } from './navigation.ts';
+import type { NewsSlice } from './news.ts';
+import type { RefreshSlice } from './refresh.ts';
+import type { SessionSlice } from './session.ts';
+import type { SettingsSlice } from './settings.ts';
+import type { StartupSlice } from './startup.ts';
+import type { UpdateSlice, UpdateStatus } from './update.ts';
+
+/** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
+export interface UserRecord extends Row {
+  is_active: boolean;
+  allowed_pages?: unknown[];
+}
+
+export interface BarberRecord extends Row {
+  is_active: boolean;
+  work_days: unknown[];
+  pay_model: string;
+  fixed_wage: number;
+  week_start_day: number;
+  annual_leave_days: number;
+}
+
+export interface CustomerRecord extends Row {
+  is_vip: boolean;
+  is_archived: boolean;
+}
+
+/** The working data held in memory; which rows and in what order is the refresh's business. */
+export interface AppData {
+  users: UserRecord[];
+  barbers: BarberRecord[];
+  serviceCategories: Row[];
+  services: Row[];
+  customers: CustomerRecord[];
+  customerPhotos: Row[];
+  /** Customer id to the data of that customer's primary photo (empty text when none). */
+  primaryPhotoMap: Readonly<Record<string, string>>;
+  appointments: Row[];
+  appointmentServices: Row[];
+  payments: Row[];
+  currencies: Row[];
+  exchangeRates: Row[];
+  dailyClosings: Row[];
+  expenses: Row[];
+  expenseCategories: Row[];
+  advances: Row[];
+  advanceInstallments: Row[];
+  activityLog: Row[];
+  packages: Row[];
+  packageItems: Row[];
+  debts: Row[];
+  payables: Row[];
+  attendance: Row[];
+  payAdjustments: Row[];
+  leaves: Row[];
+  cashTransactions: Row[];
+  partners: Row[];
+}
+
+export const emptyAppData = (): AppData => ({
+  users: [],
+  barbers: [],
+  serviceCategories: [],
+  services: [],
+  customers: [],
+  customerPhotos: [],
+  primaryPhotoMap: {},
+  appointments: [],
+  appointmentServices: [],
+  payments: [],
+  currencies: [],
+  exchangeRates: [],
+  dailyClosings: [],
+  expenses: [],
+  expenseCategories: [],
+  advances: [],
+  advanceInstallments: [],
+  activityLog: [],
+  packages: [],
+  packageItems: [],
+  debts: [],
+  payables: [],
+  attendance: [],
+  payAdjustments: [],
+  leaves: [],
+  cashTransactions: [],
+  partners: [],
+});
+
+export interface StoreBase {
+  /** Fixed at creation; every action reads and writes through it. */
+  readonly adapter: StorageAdapter;
+}
+
+export type AppState = StoreBase &
+  AppData &
+  StartupSlice &
+  RefreshSlice &
+  SessionSlice &
+  NavigationSlice &
+  SettingsSlice &
+  ActivitySlice &
+  NewsSlice &
+  UpdateSlice;
+
+/** What the store reaches beyond its adapter; tests put loopback or scripted stand-ins here. */
+export interface StoreEnvironment {
+  readonly isDesktopShell: boolean;
+  /** The shell's named-command call, for the commands that bypass the adapter. */
+  readonly callHost: (name: string, args?: HostArgs) => Promise<unknown>;
+  readonly fetchNewsFeed: () => Promise<NewsFeed | null>;
+  readonly fetchUpdateStatus: () => Promise<UpdateStatus>;
+}
+
+export type StoreSet = (partial: Partial<AppState> | ((state: AppState) => Partial<AppState>)) => void;
+export type StoreGet = () => AppState;
+
+export interface StoreContext {
+  readonly set: StoreSet;
+  readonly get: StoreGet;
+  readonly env: StoreEnvironment;
+}

@@ -1,0 +1,48 @@
+/*
+ * Makes the store over one storage adapter. The page makes it once, at load;
+ * tests make one per case over the real host. The environment defaults to
+ * the page's own: the shell bridge, the maker's news feed and the shell's
+ * updater.
+ */
+import { create } from 'zustand';
+import { fetchNewsFeed } from '../shell/newsFeed.ts';
+import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import type { StorageAdapter } from '../storage/storageAdapter.ts';
+import { createActivitySlice } from './activity.ts';
+import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
+import { todayLocalDate } from './dates.ts';
+import { createNavigationSlice } from './navigation.ts';
+import { createNewsSlice } from './news.ts';
+import { createRefreshSlice } from './refresh.ts';
+import { createSessionSlice } from './session.ts';
+import { createSettingsSlice } from './settings.ts';
+import { createStartupSlice } from './startup.ts';
+import { createUpdateSlice, fetchUpdateStatus } from './update.ts';
+
+const pageEnvironment: StoreEnvironment = {
+  isDesktopShell,
+  callHost: callHostCommand,
+  fetchNewsFeed: () => fetchNewsFeed(),
+  fetchUpdateStatus: () => fetchUpdateStatus(),
+};
+
+export function createAppStore(adapter: StorageAdapter, environment: Partial<StoreEnvironment> = {}) {
+  const env: StoreEnvironment = { ...pageEnvironment, ...environment };
+  return create<AppState>()((set, get) => {
+    const context: StoreContext = { set, get, env };
+    return {
+      adapter,
+      ...emptyAppData(),
+      ...createStartupSlice(context),
+      ...createRefreshSlice(context, todayLocalDate()),
+      ...createSessionSlice(context),
+      ...createNavigationSlice(context),
+      ...createSettingsSlice(context),
+      ...createActivitySlice(context),
+      ...createNewsSlice(context),
+      ...createUpdateSlice(context),
+    };
+  });
+}
+
+export type AppStore = ReturnType<typeof createAppStore>;

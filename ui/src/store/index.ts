@@ -1,0 +1,36 @@
+/*
+ * The interface's one store, made when the script loads over the storage the
+ * page runs on. Screens observe `useAppStore`; other code reads
+ * `useAppStore.getState()`.
+ */
+import { createStorageAdapter } from '../storage/createStorageAdapter.ts';
+import { createAppStore } from './createAppStore.ts';
+
+export { createAppStore, type AppStore } from './createAppStore.ts';
+export type {
+  AppData,
+  AppState,
+  BarberRecord,
+  CustomerRecord,
+  StoreContext,
+  StoreEnvironment,
+  StoreGet,
+  StoreSet,
+  UserRecord,
+} from './appStore.ts';
+export { activityDetails, type ActivityAction, type ActivityEntityType } from './activity.ts';
+export type { NavFocus } from './navigation.ts';
+export { newsFetchInterval } from './news.ts';
+export { refreshCurrentUser } from './session.ts';
+export { defaultSalonName, type WaTemplates } from './settings.ts';
+export { seedIfEmpty, type SeedResult } from './seed.ts';
+export { migrateLegacyPins, recomputeCashLedgerClosings } from './migrations.ts';
+export {
+  fetchUpdateStatus,
+  updateCheckInterval,
+  type UpdateCheckOutcome,
+  type UpdateInfo,
+  type UpdateStatus,
+} from './update.ts';
+
+export const useAppStore = createAppStore(createStorageAdapter());

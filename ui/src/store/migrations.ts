@@ -1,0 +1,73 @@
+/*
+ * Upgrades of stored data that the interface owns, run at every start before
+ * the first load. Plain PINs become hashes. The closings' expected cash and
+ * their over/short rows are rebuilt once per database, in date order, so that
+ * each closing is measured against the cash counted at the one before; the
+ * marker is written last, so an interrupted rebuild starts over next time.
+ */
+import { type CashLedgerRow, cashBalanceUpTo, isClosingAdjustment } from '../cash/ledger.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import { hashPin, isPinHash } from '../users/pin.ts';
+import { newId, nowIso } from './ids.ts';
+
+export const cashLedgerMarker = 'cash_ledger_reconciled_v2';
+
+export async function migrateLegacyPins(adapter: StorageAdapter): Promise<void> {
+  for (const user of await adapter.getAll('users')) {
+    const stored = user.pin_hash;
+    if (typeof stored !== 'string' || stored === '' || isPinHash(stored)) continue;
+    try {
+      await adapter.update('users', String(user.id), { pin_hash: hashPin(stored) });
+    } catch {
+      // This account keeps its plain PIN until the next start or sign-in.
+    }
+  }
+}
+
+const numberOr0 = (value: unknown): number => (typeof value === 'number' ? value : 0);
+
+const ledgerRow = (row: Row): CashLedgerRow & Row => ({
+  ...row,
+  direction: String(row.direction),
+  amount_syp: numberOr0(row.amount_syp),
+  date: String(row.date),
+});
+
+export async function recomputeCashLedgerClosings(adapter: StorageAdapter): Promise<void> {
+  if ((await adapter.getSetting(cashLedgerMarker)) === '1') return;
+  const closings = await adapter.getAll('daily_closings');
+  if (closings.length > 0) {
+    const cash = (await adapter.getAll('cash_transactions')).map(ledgerRow);
+    const adjustments = cash.filter(isClosingAdjustment);
+    if (adjustments.length > 0) await adapter.bulkDelete('cash_transactions', adjustments.map((row) => String(row.id)));
+
+    const ledger = cash.filter((row) => !isClosingAdjustment(row));
+    const byDate = [...closings].sort((a, b) => (String(a.date) < String(b.date) ? -1 : String(a.date) > String(b.date) ? 1 : 0));
+    for (const closing of byDate) {
+      const date = String(closing.date);
+      const counted = numberOr0(closing.cash_actual);
+      const expected = cashBalanceUpTo(ledger, date);
+      const difference = counted - expected;
+      await adapter.update('daily_closings', String(closing.id), { cash_expected: expected, difference });
+      if (counted <= 0 || difference === 0) continue;
+      const surplus = difference > 0;
+      const row = {
+        id: newId(),
+        type: surplus ? 'other_in' : 'other_out',
+        direction: surplus ? 'in' : 'out',
+        amount: Math.abs(difference),
+        currency: 'SYP',
+        exchange_rate: 1,
+        amount_syp: Math.abs(difference),
+        ref_type: 'closing',
+        ref_id: closing.id,
+        date,
+        notes: surplus ? `زيادة جرد الصندوق عند إغلاق ${date}` : `عجز جرد الصندوق عند إغلاق ${date}`,
+        created_at: nowIso(),
+      };
+      await adapter.insert('cash_transactions', row);
+      ledger.push(row);
+    }
+  }
+  await adapter.setSetting(cashLedgerMarker, '1');
+}

@@ -1,0 +1,240 @@
+/*
+ * Re-reading the working data. The host never pushes changes, so every
+ * action ends by reading back what it changed. Rows arrive as the host maps
+ * them (booleans as 1/0, lists as JSON text) and are normalised here, once,
+ * so that screens read one shape; the selected day's appointments are the
+ * only ones held.
+ */
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
+import { nowIso } from './ids.ts';
+import { parseJsonArray } from './lists.ts';
+import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
+
+export interface RefreshSlice {
+  /** The day whose appointments are held. */
+  selectedDate: string;
+  setSelectedDate(date: string): Promise<void>;
+  refreshAll(): Promise<void>;
+  refreshAppointments(): Promise<void>;
+  refreshAfterCheckout(): Promise<void>;
+}
+
+const storedTrue = (value: unknown): boolean => value === true || value === 1;
+
+const textKey = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+const byText =
+  (key: string, direction: 1 | -1) =>
+  (a: Row, b: Row): number => {
+    const x = textKey(a[key]);
+    const y = textKey(b[key]);
+    return x < y ? -direction : x > y ? direction : 0;
+  };
+
+const sortedBy = (rows: Row[], compare: (a: Row, b: Row) => number): Row[] => [...rows].sort(compare);
+
+const bySortOrder = (a: Row, b: Row): number => Number(a.sort_order ?? 0) - Number(b.sort_order ?? 0);
+
+export function normaliseUser(row: Row): UserRecord {
+  const { allowed_pages: stored, ...rest } = row;
+  let pages: unknown = stored;
+  if (typeof stored === 'string') {
+    try {
+      pages = JSON.parse(stored);
+    } catch {
+      pages = undefined;
+    }
+  }
+  return {
+    ...rest,
+    is_active: storedTrue(row.is_active),
+    ...(Array.isArray(pages) ? { allowed_pages: pages } : {}),
+  };
+}
+
+export function normaliseBarber(row: Row): BarberRecord {
+  const { work_days: days } = row;
+  return {
+    ...row,
+    work_days: typeof days === 'string' ? parseJsonArray(days) : Array.isArray(days) ? days : [],
+    is_active: storedTrue(row.is_active),
+    pay_model: typeof row.pay_model === 'string' && row.pay_model !== '' ? row.pay_model : 'commission',
+    fixed_wage: typeof row.fixed_wage === 'number' ? row.fixed_wage : 0,
+    week_start_day: typeof row.week_start_day === 'number' ? row.week_start_day : 6,
+    annual_leave_days: typeof row.annual_leave_days === 'number' ? row.annual_leave_days : 14,
+  };
+}
+
+export function normaliseCustomer(row: Row): CustomerRecord {
+  return { ...row, is_vip: storedTrue(row.is_vip), is_archived: storedTrue(row.is_archived) };
+}
+
+export const sortAppointments = (rows: Row[]): Row[] => sortedBy(rows, byText('start_time', 1));
+
+export const sortActivityLog = (rows: Row[]): Row[] => sortedBy(rows, byText('created_at', -1));
+
+export function sortCashTransactions(rows: Row[]): Row[] {
+  const byDate = byText('date', -1);
+  const byCreated = byText('created_at', -1);
+  return sortedBy(rows, (a, b) => byDate(a, b) || byCreated(a, b));
+}
+
+/** The newest rate of each currency, newest first. */
+export function latestRatePerCurrency(rows: Row[]): Row[] {
+  const seen = new Set<unknown>();
+  return sortedBy(rows, byText('created_at', -1)).filter((row) => {
+    if (seen.has(row.currency_code)) return false;
+    seen.add(row.currency_code);
+    return true;
+  });
+}
+
+/** The customers read, with the walk-in customer put back when it went missing. */
+async function withWalkIn(adapter: StorageAdapter, customers: Row[]): Promise<Row[]> {
+  if (customers.some((row) => row.id === walkInCustomerId)) return customers;
+  const walkIn: Row = {
+    id: walkInCustomerId,
+    name: walkInCustomerName,
+    visit_count: 0,
+    total_paid: 0,
+    created_at: nowIso(),
+  };
+  try {
+    await adapter.insert('customers', walkIn);
+    return [...customers, walkIn];
+  } catch {
+    return customers;
+  }
+}
+
+export function createRefreshSlice({ set, get }: StoreContext, today: string): RefreshSlice {
+  const dayFilter = (): Row => ({ date: get().selectedDate });
+
+  return {
+    selectedDate: today,
+
+    async setSelectedDate(date) {
+      if (date === get().selectedDate) return;
+      set({ selectedDate: date });
+      await get().refreshAppointments();
+    },
+
+    async refreshAll() {
+      const { adapter } = get();
+      const all = (collection: string): Promise<Row[]> => adapter.getAll(collection);
+      const [
+        barbers,
+        serviceCategories,
+        services,
+        customers,
+        appointments,
+        appointmentServices,
+        payments,
+        currencies,
+        exchangeRates,
+        dailyClosings,
+        expenses,
+        expenseCategories,
+        advances,
+        advanceInstallments,
+        activityLog,
+        packages,
+        packageItems,
+        debts,
+        payables,
+        users,
+        attendance,
+        payAdjustments,
+        leaves,
+        cashTransactions,
+        partners,
+      ] = await Promise.all([
+        all('barbers'),
+        all('service_categories'),
+        all('services'),
+        all('customers'),
+        adapter.query('appointments', dayFilter()),
+        all('appointment_services'),
+        all('payments'),
+        all('currencies'),
+        all('exchange_rates'),
+        all('daily_closings'),
+        all('expenses'),
+        all('expense_categories'),
+        all('advances'),
+        all('advance_installments'),
+        all('activity_log'),
+        all('packages'),
+        all('package_items'),
+        all('debts'),
+        all('payables'),
+        all('users'),
+        all('attendance'),
+        all('pay_adjustments'),
+        all('leaves'),
+        all('cash_transactions'),
+        all('partners'),
+      ]);
+      const data: Omit<AppData, 'customerPhotos' | 'primaryPhotoMap'> = {
+        users: users.map(normaliseUser),
+        barbers: barbers.map(normaliseBarber).filter((row) => row.is_active),
+        serviceCategories: sortedBy(serviceCategories, bySortOrder),
+        services: services.filter((row) => Boolean(row.is_active)),
+        customers: (await withWalkIn(adapter, customers)).map(normaliseCustomer),
+        appointments: sortAppointments(appointments),
+        appointmentServices,
+        payments,
+        currencies,
+        exchangeRates: latestRatePerCurrency(exchangeRates),
+        dailyClosings,
+        expenses,
+        expenseCategories: sortedBy(expenseCategories, bySortOrder),
+        advances,
+        advanceInstallments,
+        activityLog: sortActivityLog(activityLog),
+        packages: packages.filter((row) => Boolean(row.is_active)),
+        packageItems,
+        debts,
+        payables,
+        attendance,
+        payAdjustments,
+        leaves,
+        cashTransactions: sortCashTransactions(cashTransactions),
+        partners,
+      };
+      set(data);
+    },
+
+    async refreshAppointments() {
+      const { adapter } = get();
+      const appointments = await adapter.query('appointments', dayFilter());
+      const appointmentServices = await adapter.getAll('appointment_services');
+      const payments = await adapter.getAll('payments');
+      set({ appointments: sortAppointments(appointments), appointmentServices, payments });
+    },
+
+    async refreshAfterCheckout() {
+      const { adapter } = get();
+      const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
+        await Promise.all([
+          adapter.query('appointments', dayFilter()),
+          adapter.getAll('appointment_services'),
+          adapter.getAll('payments'),
+          adapter.getAll('debts'),
+          adapter.getAll('customers'),
+          adapter.getAll('cash_transactions'),
+          adapter.getAll('activity_log'),
+        ]);
+      set({
+        appointments: sortAppointments(appointments),
+        appointmentServices,
+        payments,
+        debts,
+        customers: (await withWalkIn(adapter, customers)).map(normaliseCustomer),
+        cashTransactions: sortCashTransactions(cashTransactions),
+        activityLog: sortActivityLog(activityLog),
+      });
+    },
+  };
+}

@@ -1,0 +1,66 @@
+/*
+ * Signing in and out. The PIN alone picks the account, so the first active
+ * row in read order that the PIN opens wins. A plain PIN that still opens an
+ * account is replaced by its hash on the way in. `currentUser` keeps the row
+ * as the adapter gave it, not the normalised copy of `users`.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import { verifyPin } from '../users/pin.ts';
+import type { StoreContext, StoreGet, StoreSet } from './appStore.ts';
+
+export interface SessionSlice {
+  currentUser: Row | null;
+  login(pin: string): Promise<boolean>;
+  logout(): void;
+}
+
+const storedText = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+
+export function createSessionSlice({ set, get }: StoreContext): SessionSlice {
+  return {
+    currentUser: null,
+
+    async login(pin) {
+      const { adapter } = get();
+      const rows = await adapter.getAll('users');
+      for (const row of rows) {
+        if (!row.is_active) continue;
+        const check = verifyPin(storedText(row.pin_hash), pin);
+        if (!check.match) continue;
+        let user = row;
+        if (check.needsMigration) {
+          try {
+            await adapter.update('users', String(row.id), { pin_hash: check.hashed });
+            user = { ...row, pin_hash: check.hashed };
+          } catch {
+            // The plain PIN keeps working; the next sign-in tries again.
+          }
+        }
+        set({ currentUser: user });
+        await get().logActivity('login', 'user', String(user.id), String(user.display_name ?? ''));
+        return true;
+      }
+      return false;
+    },
+
+    logout() {
+      set({ currentUser: null, currentPage: 'dashboard', navFocus: null });
+    },
+  };
+}
+
+/**
+ * After the whole data set was replaced: keeps the signed-in person signed in
+ * when the fresh `users` list still holds them (same id, else an active row
+ * with the same user name, else one with the same role); otherwise signs out.
+ */
+export function refreshCurrentUser(set: StoreSet, get: StoreGet): void {
+  const { currentUser, users } = get();
+  if (currentUser === null) return;
+  const found =
+    users.find((row) => row.id === currentUser.id) ??
+    users.find((row) => row.is_active && row.username === currentUser.username) ??
+    users.find((row) => row.is_active && row.role === currentUser.role);
+  if (found !== undefined) set({ currentUser: found });
+  else set({ currentUser: null, currentPage: 'dashboard', navFocus: null });
+}

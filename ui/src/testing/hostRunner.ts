@@ -1,0 +1,143 @@
+/// <reference types="node" />
+/*
+ * Test support: the real host without a window. Spawns the test-only
+ * command-runner on a fresh data folder and speaks its JSON lines, so that
+ * tests reach the very commands the page reaches, with the page's
+ * convention: a command resolves with its value or rejects with its error
+ * text (a string). Trouble with the runner itself rejects with an Error.
+ *
+ *   const host = await startHostRunner();
+ *   const uninstall = host.installAsBridge();   // window.hostBridge for the code under test
+ *   ...
+ *   uninstall();
+ *   await host.close();
+ *
+ * `hostLacksCommand` lets a test wait for a command that the host does not
+ * have yet instead of failing.
+ *
+ * The runner's path comes from KAVELO_COMMAND_RUNNER, else the build folder
+ * beside ui/.
+ */
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import type { HostArgs, HostBridge } from '../storage/hostBridge.ts';
+
+const uiDir = fileURLToPath(new URL('../../', import.meta.url));
+
+export const commandRunnerPath: string =
+  process.env.KAVELO_COMMAND_RUNNER ?? resolve(uiDir, '../build/command-runner');
+
+export interface HostRunner extends HostBridge {
+  /** The runner's XDG_DATA_HOME, removed by `close`. */
+  readonly dataHome: string;
+  /** Makes this runner `window.hostBridge` until the returned function is called. */
+  installAsBridge(): () => void;
+  /** Ends the runner once it has answered what it owes, and removes its data folder. */
+  close(): Promise<void>;
+}
+
+interface Answer {
+  readonly id: number;
+  readonly ok?: unknown;
+  readonly err?: string;
+}
+
+interface Pending {
+  resolve(value: unknown): void;
+  reject(reason: unknown): void;
+}
+
+export async function startHostRunner(): Promise<HostRunner> {
+  const dataHome = await mkdtemp(join(tmpdir(), 'kavelo-host-'));
+  const child = spawn(commandRunnerPath, [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  const pending = new Map<number, Pending>();
+  let nextId = 1;
+  let stderr = '';
+  let failure: Error | undefined;
+
+  const exited = new Promise<void>((done) => child.once('close', () => done()));
+  const fail = (error: Error): void => {
+    failure ??= error;
+    for (const waiting of pending.values()) waiting.reject(failure);
+    pending.clear();
+  };
+
+  // A write after the runner died fails here; the exit below already reports it.
+  child.stdin.on('error', () => undefined);
+  child.stderr.setEncoding('utf8').on('data', (chunk: string) => (stderr += chunk));
+  child.once('error', fail);
+  child.once('exit', (code, signal) => {
+    fail(new Error(`command-runner ended (${signal ?? code})${stderr ? ': ' + stderr.trim() : ''}`));
+  });
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    const answer = JSON.parse(line) as Answer;
+    const waiting = pending.get(answer.id);
+    if (waiting === undefined) return;
+    pending.delete(answer.id);
+    if (answer.err !== undefined) waiting.reject(answer.err);
+    else waiting.resolve(answer.ok);
+  });
+
+  try {
+    await new Promise<void>((started, refused) => {
+      child.once('spawn', started);
+      child.once('error', refused);
+    });
+  } catch (error) {
+    await rm(dataHome, { recursive: true, force: true });
+    throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`);
+  }
+
+  const invoke = (name: string, args: HostArgs = {}): Promise<unknown> => {
+    if (failure !== undefined) return Promise.reject(failure);
+    const id = nextId++;
+    return new Promise((resolveCall, rejectCall) => {
+      pending.set(id, { resolve: resolveCall, reject: rejectCall });
+      child.stdin.write(JSON.stringify({ id, cmd: name, args }) + '\n');
+    });
+  };
+
+  return {
+    dataHome,
+    invoke,
+    installAsBridge() {
+      const bridge: HostBridge = { invoke };
+      const scope = globalThis as { window?: object };
+      const page = scope.window;
+      if (page !== undefined) {
+        Object.defineProperty(page, 'hostBridge', { value: bridge, configurable: true });
+        return () => void Reflect.deleteProperty(page, 'hostBridge');
+      }
+      Object.defineProperty(globalThis, 'window', { value: { hostBridge: bridge }, configurable: true });
+      return () => void Reflect.deleteProperty(globalThis, 'window');
+    },
+    async close() {
+      child.stdin.end();
+      await exited;
+      await rm(dataHome, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * True when the host answers `name` with its not-found text. The probe runs
+ * the command on a throwaway data folder.
+ */
+export async function hostLacksCommand(name: string): Promise<boolean> {
+  const host = await startHostRunner();
+  try {
+    await host.invoke(name, { json: '{}' });
+    return false;
+  } catch (error) {
+    return error === `command ${name} not found`;
+  } finally {
+    await host.close();
+  }
+}
