@@ -14,7 +14,8 @@
  *                             `body` receives `it(name, fn)`, whose `fn`
  *                             gets the running App. A failing test leaves a
  *                             screenshot and the driver's log in .artifacts/.
- *   launchApp(options)        the same start-up without a suite.
+ *   launchApp(options)        the same start-up without a suite; options.env
+ *                             adds variables to the program's environment.
  *   App.invoke(name, args)    window.hostBridge.invoke in the page, settled
  *                             as {ok, value} or {ok: false, error}.
  *   App.evaluate(body, ...)   an async function body run in the page.
@@ -51,6 +52,8 @@ export type BridgeOutcome = { ok: true; value: unknown } | { ok: false; error: u
 
 export interface LaunchOptions {
   program?: string;
+  /* Extra environment for the driver and the program it starts. */
+  env?: Readonly<Record<string, string>>;
 }
 
 export interface App {
@@ -285,6 +288,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
       XDG_CACHE_HOME: join(root, 'cache'),
       XDG_CONFIG_HOME: join(root, 'config'),
       WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+      ...options.env,
     };
     // The driver starts the program with its own environment and folder.
     const started = await startDriver(env, bin, log);

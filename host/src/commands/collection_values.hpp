@@ -68,6 +68,12 @@ std::string sql_assignments(const nlohmann::json& object, std::string_view separ
 /* The object's values in key order, each through json_to_sql. */
 std::vector<SqlValue> row_params(const nlohmann::json& object);
 
+/* verb ("INSERT", "INSERT OR REPLACE", ...) INTO table, one row object; the
+** table name must have passed the whitelist. The engine's message on
+** failure. */
+std::optional<CommandResult> insert_object(sqlite3* db, const char* verb, const std::string& table,
+                                           const nlohmann::json& row);
+
 /* Binds params as ?1 .. ?n; false at the first bind the engine refuses. */
 bool bind_params(Statement& st, const std::vector<SqlValue>& params);
 

@@ -28,21 +28,21 @@ std::optional<CommandResult> execute(sqlite3* db, const std::string& sql,
   return std::nullopt;
 }
 
-std::optional<CommandResult> insert(sqlite3* db, const char* verb, const std::string& table,
-                                    const json& row) {
+}  // namespace
+
+std::optional<CommandResult> insert_object(sqlite3* db, const char* verb, const std::string& table,
+                                           const json& row) {
   std::string sql = std::string(verb) + " INTO " + table + " (" + sql_columns(row) + ") VALUES (" +
                     sql_placeholders(row.size()) + ")";
   return execute(db, sql, row_params(row));
 }
-
-}  // namespace
 
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& text) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
   Parsed<json> row = parse_object(text);
   if (auto* e = std::get_if<std::string>(&row)) return CommandResult::failure(*e);
-  if (auto failed = insert(g.db(), "INSERT", collection, std::get<json>(row))) return *failed;
+  if (auto failed = insert_object(g.db(), "INSERT", collection, std::get<json>(row))) return *failed;
   return CommandResult::nothing();
 }
 
@@ -68,7 +68,7 @@ CommandResult bulk_insert(DbState& db, const std::string& collection, const std:
   if (auto* e = std::get_if<std::string>(&rows)) return CommandResult::failure(*e);
   for (const json& row : std::get<json>(rows)) {
     if (!row.is_object()) return CommandResult::failure("Expected JSON object");
-    if (auto failed = insert(g.db(), "INSERT OR IGNORE", collection, row)) return *failed;
+    if (auto failed = insert_object(g.db(), "INSERT OR IGNORE", collection, row)) return *failed;
   }
   return CommandResult::nothing();
 }

@@ -4,6 +4,7 @@
 */
 #include "dispatcher.hpp"
 
+#include "commands/backups.hpp"
 #include "commands/collections.hpp"
 #include "commands/settings.hpp"
 #include "db/schema.hpp"
@@ -24,6 +25,7 @@ const CommandTable& command_table() {
     add_file_commands(t);
     add_dialog_commands(t);
     add_user_commands(t);
+    add_backup_commands(t);
     return t;
   }();
   return table;

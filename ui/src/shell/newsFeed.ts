@@ -5,7 +5,7 @@
  * an http or https address, since links end up at the system's opener.
  */
 
-const makerSite = 'https://tarnwick.com';
+import { makerSite } from './makerSite.ts';
 
 export const newsFeedUrl = `${makerSite}/latestnews/news.json`;
 export const newsPageUrl = `${makerSite}/latestnews/`;

@@ -9,6 +9,14 @@ import type { NewsFeed } from '../shell/newsFeed.ts';
 import type { HostArgs } from '../storage/hostBridge.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { ActivitySlice } from './activity.ts';
+import type { CatalogueActions } from './catalogueActions.ts';
+import type { CustomerActions } from './customerActions.ts';
+import type { CustomerListActions } from './customerListActions.ts';
+import type { ExportImportActions } from './exportImport.ts';
+import type { PhotoActions } from './photoActions.ts';
+import type { StaffActions } from './staffActions.ts';
+import type { UserActions } from './userActions.ts';
+import type { MoneySlice } from './moneyActions.ts';
 import type { NavigationSlice } from './navigation.ts';
 import type { NewsSlice } from './news.ts';
 import type { RefreshSlice } from './refresh.ts';
@@ -16,6 +24,7 @@ import type { SessionSlice } from './session.ts';
 import type { SettingsSlice } from './settings.ts';
 import type { StartupSlice } from './startup.ts';
 import type { UpdateSlice, UpdateStatus } from './update.ts';
+import type { VisitSlice } from './visitActions.ts';
 
 /** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
 export interface UserRecord extends Row {
@@ -112,8 +121,17 @@ export type AppState = StoreBase &
   NavigationSlice &
   SettingsSlice &
   ActivitySlice &
+  UserActions &
+  StaffActions &
+  CatalogueActions &
+  CustomerActions &
+  CustomerListActions &
+  PhotoActions &
+  ExportImportActions &
   NewsSlice &
-  UpdateSlice;
+  UpdateSlice &
+  MoneySlice &
+  VisitSlice;
 
 /** What the store reaches beyond its adapter; tests put loopback or scripted stand-ins here. */
 export interface StoreEnvironment {

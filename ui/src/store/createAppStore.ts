@@ -9,8 +9,16 @@ import { fetchNewsFeed } from '../shell/newsFeed.ts';
 import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
 import type { StorageAdapter } from '../storage/storageAdapter.ts';
 import { createActivitySlice } from './activity.ts';
+import { createCatalogueActions } from './catalogueActions.ts';
+import { createCustomerActions } from './customerActions.ts';
+import { createCustomerListActions } from './customerListActions.ts';
+import { createExportImportActions } from './exportImport.ts';
+import { createPhotoActions } from './photoActions.ts';
+import { createStaffActions } from './staffActions.ts';
+import { createUserActions } from './userActions.ts';
 import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
 import { todayLocalDate } from './dates.ts';
+import { createMoneySlice } from './moneyActions.ts';
 import { createNavigationSlice } from './navigation.ts';
 import { createNewsSlice } from './news.ts';
 import { createRefreshSlice } from './refresh.ts';
@@ -18,6 +26,7 @@ import { createSessionSlice } from './session.ts';
 import { createSettingsSlice } from './settings.ts';
 import { createStartupSlice } from './startup.ts';
 import { createUpdateSlice, fetchUpdateStatus } from './update.ts';
+import { createVisitSlice } from './visitActions.ts';
 
 const pageEnvironment: StoreEnvironment = {
   isDesktopShell,
@@ -41,6 +50,15 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
       ...createActivitySlice(context),
       ...createNewsSlice(context),
       ...createUpdateSlice(context),
+      ...createUserActions(context),
+      ...createStaffActions(context),
+      ...createCatalogueActions(context),
+      ...createCustomerActions(context),
+      ...createCustomerListActions(context),
+      ...createPhotoActions(context),
+      ...createExportImportActions(context),
+      ...createMoneySlice(context),
+      ...createVisitSlice(context),
     };
   });
 }

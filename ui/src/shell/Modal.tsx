@@ -1,0 +1,41 @@
+/*
+ * The one dialog frame: a layer over the page with a dimmed backdrop and a
+ * centred panel. The caller mounts it to open and unmounts it to close; the
+ * "✕" and a click on the backdrop ask to close, no key does.
+ */
+import type { ReactNode } from 'react';
+
+export interface ModalProps {
+  readonly title: string;
+  readonly onClose: () => void;
+  readonly children?: ReactNode;
+  readonly wide?: boolean | undefined;
+  /** Keeps the layer in print, for dialogs whose content is printed (the receipt). */
+  readonly printable?: boolean | undefined;
+}
+
+export function Modal({ title, onClose, children, wide = false, printable = false }: ModalProps) {
+  return (
+    <div className={`fixed inset-0 z-50 flex items-center justify-center ${printable ? '' : 'no-print'}`}>
+      <div className="no-print absolute inset-0 bg-black/50" onClick={onClose} />
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto rounded-xl bg-white p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
+      >
+        <div className="no-print mb-4 flex items-center justify-between gap-4">
+          <h2 className="text-lg font-bold">{title}</h2>
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-full px-2 text-xl leading-none text-gray-500 hover:bg-gray-100 hover:text-gray-800"
+          >
+            ✕
+          </button>
+        </div>
+        {children}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,25 @@
+/*
+ * The page frame every page shares: its Arabic title with the help button
+ * beside it. A page whose screen is not built yet shows only this.
+ */
+import type { ReactNode } from 'react';
+import { pageTitles, type PageId } from '../users/roles.ts';
+import { HelpButton } from './HelpButton.tsx';
+
+export function PageTitle({ page, children }: { page: PageId; children?: ReactNode }) {
+  return (
+    <div className="mb-4 flex items-center gap-2">
+      <h1 className="text-2xl font-bold text-slate-800">{pageTitles[page]}</h1>
+      <HelpButton pageKey={page} sectionLabel={pageTitles[page]} />
+      {children}
+    </div>
+  );
+}
+
+export function PagePlaceholder({ page }: { page: PageId }) {
+  return (
+    <section className="p-6" data-page={page}>
+      <PageTitle page={page} />
+    </section>
+  );
+}

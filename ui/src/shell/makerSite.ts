@@ -1,0 +1,3 @@
+/* The maker's web site: news, online help and support live under it. */
+export const makerSiteHost = 'tarnwick.com';
+export const makerSite = `https://${makerSiteHost}`;

@@ -1,0 +1,302 @@
+/*
+ * Making appointments and moving them before checkout: booking with its
+ * barber-conflict test, quick services, status changes, barber assignment by
+ * hand or automatically, edits, deletion and postponing. A barber holds his
+ * time only while an appointment is active, and every booked slot is followed
+ * by his break. Whoever is made the visit's barber also takes the service
+ * rows that name nobody, with his rate, so that his commission and statement
+ * see the work.
+ */
+import type { BookingRequest, QuickServiceRequest } from '../appointments/records.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext, StoreGet } from './appStore.ts';
+import { bookedPrice, bookingDuration, catalogPrice, commissionRateFor, serviceRowFor } from './bookingLines.ts';
+import { commissionOf } from './checkoutMath.ts';
+import { todayLocalDate, weekdayOf } from './dates.ts';
+import { newId, nowIso } from './ids.ts';
+import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './moneyRows.ts';
+import { minutesToTime, timeToMinutes } from './time.ts';
+import { activeAppointmentStatuses, type AppointmentStatus, appointmentStatusLabels } from './vocabulary.ts';
+
+/** What the edit dialog sends: every field it shows, none of them required. */
+export type AppointmentChanges = Partial<Omit<BookingRequest, 'source'>>;
+
+export type AppointmentUpdateResult =
+  | { readonly ok: true }
+  | { readonly ok: false }
+  | {
+      readonly ok: false;
+      readonly conflictWith: { readonly start_time: string; readonly customer_name: string };
+      readonly break_minutes: number;
+    };
+
+export interface AppointmentSlice {
+  /** The new appointment, or null when the barber is busy then. */
+  addAppointment(request: BookingRequest): Promise<Row | null>;
+  addQuickService(request: QuickServiceRequest): Promise<Row>;
+  updateAppointmentStatus(id: string, status: AppointmentStatus, reason?: string): Promise<void>;
+  assignBarber(id: string, barberId: string): Promise<void>;
+  updateAppointment(id: string, changes: AppointmentChanges): Promise<AppointmentUpdateResult>;
+  deleteAppointment(id: string, reason?: string): Promise<void>;
+  /** The id of the first barber free for the whole visit, or null. */
+  autoAssignBarber(appointmentId: string): Promise<string | null>;
+  postponeAppointments(ids: readonly string[], date: string): Promise<number>;
+}
+
+const defaultBreakMinutes = 15;
+const defaultDayStart = '09:00';
+const defaultDayEnd = '21:00';
+
+/** The barber's break after each visit; a stored 0 means no break. */
+export function breakMinutesOf(barber: Row | undefined): number {
+  const stored = barber?.break_minutes;
+  return typeof stored === 'number' && Number.isFinite(stored) ? stored : defaultBreakMinutes;
+}
+
+const isActive = (status: unknown): boolean =>
+  activeAppointmentStatuses.some((active) => active === status);
+
+/** The first active appointment of the barber that overlaps the slot, each followed by the break. */
+async function firstBarberConflict(
+  adapter: StorageAdapter,
+  barberId: string,
+  date: string,
+  startTime: string,
+  durationMinutes: number,
+  breakMinutes: number,
+  excludedId?: string,
+): Promise<Row | undefined> {
+  const rows = await adapter.query('appointments', { date, barber_id: barberId });
+  const start = timeToMinutes(startTime);
+  const end = start + durationMinutes + breakMinutes;
+  return rows.find((row) => {
+    if (row.id === excludedId || !isActive(row.status)) return false;
+    const rowStart = timeToMinutes(textOf(row.start_time));
+    const rowEnd = rowStart + numberOf(row.duration_minutes) + breakMinutes;
+    return start < rowEnd && rowStart < end;
+  });
+}
+
+export async function hasBarberConflict(
+  adapter: StorageAdapter,
+  barberId: string,
+  date: string,
+  startTime: string,
+  durationMinutes: number,
+  breakMinutes: number,
+): Promise<boolean> {
+  return (await firstBarberConflict(adapter, barberId, date, startTime, durationMinutes, breakMinutes)) !== undefined;
+}
+
+/** Makes the barber the visit's own and gives him the service rows that name nobody. */
+async function assignVisitBarber(get: StoreGet, appointmentId: string, barberId: string): Promise<void> {
+  const { adapter, services, barbers, appointmentServices } = get();
+  await adapter.update('appointments', appointmentId, { barber_id: barberId, actual_barber_id: barberId });
+  const barber = findById(barbers, barberId);
+  for (const row of appointmentServices) {
+    if (row.appointment_id !== appointmentId || textOf(row.barber_id) !== '') continue;
+    const rate = commissionRateFor(findById(services, textOf(row.service_id)), barber);
+    await adapter.update('appointment_services', String(row.id), {
+      barber_id: barberId,
+      commission_rate: rate,
+      commission_amount: commissionOf(numberOf(row.price_at_time), rate),
+    });
+  }
+}
+
+const clockTime = (now: Date): string => minutesToTime(now.getHours() * 60 + now.getMinutes());
+
+export function createAppointmentSlice({ set, get }: StoreContext): AppointmentSlice {
+  /** Inserts the appointment and its service rows, in the lines' order. */
+  async function insertVisit(appointment: Row, request: QuickServiceRequest): Promise<void> {
+    const { adapter, services, barbers } = get();
+    await adapter.insert('appointments', appointment);
+    const visitBarberId = request.barber_id;
+    for (const line of request.services) {
+      const row = serviceRowFor(String(appointment.id), line, visitBarberId, bookedPrice(line, services), {
+        services,
+        barbers,
+      });
+      await adapter.insert('appointment_services', row);
+    }
+  }
+
+  return {
+    async addAppointment(request) {
+      const { adapter, services, barbers } = get();
+      const duration = bookingDuration(request.services, services);
+      if (request.barber_id !== null) {
+        const breakMinutes = breakMinutesOf(findById(barbers, request.barber_id));
+        const busy = await hasBarberConflict(
+          adapter,
+          request.barber_id,
+          request.date,
+          request.start_time,
+          duration,
+          breakMinutes,
+        );
+        if (busy) return null;
+      }
+      const appointment: Row = {
+        id: newId(),
+        customer_id: request.customer_id,
+        barber_id: request.barber_id,
+        actual_barber_id: null,
+        date: request.date,
+        start_time: request.start_time,
+        duration_minutes: duration,
+        status: 'booked',
+        source: request.source,
+        ...(request.notes === undefined ? {} : { notes: request.notes }),
+        total_amount: 0,
+        discount: 0,
+        final_amount: 0,
+        created_at: nowIso(),
+      };
+      await insertVisit(appointment, request);
+      await get().logActivity('create', 'appointment', String(appointment.id));
+      await get().refreshAll();
+      return appointment;
+    },
+
+    async addQuickService(request) {
+      const today = todayLocalDate();
+      if (get().selectedDate !== today) set({ selectedDate: today });
+      const appointment: Row = {
+        id: newId(),
+        customer_id: request.customer_id,
+        barber_id: request.barber_id,
+        actual_barber_id: request.barber_id,
+        date: today,
+        start_time: clockTime(new Date()),
+        duration_minutes: bookingDuration(request.services, get().services),
+        status: 'in_progress',
+        source: 'walk_in',
+        is_walk_in: 1,
+        ...(request.notes === undefined ? {} : { notes: request.notes }),
+        total_amount: 0,
+        discount: 0,
+        final_amount: 0,
+        created_at: nowIso(),
+      };
+      await insertVisit(appointment, request);
+      await get().logActivity('create', 'appointment', String(appointment.id), activityDetails.quickService);
+      await get().refreshAll();
+      return appointment;
+    },
+
+    async updateAppointmentStatus(id, status, reason) {
+      const given = reason !== undefined && reason !== '' ? reason : undefined;
+      await get().adapter.update('appointments', id, {
+        status,
+        ...(given === undefined ? {} : { cancel_reason: given }),
+      });
+      await get().logActivity('update', 'appointment', id, activityDetails.statusChange(appointmentStatusLabels[status], given));
+      await get().refreshAll();
+    },
+
+    async assignBarber(id, barberId) {
+      await assignVisitBarber(get, id, barberId);
+      await get().refreshAll();
+    },
+
+    async updateAppointment(id, changes) {
+      const stored = findById(get().appointments, id);
+      if (stored === undefined) return { ok: false };
+      const barberId = changes.barber_id !== undefined ? changes.barber_id : textOf(stored.barber_id) || null;
+      const date = changes.date ?? textOf(stored.date);
+      const startTime = changes.start_time ?? textOf(stored.start_time);
+      const duration = changes.duration_minutes ?? numberOf(stored.duration_minutes);
+      const moved =
+        barberId !== (textOf(stored.barber_id) || null) ||
+        date !== stored.date ||
+        startTime !== stored.start_time ||
+        duration !== stored.duration_minutes;
+      if (barberId !== null && moved) {
+        const { adapter, barbers, customers } = get();
+        const breakMinutes = breakMinutesOf(findById(barbers, barberId));
+        const busy = await firstBarberConflict(adapter, barberId, date, startTime, duration, breakMinutes, id);
+        if (busy !== undefined) {
+          return {
+            ok: false,
+            conflictWith: { start_time: textOf(busy.start_time), customer_name: nameOf(customers, busy.customer_id) ?? 'زبون' },
+            break_minutes: breakMinutes,
+          };
+        }
+      }
+      const written = pickGiven(changes, ['customer_id', 'barber_id', 'date', 'start_time', 'duration_minutes', 'notes']);
+      if (changes.barber_id !== undefined) written.actual_barber_id = changes.barber_id;
+      const { adapter } = get();
+      if (Object.keys(written).length > 0) await adapter.update('appointments', id, written);
+      if (changes.services !== undefined) {
+        const { appointmentServices, services, barbers } = get();
+        for (const row of appointmentServices) {
+          if (row.appointment_id === id) await adapter.delete('appointment_services', String(row.id));
+        }
+        for (const line of changes.services) {
+          const row = serviceRowFor(id, line, barberId, catalogPrice(line, services), { services, barbers });
+          await adapter.insert('appointment_services', row);
+        }
+      }
+      await get().refreshAll();
+      return { ok: true };
+    },
+
+    async deleteAppointment(id, reason) {
+      const { adapter } = get();
+      const appointment = asRow(await adapter.getById('appointments', id));
+      if (appointment === undefined) return;
+      if (appointment.status === 'completed') throw new Error('COMPLETED_APPOINTMENT');
+      const [payments, debts] = await Promise.all([
+        adapter.query('payments', { appointment_id: id }),
+        adapter.query('debts', { appointment_id: id }),
+      ]);
+      if (payments.length > 0) throw new Error('HAS_PAYMENTS');
+      if (debts.length > 0) throw new Error('HAS_DEBTS');
+      for (const row of await adapter.query('appointment_services', { appointment_id: id })) {
+        await adapter.delete('appointment_services', String(row.id));
+      }
+      await adapter.delete('appointments', id);
+      const given = reason !== undefined && reason !== '' ? reason : undefined;
+      await get().logActivity(
+        'delete',
+        'appointment',
+        id,
+        activityDetails.appointmentDeleted(given, textOf(appointment.date), textOf(appointment.start_time)),
+      );
+      await get().refreshAppointments();
+    },
+
+    async autoAssignBarber(appointmentId) {
+      const appointment = findById(get().appointments, appointmentId);
+      if (appointment === undefined) return null;
+      const date = textOf(appointment.date);
+      const startTime = textOf(appointment.start_time);
+      const duration = numberOf(appointment.duration_minutes);
+      const weekday = weekdayOf(date);
+      const spanStart = timeToMinutes(startTime);
+      const spanEnd = spanStart + duration;
+      for (const barber of get().barbers) {
+        if (barber.work_days.length > 0 && !barber.work_days.includes(weekday)) continue;
+        const dayStart = timeToMinutes(textOf(barber.start_time) || defaultDayStart);
+        const dayEnd = timeToMinutes(textOf(barber.end_time) || defaultDayEnd);
+        if (spanStart < dayStart || spanEnd > dayEnd) continue;
+        const barberId = String(barber.id);
+        if (await hasBarberConflict(get().adapter, barberId, date, startTime, duration, breakMinutesOf(barber))) continue;
+        await assignVisitBarber(get, appointmentId, barberId);
+        await get().logActivity('update', 'appointment', appointmentId, activityDetails.autoAssign(textOf(barber.name)));
+        await get().refreshAll();
+        return barberId;
+      }
+      return null;
+    },
+
+    async postponeAppointments(ids, date) {
+      for (const id of ids) await get().adapter.update('appointments', id, { date });
+      await get().logActivity('update', 'appointment', undefined, activityDetails.postpone(ids.length, date));
+      await get().refreshAll();
+      return ids.length;
+    },
+  };
+}

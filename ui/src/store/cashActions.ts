@@ -1,0 +1,137 @@
+/*
+ * Manual rows of the cash box and the payout to a barber. Rows that belong
+ * to a source record (a checkout, expense, advance, closing, debt or payable
+ * payment) are that record's alone: the cash box refuses to edit or delete
+ * them. The row is always read from storage before that check, so a row the
+ * store has not loaded cannot slip past it.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+import { amountInSyp } from './money.ts';
+import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './moneyRows.ts';
+import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
+
+export interface CashTransactionFields {
+  type: CashType;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  party_name?: string | null;
+  ref_type?: CashRefType | null;
+  ref_id?: string | null;
+  period_from?: string | null;
+  period_to?: string | null;
+  notes?: string | null;
+}
+
+export interface CashTransactionChanges {
+  type?: CashType;
+  amount?: number;
+  currency?: string;
+  exchange_rate?: number;
+  date?: string;
+  party_name?: string | null;
+  notes?: string | null;
+}
+
+export interface BarberPayout {
+  barber_id: string;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  notes?: string | null;
+}
+
+export interface CashSlice {
+  addCashTransaction(fields: CashTransactionFields): Promise<Row>;
+  editCashTransaction(id: string, changes: CashTransactionChanges): Promise<void>;
+  deleteCashTransaction(id: string): Promise<void>;
+  payBarber(payout: BarberPayout): Promise<void>;
+}
+
+const editableFields = ['type', 'amount', 'currency', 'exchange_rate', 'date', 'party_name', 'notes'] as const;
+
+const typeLabel = (type: unknown): string => cashTypeLabels[type as CashType] ?? textOf(type);
+
+export function createCashSlice({ get }: StoreContext): CashSlice {
+  /** The stored row, refused when it belongs to a source record; undefined when there is none. */
+  async function manualRow(id: string): Promise<Row | undefined> {
+    const row = asRow(await get().adapter.getById('cash_transactions', id));
+    if (row !== undefined && isAutoCashRow({ ref_type: textOf(row.ref_type) })) throw new Error('CASH_DERIVED_READONLY');
+    return row;
+  }
+
+  return {
+    async addCashTransaction(fields) {
+      const row = definedOnly({
+        id: newId(),
+        type: fields.type,
+        direction: cashTypeDirections[fields.type],
+        amount: fields.amount,
+        currency: fields.currency,
+        exchange_rate: fields.exchange_rate,
+        amount_syp: amountInSyp(fields.amount, fields.currency, fields.exchange_rate),
+        party_name: fields.party_name ?? undefined,
+        ref_type: fields.ref_type ?? undefined,
+        ref_id: fields.ref_id ?? undefined,
+        period_from: fields.period_from ?? undefined,
+        period_to: fields.period_to ?? undefined,
+        date: fields.date,
+        notes: fields.notes ?? undefined,
+        created_by: actingUserId(get),
+        created_at: nowIso(),
+      });
+      await get().adapter.insert('cash_transactions', row);
+      await get().logActivity(
+        'create',
+        'cash_transaction',
+        String(row.id),
+        activityDetails.cashRow(cashTypeLabels[fields.type], fields.amount, fields.currency),
+      );
+      await get().refreshAll();
+      return row;
+    },
+
+    async editCashTransaction(id, changes) {
+      const stored = await manualRow(id);
+      if (stored === undefined) return;
+      const type = changes.type ?? (textOf(stored.type) as CashType);
+      const amount = changes.amount ?? numberOf(stored.amount);
+      const currency = changes.currency ?? textOf(stored.currency);
+      const rate = changes.exchange_rate ?? rateOf(stored.exchange_rate);
+      await get().adapter.update('cash_transactions', id, {
+        ...pickGiven({ ...changes }, editableFields),
+        direction: cashTypeDirections[type],
+        amount_syp: amountInSyp(amount, currency, rate),
+      });
+      await get().logActivity('update', 'cash_transaction', id, activityDetails.cashRow(typeLabel(type), amount, currency));
+      await get().refreshAll();
+    },
+
+    async deleteCashTransaction(id) {
+      const stored = await manualRow(id);
+      if (stored === undefined) return;
+      await get().adapter.delete('cash_transactions', id);
+      await get().logActivity('delete', 'cash_transaction', id, typeLabel(stored.type));
+      await get().refreshAll();
+    },
+
+    async payBarber(payout) {
+      await get().addCashTransaction({
+        type: 'barber_payment',
+        amount: payout.amount,
+        currency: payout.currency,
+        exchange_rate: payout.exchange_rate,
+        date: payout.date,
+        notes: payout.notes ?? null,
+        party_name: nameOf(get().barbers, payout.barber_id) ?? null,
+        ref_type: 'barber',
+        ref_id: payout.barber_id,
+      });
+    },
+  };
+}

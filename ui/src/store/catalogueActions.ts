@@ -1,0 +1,120 @@
+/*
+ * The catalogue: barbers, services, service categories and packages.
+ * Barbers, services and packages are deactivated, never deleted, because old
+ * appointments and statements still name them. A package's `price` is always
+ * in pounds so that checkout never converts it again; `orig_amount` keeps what
+ * was typed in the package's own currency.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+import { amountInSyp, sypCurrency } from './money.ts';
+
+export interface PackageFields {
+  name: string;
+  /** In the package's own currency. */
+  price: number;
+  currency: string;
+  exchange_rate?: number | null;
+  duration_minutes: number;
+  notes?: string | null;
+  service_ids: readonly string[];
+}
+
+export interface CatalogueActions {
+  addBarber(fields: Row): Promise<void>;
+  updateBarber(id: string, changes: Row): Promise<void>;
+  deleteBarber(id: string): Promise<void>;
+  addService(fields: Row): Promise<void>;
+  updateService(id: string, changes: Row): Promise<void>;
+  deleteService(id: string): Promise<void>;
+  addCategory(name: string): Promise<void>;
+  addPackage(fields: PackageFields): Promise<void>;
+  updatePackage(id: string, fields: PackageFields): Promise<void>;
+  deletePackage(id: string): Promise<void>;
+}
+
+/** The stored price columns of a package. */
+function packagePrice(fields: Pick<PackageFields, 'price' | 'currency' | 'exchange_rate'>) {
+  const rate = fields.currency === sypCurrency ? 1 : fields.exchange_rate || 1;
+  return {
+    price: amountInSyp(fields.price, fields.currency, rate),
+    currency: fields.currency,
+    orig_amount: fields.price,
+    exchange_rate: rate,
+  };
+}
+
+const packageColumns = (fields: PackageFields): Row => ({
+  name: fields.name,
+  ...packagePrice(fields),
+  duration_minutes: fields.duration_minutes,
+  notes: fields.notes,
+});
+
+export function createCatalogueActions({ get }: StoreContext): CatalogueActions {
+  const add = async (collection: string, fields: Row): Promise<void> => {
+    await get().adapter.insert(collection, { ...fields, id: newId(), created_at: nowIso() });
+    await get().refreshAll();
+  };
+  const update = async (collection: string, id: string, changes: Row): Promise<void> => {
+    await get().adapter.update(collection, id, changes);
+    await get().refreshAll();
+  };
+  const deactivate = (collection: string, id: string): Promise<void> => update(collection, id, { is_active: false });
+
+  const removeItems = async (packageId: string): Promise<void> => {
+    for (const item of get().packageItems.filter((row) => row.package_id === packageId)) {
+      await get().adapter.delete('package_items', String(item.id));
+    }
+  };
+  const insertItems = async (packageId: string, serviceIds: readonly string[]): Promise<void> => {
+    for (const serviceId of serviceIds) {
+      await get().adapter.insert('package_items', {
+        id: newId(),
+        package_id: packageId,
+        service_id: serviceId,
+        created_at: nowIso(),
+      });
+    }
+  };
+
+  return {
+    addBarber: (fields) => add('barbers', fields),
+    updateBarber: (id, changes) => update('barbers', id, changes),
+    deleteBarber: (id) => deactivate('barbers', id),
+    addService: (fields) => add('services', fields),
+    updateService: (id, changes) => update('services', id, changes),
+    deleteService: (id) => deactivate('services', id),
+
+    addCategory: (name) => add('service_categories', { name, sort_order: get().serviceCategories.length }),
+
+    async addPackage(fields) {
+      const id = newId();
+      await get().adapter.insert('packages', {
+        id,
+        ...packageColumns(fields),
+        is_active: true,
+        created_at: nowIso(),
+      });
+      await insertItems(id, fields.service_ids);
+      await get().logActivity('create', 'package', id, fields.name);
+      await get().refreshAll();
+    },
+
+    async updatePackage(id, fields) {
+      await get().adapter.update('packages', id, packageColumns(fields));
+      await removeItems(id);
+      await insertItems(id, fields.service_ids);
+      await get().logActivity('update', 'package', id, fields.name);
+      await get().refreshAll();
+    },
+
+    async deletePackage(id) {
+      await removeItems(id);
+      await get().adapter.update('packages', id, { is_active: false });
+      await get().logActivity('delete', 'package', id);
+      await get().refreshAll();
+    },
+  };
+}

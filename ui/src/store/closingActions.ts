@@ -1,0 +1,110 @@
+/*
+ * Closing and reopening a day. A date has at most one closing: closing again
+ * replaces it together with its surplus or shortfall row, and the expected
+ * cash leaves out the day's own adjustment, so a second closing measures
+ * against the same figure as the first. Reopening removes the closing and its
+ * row; the day's appointments, payments and other cash rows stay.
+ */
+import { cashBalanceUpTo } from '../cash/ledger.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { newId, nowIso } from './ids.ts';
+import { paidAmountOf, sypCurrency } from './money.ts';
+import { actingUserId, definedOnly, numberOf, textOf } from './moneyRows.ts';
+
+export interface CloseDayInput {
+  date?: string;
+  cash_actual: number;
+  notes?: string | null;
+}
+
+export interface ClosingSlice {
+  closeDay(input: CloseDayInput): Promise<void>;
+  reopenDay(date: string): Promise<void>;
+}
+
+const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
+
+const optionalNumber = (value: unknown): number | null => (typeof value === 'number' ? value : null);
+
+export function createClosingSlice({ get }: StoreContext): ClosingSlice {
+  /** Removes the closings of a date with their adjustment rows. */
+  async function removeClosings(date: string): Promise<void> {
+    const { adapter } = get();
+    for (const closing of await adapter.query('daily_closings', { date })) {
+      await deleteCashRowsByRef(adapter, 'closing', String(closing.id));
+      await adapter.delete('daily_closings', String(closing.id));
+    }
+  }
+
+  function dayFigures(date: string, cashActual: number): Row {
+    const state = get();
+    const ofDay = state.appointments.filter((row) => row.date === date);
+    const completed = ofDay.filter((row) => row.status === 'completed');
+    const completedIds = new Set(completed.map((row) => row.id));
+    const payments = state.payments.filter((row) => completedIds.has(row.appointment_id));
+    const cashExpected = cashBalanceUpTo(
+      state.cashTransactions.map((row) => ({
+        direction: textOf(row.direction),
+        amount_syp: numberOf(row.amount_syp),
+        date: textOf(row.date),
+        ref_type: textOf(row.ref_type),
+      })),
+      date,
+    );
+    return {
+      total_revenue: completed.reduce(
+        (sum, row) =>
+          sum + paidAmountOf({ paid_amount_syp: optionalNumber(row.paid_amount_syp), final_amount: optionalNumber(row.final_amount) }),
+        0,
+      ),
+      total_cash: sumOf(payments.filter((row) => row.method === 'cash'), 'amount_syp'),
+      total_other: sumOf(payments.filter((row) => row.method !== 'cash'), 'amount_syp'),
+      total_expenses: sumOf(state.expenses.filter((row) => row.date === date), 'amount_syp'),
+      appointments_count: ofDay.length,
+      completed_count: completed.length,
+      cancelled_count: ofDay.filter((row) => row.status === 'cancelled').length,
+      barber_dues: sumOf(state.appointmentServices.filter((row) => completedIds.has(row.appointment_id)), 'commission_amount'),
+      cash_expected: cashExpected,
+      cash_actual: cashActual,
+      difference: cashActual - cashExpected,
+    };
+  }
+
+  return {
+    async closeDay({ date, cash_actual: cashActual, notes }) {
+      const day = date ?? get().selectedDate;
+      const figures = dayFigures(day, cashActual);
+      await removeClosings(day);
+      const id = newId();
+      await get().adapter.insert(
+        'daily_closings',
+        definedOnly({ id, date: day, ...figures, notes: notes ?? undefined, closed_by: actingUserId(get), created_at: nowIso() }),
+      );
+      const difference = numberOf(figures.difference);
+      if (difference !== 0) {
+        const surplus = difference > 0;
+        await upsertCashRowByRef(get().adapter, actingUserId(get), {
+          type: surplus ? 'other_in' : 'other_out',
+          amount: Math.abs(difference),
+          currency: sypCurrency,
+          exchange_rate: 1,
+          date: day,
+          ref_type: 'closing',
+          ref_id: id,
+          notes: surplus ? `زيادة جرد الصندوق عند إغلاق ${day}` : `عجز جرد الصندوق عند إغلاق ${day}`,
+        });
+      }
+      await get().logActivity('close_day', 'system', id, day);
+      await get().refreshAll();
+    },
+
+    async reopenDay(date) {
+      await removeClosings(date);
+      await get().logActivity('update', 'system', undefined, activityDetails.reopenDay(date));
+      await get().refreshAll();
+    },
+  };
+}

@@ -1,0 +1,133 @@
+/*
+ * Customers: added, edited, archived and deleted. A customer whom any
+ * appointment or debt names (on any day, so read through the adapter rather
+ * than the store's one day) keeps their history and cannot be deleted; the
+ * walk-in customer is a fixed record and can be neither deleted nor archived.
+ * Deletion refusals are answers, not failures: the screens show the reason.
+ */
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+import { deleteCustomerPhotos } from './photoActions.ts';
+import { walkInCustomerId } from './vocabulary.ts';
+
+export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
+
+export interface CustomerActions {
+  addCustomer(fields: Row): Promise<Row>;
+  updateCustomer(id: string, changes: Row): Promise<void>;
+  archiveCustomer(id: string, reason?: string): Promise<void>;
+  unarchiveCustomer(id: string): Promise<void>;
+  deleteCustomer(id: string): Promise<CustomerDeletion>;
+  /** Deletes every customer without history; `kept` is how many customers remain. */
+  deleteAllFreeCustomers(): Promise<{ deleted: number; kept: number }>;
+  /** Deletes the given customers that have no history; the others are `skipped`. */
+  deleteCustomersByIds(ids: readonly string[]): Promise<{ deleted: number; skipped: number }>;
+  getLinkedCustomerIds(): Promise<Set<string>>;
+}
+
+const customerDeletionReasons = {
+  walkIn: 'الزبون غير الدائم سجل نظامي أساسي ولا يمكن حذفه.',
+  appointments: 'لا يمكن حذف هذا الزبون لأنه مرتبط بمواعيد مسجلة.',
+  debts: 'لا يمكن حذف هذا الزبون لأنه مرتبط بديون مسجلة.',
+} as const;
+
+/** The customers named by any appointment or debt. */
+export async function linkedCustomerIds(adapter: StorageAdapter): Promise<Set<string>> {
+  const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
+  return new Set([...appointments, ...debts].map((row) => String(row.customer_id)));
+}
+
+const nameOf = (row: Row | string | null | undefined): string =>
+  typeof row === 'object' && row !== null && typeof row.name === 'string' ? row.name : '';
+
+export function createCustomerActions({ set, get }: StoreContext): CustomerActions {
+  const dropFromPhotoMap = (ids: readonly string[]): void =>
+    set((state) => {
+      const map = { ...state.primaryPhotoMap };
+      for (const id of ids) delete map[id];
+      return { primaryPhotoMap: map };
+    });
+
+  /** Deletes the customers with their photos; the caller has already left out the protected ones. */
+  const deleteFree = async (ids: readonly string[], details: string): Promise<void> => {
+    const { adapter } = get();
+    await deleteCustomerPhotos(adapter, ids);
+    await adapter.bulkDelete('customers', ids);
+    await get().refreshAll();
+    await get().logActivity('delete', 'customer', undefined, details);
+    dropFromPhotoMap(ids);
+  };
+
+  const heldName = (id: string): string => nameOf(get().customers.find((row) => row.id === id));
+
+  const freeOf = async (ids: readonly string[]): Promise<string[]> => {
+    const linked = await linkedCustomerIds(get().adapter);
+    return ids.filter((id) => id !== walkInCustomerId && !linked.has(id));
+  };
+
+  return {
+    async addCustomer(fields) {
+      const row: Row = { ...fields, id: newId(), visit_count: 0, total_paid: 0, created_at: nowIso() };
+      await get().adapter.insert('customers', row);
+      await get().refreshAll();
+      return row;
+    },
+
+    async updateCustomer(id, changes) {
+      await get().adapter.update('customers', id, changes);
+      await get().refreshAll();
+    },
+
+    async archiveCustomer(id, reason) {
+      if (id === walkInCustomerId) return;
+      await get().adapter.update('customers', id, {
+        is_archived: true,
+        archive_reason: reason?.trim() ?? '',
+        archived_at: nowIso(),
+      });
+      await get().refreshAll();
+      await get().logActivity('archive', 'customer', id, heldName(id));
+    },
+
+    async unarchiveCustomer(id) {
+      await get().adapter.update('customers', id, { is_archived: false, archive_reason: '', archived_at: '' });
+      await get().refreshAll();
+      await get().logActivity('unarchive', 'customer', id, heldName(id));
+    },
+
+    async deleteCustomer(id) {
+      if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
+      const { adapter } = get();
+      const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
+      const names = (row: Row): boolean => row.customer_id === id;
+      if (appointments.some(names)) return { ok: false, reason: customerDeletionReasons.appointments };
+      if (debts.some(names)) return { ok: false, reason: customerDeletionReasons.debts };
+      const row = await adapter.getById('customers', id);
+      await deleteCustomerPhotos(adapter, [id]);
+      await adapter.delete('customers', id);
+      await get().refreshAll();
+      await get().logActivity('delete', 'customer', id, nameOf(row));
+      dropFromPhotoMap([id]);
+      return { ok: true };
+    },
+
+    async deleteAllFreeCustomers() {
+      const held = get().customers;
+      const free = await freeOf(held.map((row) => String(row.id)));
+      if (free.length === 0) return { deleted: 0, kept: held.length };
+      await deleteFree(free, activityDetails.freeCustomersDeleted(free.length));
+      return { deleted: free.length, kept: held.length - free.length };
+    },
+
+    async deleteCustomersByIds(ids) {
+      const free = await freeOf(ids);
+      if (free.length === 0) return { deleted: 0, skipped: ids.length };
+      await deleteFree(free, activityDetails.chosenCustomersDeleted(free.length));
+      return { deleted: free.length, skipped: ids.length - free.length };
+    },
+
+    getLinkedCustomerIds: () => linkedCustomerIds(get().adapter),
+  };
+}

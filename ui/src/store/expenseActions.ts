@@ -1,0 +1,104 @@
+/*
+ * Expenses and their categories. Every expense, whatever its method, keeps
+ * one cash row that is rewritten from the stored expense after each change,
+ * so the row never drifts from its source. Expenses log no activity entry.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { newId, nowIso } from './ids.ts';
+import { amountInSyp } from './money.ts';
+import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './moneyRows.ts';
+
+export interface ExpenseFields {
+  category_id?: string | null;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  method: string;
+  beneficiary?: string | null;
+  reference?: string | null;
+  notes?: string | null;
+}
+
+export type ExpenseChanges = Partial<ExpenseFields>;
+
+export interface ExpenseSlice {
+  addExpense(fields: ExpenseFields): Promise<void>;
+  updateExpense(id: string, changes: ExpenseChanges): Promise<void>;
+  deleteExpense(id: string): Promise<void>;
+  addExpenseCategory(name: string): Promise<void>;
+  updateExpenseCategory(id: string, name: string): Promise<void>;
+  deleteExpenseCategory(id: string): Promise<void>;
+}
+
+export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
+  /** Posts the expense's cash row from its stored values. */
+  async function postExpense(expense: Row): Promise<void> {
+    const category = nameOf(get().expenseCategories, expense.category_id);
+    const beneficiary = textOf(expense.beneficiary);
+    await upsertCashRowByRef(get().adapter, actingUserId(get), {
+      type: 'expense_payment',
+      amount: numberOf(expense.amount),
+      currency: textOf(expense.currency),
+      exchange_rate: rateOf(expense.exchange_rate),
+      date: textOf(expense.date),
+      party_name: beneficiary !== '' ? beneficiary : category,
+      ref_type: 'expense',
+      ref_id: String(expense.id),
+      notes: category === undefined ? 'مصروف' : `مصروف — ${category}`,
+    });
+  }
+
+  return {
+    async addExpense(fields) {
+      const expense = definedOnly({
+        ...fields,
+        id: newId(),
+        amount_syp: amountInSyp(fields.amount, fields.currency, fields.exchange_rate),
+        created_by: actingUserId(get),
+        created_at: nowIso(),
+      });
+      await get().adapter.insert('expenses', expense);
+      await postExpense(expense);
+      await get().refreshAll();
+    },
+
+    async updateExpense(id, changes) {
+      const { amount, currency, exchange_rate: rate } = changes;
+      const recomputed =
+        amount !== undefined && typeof currency === 'string' && currency !== '' && rate !== undefined
+          ? { amount_syp: amountInSyp(amount, currency, rate) }
+          : {};
+      const { adapter } = get();
+      await adapter.update('expenses', id, definedOnly({ ...changes, ...recomputed }));
+      const stored = asRow(await adapter.getById('expenses', id));
+      if (stored !== undefined) await postExpense(stored);
+      await get().refreshAll();
+    },
+
+    async deleteExpense(id) {
+      await deleteCashRowsByRef(get().adapter, 'expense', id);
+      await get().adapter.delete('expenses', id);
+      await get().refreshAll();
+    },
+
+    async addExpenseCategory(name) {
+      const sortOrder = get().expenseCategories.length;
+      await get().adapter.insert('expense_categories', { id: newId(), name, sort_order: sortOrder, created_at: nowIso() });
+      await get().refreshAll();
+    },
+
+    async updateExpenseCategory(id, name) {
+      await get().adapter.update('expense_categories', id, { name });
+      await get().refreshAll();
+    },
+
+    async deleteExpenseCategory(id) {
+      if (get().expenses.some((expense) => expense.category_id === id)) return;
+      await get().adapter.delete('expense_categories', id);
+      await get().refreshAll();
+    },
+  };
+}

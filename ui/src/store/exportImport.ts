@@ -1,0 +1,44 @@
+/*
+ * The whole data set out and back in. The export reads the collections one
+ * after the other in the fixed collection order and logs itself only after
+ * reading, so a backup never holds its own entry. The restore replaces every
+ * collection on the host first; only when that succeeded is the entry written
+ * (into the restored data, under the person signed in before) and the store
+ * reloaded, so a refused restore leaves everything as it was.
+ */
+import {
+  backupAppId,
+  backupDataOf,
+  type BackupData,
+  backupVersion,
+  type FullBackup,
+} from '../settings/backupDocument.ts';
+import { allowedCollections } from '../storage/collections.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { nowIso } from './ids.ts';
+import { refreshCurrentUser } from './session.ts';
+
+export interface ExportImportActions {
+  exportAll(): Promise<FullBackup>;
+  /** Takes a full backup, or bare backup data. */
+  importAll(document: FullBackup | BackupData): Promise<void>;
+}
+
+export function createExportImportActions({ set, get }: StoreContext): ExportImportActions {
+  return {
+    async exportAll() {
+      const data: Record<string, Row[]> = {};
+      for (const collection of allowedCollections) data[collection] = await get().adapter.getAll(collection);
+      await get().logActivity('backup', 'system');
+      return { app: backupAppId, version: backupVersion, exported_at: nowIso(), data };
+    },
+
+    async importAll(document) {
+      await get().adapter.restore(backupDataOf(document));
+      await get().logActivity('restore', 'system');
+      await get().refreshAll();
+      refreshCurrentUser(set, get);
+    },
+  };
+}

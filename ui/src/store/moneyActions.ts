@@ -1,0 +1,27 @@
+/*
+ * The money actions outside checkout, gathered into the one group that the
+ * store joins: the cash box, expenses, advances, exchange rates, closings,
+ * debts and payables, partners.
+ */
+import type { StoreContext } from './appStore.ts';
+import { type AdvanceSlice, createAdvanceSlice } from './advanceActions.ts';
+import { type CashSlice, createCashSlice } from './cashActions.ts';
+import { type ClosingSlice, createClosingSlice } from './closingActions.ts';
+import { createDebtSlice, type DebtSlice } from './debtActions.ts';
+import { createExpenseSlice, type ExpenseSlice } from './expenseActions.ts';
+import { createPartnerSlice, type PartnerSlice } from './partnerActions.ts';
+import { createRateSlice, type RateSlice } from './rateActions.ts';
+
+export type MoneySlice = CashSlice & ExpenseSlice & AdvanceSlice & RateSlice & ClosingSlice & DebtSlice & PartnerSlice;
+
+export function createMoneySlice(context: StoreContext): MoneySlice {
+  return {
+    ...createCashSlice(context),
+    ...createExpenseSlice(context),
+    ...createAdvanceSlice(context),
+    ...createRateSlice(context),
+    ...createClosingSlice(context),
+    ...createDebtSlice(context),
+    ...createPartnerSlice(context),
+  };
+}

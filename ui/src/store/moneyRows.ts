@@ -1,0 +1,49 @@
+/*
+ * Reading the fields of stored rows for the money actions. Rows come back
+ * from storage untyped (numbers may be null, booleans 1/0), so each action
+ * reads them through these few helpers instead of trusting their shape.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import type { StoreGet } from './appStore.ts';
+
+/** A stored number; a missing or non-finite value gives the fallback. */
+export const numberOf = (value: unknown, fallback = 0): number =>
+  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+
+export const textOf = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+/** A stored rate; a missing one counts as 1. */
+export const rateOf = (value: unknown): number => numberOf(value, 1);
+
+export const storedTrue = (value: unknown): boolean => value === true || value === 1;
+
+/** A name from a list of rows by id; absent when the row or its name is missing. */
+export function nameOf(rows: readonly Row[], id: unknown): string | undefined {
+  const name = rows.find((row) => row.id === id)?.name;
+  return typeof name === 'string' && name !== '' ? name : undefined;
+}
+
+export const findById = (rows: readonly Row[], id: string): Row | undefined => rows.find((row) => row.id === id);
+
+/** The signed-in user's id, or undefined when nobody is signed in. */
+export function actingUserId(get: StoreGet): string | undefined {
+  const id = get().currentUser?.id;
+  return typeof id === 'string' ? id : undefined;
+}
+
+/** The row without its undefined keys, so that a new record leaves them to the column defaults. */
+export function definedOnly(row: Row): Row {
+  return Object.fromEntries(Object.entries(row).filter(([, value]) => value !== undefined));
+}
+
+/** The keys of `changes` that are among `keys` and given. */
+export function pickGiven(changes: Readonly<Record<string, unknown>>, keys: readonly string[]): Row {
+  const picked: Row = {};
+  for (const key of keys) if (changes[key] !== undefined) picked[key] = changes[key];
+  return picked;
+}
+
+/** A stored row read through the adapter; settings and missing rows give undefined. */
+export function asRow(value: Row | string | null): Row | undefined {
+  return value !== null && typeof value === 'object' ? value : undefined;
+}

@@ -1,0 +1,122 @@
+/*
+ * Partners and the distribution of a period's net profit. A partner is paid
+ * at most once per exact period: a distribution row of that partner and
+ * those bounds already in the cash box skips them. `partnerShare` is the one
+ * computation of a share, for the figure shown and the row posted alike, so
+ * the two never differ by a rounding.
+ */
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+import { roundHalfUp, sypCurrency } from './money.ts';
+import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './moneyRows.ts';
+
+export interface PartnerFields {
+  name: string;
+  share_percent: number;
+  phone?: string | null;
+  notes?: string | null;
+}
+
+export interface PartnerChanges {
+  name?: string;
+  share_percent?: number;
+  phone?: string | null;
+  is_active?: number | boolean;
+  notes?: string | null;
+}
+
+export interface ProfitDistribution {
+  netProfit: number;
+  period_from: string;
+  period_to: string;
+  date: string;
+}
+
+export interface DistributionResult {
+  count: number;
+  total: number;
+}
+
+export interface PartnerSlice {
+  addPartner(fields: PartnerFields): Promise<void>;
+  updatePartner(id: string, changes: PartnerChanges): Promise<void>;
+  deletePartner(id: string): Promise<void>;
+  distributeProfits(input: ProfitDistribution): Promise<DistributionResult>;
+}
+
+/** A partner's share of a net profit, in whole pounds. */
+export function partnerShare(netProfit: number, sharePercent: number): number {
+  return roundHalfUp((netProfit * sharePercent) / 100);
+}
+
+const partnerEditable = ['name', 'share_percent', 'phone', 'is_active', 'notes'] as const;
+
+export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
+  return {
+    async addPartner(fields) {
+      const id = newId();
+      await get().adapter.insert('partners', definedOnly({ id, ...fields, is_active: 1, created_at: nowIso() }));
+      await get().logActivity('create', 'partner', id, activityDetails.partner(fields.name, fields.share_percent));
+      await get().refreshAll();
+    },
+
+    async updatePartner(id, changes) {
+      await get().adapter.update('partners', id, pickGiven({ ...changes }, partnerEditable));
+      await get().logActivity('update', 'partner', id, changes.name);
+      await get().refreshAll();
+    },
+
+    async deletePartner(id) {
+      const partner = findById(get().partners, id);
+      await get().adapter.delete('partners', id);
+      await get().logActivity('delete', 'partner', id, partner === undefined ? undefined : textOf(partner.name));
+      await get().refreshAll();
+    },
+
+    async distributeProfits({ netProfit, period_from: from, period_to: to, date }) {
+      const { adapter, cashTransactions, partners } = get();
+      const alreadyPaid = new Set(
+        cashTransactions
+          .filter((row) => row.type === 'partner_distribution' && row.period_from === from && row.period_to === to)
+          .map((row) => row.ref_id),
+      );
+      let count = 0;
+      let total = 0;
+      for (const partner of partners) {
+        if (!storedTrue(partner.is_active) || alreadyPaid.has(partner.id)) continue;
+        const percent = numberOf(partner.share_percent);
+        const share = partnerShare(netProfit, percent);
+        if (share <= 0) continue;
+        await adapter.insert(
+          'cash_transactions',
+          definedOnly({
+            id: newId(),
+            type: 'partner_distribution',
+            direction: 'out',
+            amount: share,
+            currency: sypCurrency,
+            exchange_rate: 1,
+            amount_syp: share,
+            party_name: textOf(partner.name),
+            ref_type: 'partner',
+            ref_id: partner.id,
+            period_from: from,
+            period_to: to,
+            date,
+            notes: `توزيع أرباح عن الفترة ${from} ← ${to} (${percent}%)`,
+            created_by: actingUserId(get),
+            created_at: nowIso(),
+          }),
+        );
+        count += 1;
+        total += share;
+      }
+      if (count > 0) {
+        await get().logActivity('create', 'partner_distribution', undefined, activityDetails.distribution(count, total));
+        await get().refreshAll();
+      }
+      return { count, total };
+    },
+  };
+}

@@ -1,0 +1,114 @@
+/*
+ * Customer photos: at most `maxCustomerPhotos` each, at most one primary.
+ * The first photo a customer gets is the primary one; when the primary goes,
+ * the oldest remaining photo (lowest `sort_order`) takes over, so a customer
+ * with photos always shows one. `primaryPhotoMap` is filled on demand and
+ * kept in step with every change made here.
+ */
+import { byPrimaryThenSortOrder, isTrueFlag } from '../customers/customerListFile.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+import { maxCustomerPhotos } from './vocabulary.ts';
+
+export interface PhotoActions {
+  /** Sets `customerPhotos` to the customer's photos, primary first. */
+  loadCustomerPhotos(customerId: string): Promise<void>;
+  /** Refuses with PHOTO_LIMIT_REACHED when the customer already has the most photos allowed. */
+  addCustomerPhoto(customerId: string, data: string, label?: string): Promise<void>;
+  /** For a photo of `customerPhotos`. */
+  deleteCustomerPhoto(photoId: string): Promise<void>;
+  /** For a photo of `customerPhotos`. */
+  setPrimaryPhoto(photoId: string): Promise<void>;
+  /** Fills `primaryPhotoMap` for the ids it does not hold yet. */
+  loadPrimaryPhotos(customerIds: readonly string[]): Promise<void>;
+}
+
+/** Deletes every photo of the given customers in one call, or none when there is nothing to delete. */
+export async function deleteCustomerPhotos(adapter: StorageAdapter, customerIds: readonly string[]): Promise<void> {
+  const photos = await Promise.all(customerIds.map((id) => adapter.query('customer_photos', { customer_id: id })));
+  const ids = photos.flat().map((photo) => String(photo.id));
+  if (ids.length > 0) await adapter.bulkDelete('customer_photos', ids);
+}
+
+const sortOrder = (photo: Row): number => (typeof photo.sort_order === 'number' ? photo.sort_order : 0);
+
+export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
+  const photosOf = (customerId: string): Promise<Row[]> =>
+    get().adapter.query('customer_photos', { customer_id: customerId });
+
+  const setMapEntry = (customerId: string, data: string | null): void =>
+    set((state) => {
+      const map = { ...state.primaryPhotoMap };
+      if (data === null) delete map[customerId];
+      else map[customerId] = data;
+      return { primaryPhotoMap: map };
+    });
+
+  return {
+    async loadCustomerPhotos(customerId) {
+      const photos = await photosOf(customerId);
+      set({ customerPhotos: [...photos].sort(byPrimaryThenSortOrder) });
+    },
+
+    async addCustomerPhoto(customerId, data, label) {
+      const photos = await photosOf(customerId);
+      if (photos.length >= maxCustomerPhotos) throw new Error('PHOTO_LIMIT_REACHED');
+      const first = photos.length === 0;
+      const trimmedLabel = label?.trim();
+      await get().adapter.insert('customer_photos', {
+        id: newId(),
+        customer_id: customerId,
+        data,
+        label: trimmedLabel ? trimmedLabel : undefined,
+        is_primary: first ? 1 : 0,
+        sort_order: Math.max(0, ...photos.map(sortOrder)) + 1,
+        created_at: nowIso(),
+      });
+      await get().logActivity('create', 'customer', customerId, activityDetails.photoAdded);
+      await get().loadCustomerPhotos(customerId);
+      if (first) setMapEntry(customerId, data);
+    },
+
+    async deleteCustomerPhoto(photoId) {
+      const photo = get().customerPhotos.find((row) => row.id === photoId);
+      if (photo === undefined) return;
+      const customerId = String(photo.customer_id);
+      await get().adapter.delete('customer_photos', photoId);
+      const remaining = get().customerPhotos.filter((row) => row.id !== photoId);
+      const [heir] = [...remaining].sort((a, b) => sortOrder(a) - sortOrder(b));
+      if (heir === undefined) setMapEntry(customerId, null);
+      else if (isTrueFlag(photo.is_primary)) {
+        await get().adapter.update('customer_photos', String(heir.id), { is_primary: 1 });
+        setMapEntry(customerId, String(heir.data));
+      }
+      await get().logActivity('delete', 'customer', customerId, activityDetails.photoDeleted);
+      await get().loadCustomerPhotos(customerId);
+    },
+
+    async setPrimaryPhoto(photoId) {
+      const photo = get().customerPhotos.find((row) => row.id === photoId);
+      if (photo === undefined) return;
+      const { adapter } = get();
+      await adapter.update('customer_photos', photoId, { is_primary: 1 });
+      for (const other of get().customerPhotos) {
+        if (other.id !== photoId && isTrueFlag(other.is_primary)) {
+          await adapter.update('customer_photos', String(other.id), { is_primary: 0 });
+        }
+      }
+      setMapEntry(String(photo.customer_id), String(photo.data));
+      await get().loadCustomerPhotos(String(photo.customer_id));
+    },
+
+    async loadPrimaryPhotos(customerIds) {
+      const found: Record<string, string> = {};
+      for (const id of new Set(customerIds)) {
+        if (id in get().primaryPhotoMap) continue;
+        const [primary] = await get().adapter.query('customer_photos', { customer_id: id, is_primary: 1 });
+        found[id] = typeof primary?.data === 'string' ? primary.data : '';
+      }
+      if (Object.keys(found).length > 0) set((state) => ({ primaryPhotoMap: { ...state.primaryPhotoMap, ...found } }));
+    },
+  };
+}

@@ -1,0 +1,96 @@
+/*
+ * Staff records: attendance days, rewards and penalties, leaves. A day's
+ * attendance is saved whole: the day's rows are replaced, never merged. A pay
+ * adjustment that carries a source reference (a barber's share of a
+ * collected debt) belongs to that source and is left alone here.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { newId, nowIso } from './ids.ts';
+
+export interface AttendanceEntry {
+  barber_id: string;
+  status: string;
+  check_in?: string | null;
+  check_out?: string | null;
+  notes?: string | null;
+}
+
+export interface StaffActions {
+  saveAttendanceDay(date: string, entries: readonly AttendanceEntry[]): Promise<void>;
+  addAdjustment(fields: Row): Promise<void>;
+  updateAdjustment(id: string, changes: Row): Promise<void>;
+  deleteAdjustment(id: string): Promise<void>;
+  addLeave(fields: Row): Promise<void>;
+  deleteLeave(id: string): Promise<void>;
+}
+
+const adjustmentFields = ['barber_id', 'kind', 'amount', 'reason', 'date'] as const;
+
+const filled = (value: string | null | undefined): string | undefined => (value ? value : undefined);
+
+export function createStaffActions({ get }: StoreContext): StaffActions {
+  const authored = (fields: Row): Row => ({
+    ...fields,
+    id: newId(),
+    created_by: get().currentUser?.id,
+    created_at: nowIso(),
+  });
+
+  /** Runs the write unless the stored adjustment belongs to a source record. */
+  const onOwnAdjustment = async (id: string, write: () => Promise<void>): Promise<void> => {
+    const stored = await get().adapter.getById('pay_adjustments', id);
+    if (typeof stored === 'object' && stored !== null && stored.ref_type) return;
+    await write();
+    await get().refreshAll();
+  };
+
+  return {
+    async saveAttendanceDay(date, entries) {
+      const { adapter } = get();
+      for (const row of get().attendance.filter((row) => row.date === date)) {
+        await adapter.delete('attendance', String(row.id));
+      }
+      for (const entry of entries) {
+        await adapter.insert(
+          'attendance',
+          authored({
+            barber_id: entry.barber_id,
+            date,
+            status: entry.status,
+            check_in: filled(entry.check_in),
+            check_out: filled(entry.check_out),
+            notes: filled(entry.notes),
+          }),
+        );
+      }
+      await get().logActivity('update', 'attendance', date, activityDetails.attendanceDay(date));
+      await get().refreshAll();
+    },
+
+    async addAdjustment(fields) {
+      await get().adapter.insert('pay_adjustments', authored(fields));
+      await get().refreshAll();
+    },
+
+    updateAdjustment: (id, changes) =>
+      onOwnAdjustment(id, () => {
+        const written: Row = {};
+        for (const key of adjustmentFields) if (changes[key] !== undefined) written[key] = changes[key];
+        return get().adapter.update('pay_adjustments', id, written);
+      }),
+
+    deleteAdjustment: (id) => onOwnAdjustment(id, () => get().adapter.delete('pay_adjustments', id)),
+
+    async addLeave(fields) {
+      await get().adapter.insert('leaves', authored(fields));
+      await get().refreshAll();
+    },
+
+    async deleteLeave(id) {
+      await get().adapter.delete('leaves', id);
+      await get().refreshAll();
+    },
+  };
+}

@@ -1,0 +1,18 @@
+/*
+ * The appointment, checkout and correction actions, gathered into the one
+ * group that the store joins.
+ */
+import { type AppointmentSlice, createAppointmentSlice } from './appointmentActions.ts';
+import type { StoreContext } from './appStore.ts';
+import { type CheckoutSlice, createCheckoutSlice } from './checkoutActions.ts';
+import { type CorrectionSlice, createCorrectionSlice } from './correctionActions.ts';
+
+export type VisitSlice = AppointmentSlice & CheckoutSlice & CorrectionSlice;
+
+export function createVisitSlice(context: StoreContext): VisitSlice {
+  return {
+    ...createAppointmentSlice(context),
+    ...createCheckoutSlice(context),
+    ...createCorrectionSlice(context),
+  };
+}

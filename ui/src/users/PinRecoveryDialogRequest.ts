@@ -1,0 +1,86 @@
+/*
+ * The ready-made request that an owner who forgot the PIN sends to the
+ * maker: the salon's contact details, the program and its version, and this
+ * installation's device code, which the maker's recovery code must name.
+ */
+import { makerSiteHost } from '../shell/makerSite.ts';
+import { callHostCommand } from '../storage/hostBridge.ts';
+
+/** The maker's support contacts. */
+export const supportEmail = `support@${makerSiteHost}`;
+/** International digits, as WhatsApp's click-to-chat address wants them. */
+export const supportWhatsappNumber = '963944123456';
+export const supportWhatsappDisplay = '+963 944 123 456';
+export const supportSite = makerSiteHost;
+export const supportHoursNote = 'نرد على طلبات الاستعادة يومياً من 10 صباحاً حتى 8 مساءً بتوقيت دمشق.';
+
+export const fallbackAppName = 'كافيلو برو';
+export const fallbackAppVersion = '0.2.0';
+
+export interface AppInfo {
+  readonly name: string;
+  readonly version: string;
+}
+
+export interface ContactProfile {
+  readonly salonName: string;
+  readonly ownerName: string;
+  readonly ownerMobile: string;
+  readonly ownerWhatsapp: string;
+}
+
+/** Name and version as the shell reports them; both fall back together. */
+export async function getAppInfo(): Promise<AppInfo> {
+  try {
+    const [name, version] = await Promise.all([
+      callHostCommand('shell:app.name', {}),
+      callHostCommand('shell:app.version', {}),
+    ]);
+    if (typeof name === 'string' && typeof version === 'string') return { name, version };
+  } catch {
+    // Outside the shell, or the shell did not answer.
+  }
+  return { name: fallbackAppName, version: fallbackAppVersion };
+}
+
+export function buildRequestDetails(app: AppInfo, deviceCode: string, profile: ContactProfile): string {
+  const contacts: Array<[string, string]> = [
+    ['اسم الصالون: ', profile.salonName],
+    ['اسم صاحب الصالون: ', profile.ownerName],
+    ['رقم الموبايل: ', profile.ownerMobile],
+    ['رقم واتساب للتواصل: ', profile.ownerWhatsapp],
+  ];
+  const lines = contacts.filter(([, value]) => value.trim() !== '').map(([label, value]) => label + value.trim());
+  if (lines.length === 0) lines.push('(لم تُسجَّل بيانات التواصل في إعدادات التطبيق)');
+  lines.push(`التطبيق: ${app.name} — الإصدار ${app.version}`, `رمز الجهاز: ${deviceCode}`);
+  return lines.join('\n');
+}
+
+export async function buildPinRecoveryMessage(deviceCode: string, profile: ContactProfile): Promise<string> {
+  const app = await getAppInfo();
+  return [
+    'السلام عليكم ورحمة الله وبركاته،',
+    'إلى السادة في شركة تارنويك سوفت',
+    '',
+    `الموضوع: طلب استعادة رمز دخول المدير — تطبيق «${app.name}»`,
+    '',
+    '— بيانات الطلب —',
+    buildRequestDetails(app, deviceCode, profile),
+    '',
+    'نسيتُ رمز دخول المدير في التطبيق، وأرجو تزويدي بكود الاستعادة لإعادة تعيينه.',
+    'ولكم جزيل الشكر.',
+  ].join('\n');
+}
+
+export async function buildPinRecoverySubject(): Promise<string> {
+  const app = await getAppInfo();
+  return `طلب استعادة رمز الدخول — تطبيق «${app.name}»`;
+}
+
+export function whatsappLink(text: string): string {
+  return `https://wa.me/${supportWhatsappNumber}?text=${encodeURIComponent(text)}`;
+}
+
+export function mailtoLink(subject: string, body: string): string {
+  return `mailto:${supportEmail}?subject=${encodeURIComponent(subject)}&body=${encodeURIComponent(body)}`;
+}
