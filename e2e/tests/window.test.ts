@@ -132,6 +132,19 @@ describeApp('the program window', (it) => {
   });
 
   describe('the command bridge', () => {
+    it('delivers emitted events to the listeners until they stop listening', async (app) => {
+      const heard = await app.evaluate<unknown[]>(`
+        const heard = [];
+        const id = await window.hostBridge.listen('e2e:ping', (e) => heard.push(e.payload));
+        await window.hostBridge.emit('e2e:ping', { n: 1, text: 'مرحبا' });
+        await new Promise((r) => setTimeout(r, 200));
+        await window.hostBridge.unlisten('e2e:ping', id);
+        await window.hostBridge.emit('e2e:ping', { n: 2 });
+        await new Promise((r) => setTimeout(r, 200));
+        return heard;`);
+      assert.deepEqual(heard, [{ n: 1, text: 'مرحبا' }]);
+    });
+
     it('round-trips a setting through the program', async (app) => {
       answer(await app.invoke('init_db'));
       for (const [key, value] of [['e2e.latin', 'abc'], ['e2e.arabic', 'صالون النخبة — حلب']]) {
