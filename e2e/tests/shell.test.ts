@@ -125,10 +125,19 @@ describeApp('the application shell', (it) => {
     it('shows the splash with both logos, then the sign-in keypad with the default-PIN hint', async (app) => {
       const splash = await app.evaluate<{ shown: boolean; logos: string[] }>(`
         const splash = document.querySelector('[data-testid=splash]');
+        // The moment the keypad replaces the splash, on the page's own clock.
+        new MutationObserver((_, watch) => {
+          if (!document.querySelector('[data-testid=keypad]')) return;
+          window.e2eKeypadAt = performance.now();
+          watch.disconnect();
+        }).observe(document.body, { childList: true, subtree: true });
         return { shown: splash !== null, logos: splash ? [...splash.querySelectorAll('img')].map((i) => i.alt) : [] };`);
       assert.deepEqual(splash, { shown: true, logos: ['Tarnwick Soft', 'كافيلو برو'] });
       await app.waitFor('[data-testid=keypad]');
       await gone(app, '[data-testid=splash]');
+      // The store starts well within the splash's minimum, which holds it up for 3 seconds from the root's mount.
+      const keypadAt = await app.evaluate<number>('return window.e2eKeypadAt;');
+      assert.ok(keypadAt >= 3000, `the keypad came ${keypadAt} ms after the page started`);
       await waitForText(app, '[data-testid=default-pin-hint]',
                         `الرمز الافتراضي: ${pinConfig.defaultPin} — يُنصح بتغييره من الإعدادات`);
     });
@@ -143,7 +152,16 @@ describeApp('the application shell', (it) => {
     });
 
     it('signs the seeded owner in with the default PIN, through the demo offer and the tour', async (app) => {
-      await pressPin(app, pinConfig.defaultPin);
+      // Within the 200 ms before sign-in a fifth digit is ignored, and erasing does not stop the four digits taken.
+      const filledAfterErase = await app.evaluate<number>(`
+        const keypad = document.querySelector('[data-testid=keypad]');
+        for (const key of arguments[0]) {
+          [...keypad.querySelectorAll('button')].find((b) => b.textContent === key).click();
+          await new Promise((done) => setTimeout(done, 0));
+        }
+        return document.querySelectorAll('[data-testid=pin-dots] > [data-filled=true]').length;`,
+      [...pinConfig.defaultPin, '7', '⌫']);
+      assert.equal(filledAfterErase, 3);
       await app.waitFor('[data-testid=demo-offer]');
       // The program runs without its resource folder, so the demo salon cannot load: the offer says so and stays.
       await clickButton(app, '🎬 تحميل السيناريو والتجربة');

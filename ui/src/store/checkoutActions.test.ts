@@ -167,8 +167,9 @@ describe('completeAppointment', () => {
 
 describe('bulkCompleteAppointments', () => {
   it('completes each visit once, in full and in cash, skipping those already completed', async () => {
+    // Two of the visits are Hadi's: the second must add to what the first wrote.
     const store = await visitStore(host);
-    const first = await bookVisit(store, 'sami', '10:00');
+    const first = await bookVisit(store, 'hadi', '10:00');
     const second = await bookVisit(store, 'hadi', '11:00', [{ service_id: 'cut' }]);
     const done = await bookVisit(store, 'hadi', '12:00', [{ service_id: 'beard' }]);
     await store.getState().completeAppointment({ appointment_id: done, discount: 0, payments: [line(500, 'card')] });
@@ -186,7 +187,7 @@ describe('bulkCompleteAppointments', () => {
       final_amount: 1000,
       paid_amount_syp: 1000,
     });
-    expect(state.customers.find((row) => row.id === 'hadi')).toMatchObject({ visit_count: 2, total_paid: 1500 });
+    expect(state.customers.find((row) => row.id === 'hadi')).toMatchObject({ visit_count: 3, total_paid: 500 + 1500 + 1000 });
     expect(state.activityLog.slice(0, 2).map((row) => row.details)).toEqual(['إغلاق جماعي: 1000', 'إغلاق جماعي: 1500']);
   });
 });

@@ -70,15 +70,21 @@ async function postServiceRevenue(get: StoreGet, appointment: Row, cash: number)
   });
 }
 
-/** One more visit on the customer's figures, the walk-in customer included. */
-async function countVisit(get: StoreGet, customerId: unknown, paid: number): Promise<void> {
-  const customer = get().customers.find((row) => row.id === customerId);
+/**
+ * One more visit on the customer's figures, the walk-in customer included.
+ * `counted` holds the figures already written in a run that does not refresh
+ * between visits, so that a second visit of the same customer adds to them.
+ */
+async function countVisit(get: StoreGet, customerId: unknown, paid: number, counted?: Map<unknown, Row>): Promise<void> {
+  const customer = counted?.get(customerId) ?? get().customers.find((row) => row.id === customerId);
   if (customer === undefined) return;
-  await get().adapter.update('customers', String(customer.id), {
+  const figures = {
     visit_count: numberOf(customer.visit_count) + 1,
     total_paid: numberOf(customer.total_paid) + paid,
     last_visit: todayLocalDate(),
-  });
+  };
+  await get().adapter.update('customers', String(customer.id), figures);
+  counted?.set(customerId, { ...customer, ...figures });
 }
 
 export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
@@ -174,6 +180,7 @@ export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
 
     async bulkCompleteAppointments(ids) {
       const done = new Set<string>();
+      const counted = new Map<unknown, Row>();
       for (const id of ids) {
         const appointment = findById(get().appointments, id);
         if (appointment === undefined || appointment.status === 'completed' || done.has(id)) continue;
@@ -201,7 +208,7 @@ export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
             created_at: nowIso(),
           }),
         );
-        await countVisit(get, appointment.customer_id, total);
+        await countVisit(get, appointment.customer_id, total, counted);
         await postServiceRevenue(get, appointment, total);
         await get().logActivity('complete', 'appointment', id, activityDetails.bulkComplete(total));
       }

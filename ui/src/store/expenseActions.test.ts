@@ -3,6 +3,7 @@
  * follows the stored expense; a category in use is not deleted.
  */
 import { describe, expect, it } from 'vitest';
+import type { ExpenseChanges } from './expenseActions.ts';
 import { cashRowsOf, moneyStore } from './moneyFixture.ts';
 import { useRealHost } from './testHost.ts';
 
@@ -45,13 +46,19 @@ describe('expenses', () => {
     expect(store.getState().expenseCategories.map((row) => row.name)).toEqual(['إيجار']);
   });
 
-  it('keeps the pounds when an edit does not give amount, currency and rate together', async () => {
+  // An expense of 10 USD at 13,000 (130,000), edited.
+  it.each<[string, ExpenseChanges, number, number]>([
+    ['the amount alone keeps the pounds', { amount: 20 }, 20, 130_000],
+    ['the pounds sent without a currency stand', { amount: 20, amount_syp: 250_000 }, 20, 250_000],
+    ['amount, currency and rate together recompute them', { amount: 20, currency: 'USD', exchange_rate: 13_500, amount_syp: 1 }, 20, 270_000],
+  ])('%s', async (_, changes, amount, amountSyp) => {
     const store = await moneyStore(host);
     await store.getState().addExpense({ amount: 10, currency: 'USD', exchange_rate: 13_000, date: '2024-03-01', method: 'cash' });
     const id = String(store.getState().expenses[0]?.id);
-    await store.getState().updateExpense(id, { amount: 20 });
-    expect(store.getState().expenses[0]).toMatchObject({ amount: 20, amount_syp: 130_000 });
+    await store.getState().updateExpense(id, changes);
+    expect(store.getState().expenses[0]).toMatchObject({ amount, amount_syp: amountSyp });
     // The row is rebuilt from the stored amount and rate, without a category: plain "مصروف".
-    expect(await cashRowsOf(host, 'expense', id)).toEqual([expect.objectContaining({ amount: 20, amount_syp: 260_000, notes: 'مصروف' })]);
+    const rate = changes.exchange_rate ?? 13_000;
+    expect(await cashRowsOf(host, 'expense', id)).toEqual([expect.objectContaining({ amount, amount_syp: amount * rate, notes: 'مصروف' })]);
   });
 });

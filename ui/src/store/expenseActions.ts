@@ -22,7 +22,8 @@ export interface ExpenseFields {
   notes?: string | null;
 }
 
-export type ExpenseChanges = Partial<ExpenseFields>;
+/** The edit form also sends the pounds it worked out; they stand unless amount, currency and rate are all given. */
+export type ExpenseChanges = Partial<ExpenseFields> & { amount_syp?: number };
 
 export interface ExpenseSlice {
   addExpense(fields: ExpenseFields): Promise<void>;
