@@ -164,3 +164,21 @@ TEST(Schema, IndexOnAColumnAnOldTableLacksStopsBeforeAnyUpgrade) {
   EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM pragma_table_info('daily_closings')"), "12");
   EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM application_settings"), "0");
 }
+
+TEST(Schema, AFailingMarkerRowEndsInitDbAndKeepsWhatRanBeforeIt) {
+  HostFixture host;
+  // An older settings table with a column the marker row leaves empty.
+  ASSERT_EQ(raw_sql(host.db(), R"sql(
+    CREATE TABLE application_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT,
+      scope TEXT NOT NULL);
+    CREATE TABLE barbers (id TEXT PRIMARY KEY, name TEXT NOT NULL, commission_rate REAL NOT NULL DEFAULT 0,
+      pay_model TEXT NOT NULL DEFAULT 'commission', created_at TEXT NOT NULL);
+    INSERT INTO barbers VALUES ('m', 'M', 10, 'monthly', 'x');
+  )sql"), "");
+  Answer a = host.call("init_db");
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.error, "NOT NULL constraint failed: application_settings.scope");
+  EXPECT_EQ(raw_value(host.db(), "SELECT commission_rate FROM barbers"), "0.0");
+  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM customers"), "0");
+  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM pragma_table_info('debts') WHERE name = 'barber_shares'"), "1");
+}

@@ -24,7 +24,7 @@ CommandResult delete_row(DbState& db, const std::string& collection, const std::
 CommandResult bulk_delete(DbState& db, const std::string& collection, const std::string& json);
 CommandResult clear_collection(DbState& db, const std::string& collection);
 
-/* Adds the eleven commands above to the command table. */
+/* Adds the ten commands above to the command table. */
 void add_collection_commands(CommandTable& t);
 
 }  // namespace kavelo
