@@ -86,15 +86,15 @@ TEST(LegacyMigration, ACopyThatFailsTheIntegrityCheckIsRemoved) {
     sqlite3_exec(g.db(),
                  "PRAGMA journal_mode=DELETE; CREATE TABLE t(id TEXT); CREATE INDEX ti ON t(id);"
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500)"
-                 "INSERT INTO t SELECT hex(randomblob(40)) FROM n;",
+                 "INSERT INTO t SELECT printf('%080d', i) FROM n;",
                  nullptr, nullptr, nullptr);
   }
-  // Damage a page in the middle of the file: the pages still copy, the
-  // check then finds the damage.
+  // Break the header of a b-tree page in the middle of the file: the pages
+  // still copy as they are, and the check then finds the damage.
   {
     std::fstream file(f.app_data / "kavelo_pro.db", std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(4096 * 3 + 100);
-    file << std::string(200, '\x7f');
+    file.seekp(4096 * 3);
+    file << std::string(8, '\xff');
   }
   auto message = migrate_legacy_portable_data(f.app_data, f.data);
   ASSERT_TRUE(message);
