@@ -62,22 +62,35 @@ export async function startHostRunner(): Promise<HostRunner> {
   let stderr = '';
   let failure: Error | undefined;
 
-  const exited = new Promise<void>((done) => child.once('close', () => done()));
   const fail = (error: Error): void => {
     failure ??= error;
     for (const waiting of pending.values()) waiting.reject(failure);
     pending.clear();
   };
 
-  // A write after the runner died fails here; the exit below already reports it.
+  // A write after the runner died fails here; the close below already reports it.
   child.stdin.on('error', () => undefined);
   child.stderr.setEncoding('utf8').on('data', (chunk: string) => (stderr += chunk));
   child.once('error', fail);
-  child.once('exit', (code, signal) => {
-    fail(new Error(`command-runner ended (${signal ?? code})${stderr ? ': ' + stderr.trim() : ''}`));
-  });
+  // 'close', not 'exit': answers may still be in the pipe when the process
+  // ends, and after restart_app a new runner goes on on the same pipes.
+  const exited = new Promise<void>((done) =>
+    child.once('close', (code, signal) => {
+      fail(new Error(`command-runner ended (${signal ?? code})${stderr ? ': ' + stderr.trim() : ''}`));
+      done();
+    }),
+  );
   createInterface({ input: child.stdout }).on('line', (line) => {
-    const answer = JSON.parse(line) as Answer;
+    let answer: Partial<Answer> | null = null;
+    try {
+      answer = JSON.parse(line) as Partial<Answer> | null;
+    } catch {
+      // Reported below like any other line that is no answer.
+    }
+    if (typeof answer?.id !== 'number') {
+      fail(new Error(`command-runner sent a line that is no answer: ${line}`));
+      return;
+    }
     const waiting = pending.get(answer.id);
     if (waiting === undefined) return;
     pending.delete(answer.id);
