@@ -4,7 +4,7 @@
  * the navigation rule that keeps the window on the program's own page.
  */
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { dirname, join } from 'node:path';
@@ -218,5 +218,20 @@ describeApp('the program window', (it) => {
         await new Promise((done) => server.close(done));
       }
     });
+  });
+});
+
+describeApp('the window going away', (it) => {
+  it('is destroyed once when the page asks twice at the same moment', async (app) => {
+    // Both requests are queued before either runs: the second must find
+    // the window gone rather than touch what the first released. The
+    // answers may lose the race with the window, so they are not awaited.
+    await app.evaluate(`
+      window.hostBridge.invoke('shell:window.destroy', {});
+      window.hostBridge.invoke('shell:window.destroy', {});`).catch(() => undefined);
+    await new Promise((r) => setTimeout(r, 1_500));
+    await assert.rejects(app.driver.getCurrentUrl(), 'the window is still there');
+    const log = readFileSync(app.logPath, 'utf8');
+    assert.doesNotMatch(log, /CRITICAL|invalid unclassed pointer/, log.slice(-2_000));
   });
 });

@@ -79,10 +79,28 @@ static std::optional<CommandResult> run_builtin(BuiltinScope& s, const std::stri
   if (name == "shell:window.is_visible") return value(bool(gtk_widget_get_visible(GTK_WIDGET(w))));
   if (name == "shell:window.destroy") {
     // Destroy after the answer has gone out, not inside the message handler.
-    g_idle_add([](gpointer p) -> gboolean { gtk_widget_destroy(GTK_WIDGET(p)); return G_SOURCE_REMOVE; }, w);
+    destroy_window_later(w);
     return CommandResult::nothing();
   }
   return std::nullopt;
+}
+
+void destroy_window_later(GtkWindow* window) {
+  // A weak pointer: a request queued behind one that already destroyed the
+  // window finds it gone instead of touching freed memory.
+  auto* slot = new gpointer(window);
+  g_object_add_weak_pointer(G_OBJECT(window), slot);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* slot = static_cast<gpointer*>(data);
+        if (*slot) {
+          g_object_remove_weak_pointer(G_OBJECT(*slot), slot);
+          gtk_widget_destroy(GTK_WIDGET(*slot));
+        }
+        delete slot;
+        return G_SOURCE_REMOVE;
+      },
+      slot);
 }
 
 /* The network must not hold up the window: the check runs on a thread of

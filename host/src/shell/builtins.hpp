@@ -29,6 +29,10 @@ struct BuiltinScope {
   void* owner;
 };
 
+/* Destroys the window once the current callback has returned. Asking
+** again before that has happened does nothing more. */
+void destroy_window_later(GtkWindow* window);
+
 /* Runs a granted built-in, which answers through the responder (the
 ** update check later, from a thread of its own); a name that is not
 ** granted to the window, or that this shell lacks, is refused. */

@@ -66,7 +66,7 @@ Shell& shell() {
 void GtkAppHandle::restart() {
   Shell& s = shell();
   s.restart_requested = true;
-  g_idle_add([](gpointer w) -> gboolean { gtk_widget_destroy(GTK_WIDGET(w)); return G_SOURCE_REMOVE; }, s.window);
+  destroy_window_later(GTK_WINDOW(s.window));
 }
 
 struct DialogJob {

@@ -31,17 +31,6 @@ std::optional<std::string> spawn_detached(const std::vector<std::string>& argv) 
   return std::nullopt;
 }
 
-std::optional<int> run_quietly(const std::vector<std::string>& argv) {
-  auto args = c_argv(argv);
-  gint status = 0;
-  auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-  if (!g_spawn_sync(nullptr, args.data(), nullptr, flags, nullptr, nullptr, nullptr, nullptr, &status,
-                    nullptr))
-    return std::nullopt;
-  if (!WIFEXITED(status)) return std::nullopt;
-  return WEXITSTATUS(status);
-}
-
 std::optional<std::string> run_for_output(const std::vector<std::string>& argv) {
   auto args = c_argv(argv);
   gchar* out = nullptr;

@@ -14,10 +14,6 @@ namespace kavelo {
 ** system's error text. */
 std::optional<std::string> spawn_detached(const std::vector<std::string>& argv);
 
-/* Runs the program with its output discarded and waits; its exit status,
-** or nothing when it could not be started or did not exit normally. */
-std::optional<int> run_quietly(const std::vector<std::string>& argv);
-
 /* Runs the program, waits, and gives its standard output when it exited
 ** with status 0. */
 std::optional<std::string> run_for_output(const std::vector<std::string>& argv);
