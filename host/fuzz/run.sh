@@ -11,4 +11,10 @@ CC=clang CXX=clang++ cmake -S "$root/host/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$out" -j"$(nproc)" >/dev/null
 mkdir -p "$out/corpus"
 cd "$out"
-exec ./fuzz_commands -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus
+# The fuzzer's progress goes to a log; its end (final stats, or the crash
+# report) is printed either way.
+status=0
+./fuzz_commands -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus \
+  >fuzz.log 2>&1 || status=$?
+tail -n 40 fuzz.log
+exit $status
