@@ -1,4 +1,12 @@
-// Restoring a backup: every table replaced in one transaction.
+// Automatic backups in the backup folder, and restoring a backup: every
+// table replaced in one transaction.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "collection_support.hpp"
@@ -66,4 +74,88 @@ TEST(Restore, AFailureLeavesEverythingAsItWas) {
     EXPECT_FALSE(host.all("users").is_null()) << c.name << ": users still there";
     EXPECT_EQ(raw_value(host.db(), "PRAGMA foreign_keys"), "1") << c.name;
   }
+}
+
+namespace {
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.insert(e.path().filename().string());
+  return out;
+}
+
+long long now_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+TEST(AutoBackup, WritesTheDocumentUnchangedUnderItsSecondsInTheBackupFolder) {
+  struct Case {
+    const char* name;
+    std::string setting;  // "" for none; relative to the host's folder
+    std::string folder;
+  } cases[] = {
+      {"no setting", "", "Backups"},
+      {"the trimmed setting", "custom/dir", "custom/dir"},
+  };
+  const std::string document = R"({"version":2,"data":{"customers":[{"name":"سامر"}]}})";
+  for (const auto& c : cases) {
+    SchemaHost host;
+    if (!c.setting.empty())
+      host.ok("set_setting", {{"key", "backup_dir"}, {"value", " " + (host.dir() / c.setting).string() + "\t"}});
+    long long before = now_seconds();
+    Answer a = host.call("save_auto_backup", {{"json", document}, {"keep", 7}});
+    long long after = now_seconds();
+    ASSERT_TRUE(a.ok) << c.name << ": " << a.error;
+    EXPECT_EQ(a.value, 1) << c.name;
+    auto names = names_in(host.dir() / c.folder);
+    ASSERT_EQ(names.size(), 1u) << c.name;
+    const std::string name = *names.begin();
+    ASSERT_TRUE(name.starts_with("kavelo_pro_backup_") && name.ends_with(".json")) << name;
+    long long seconds = std::stoll(name.substr(18, name.size() - 18 - 5));
+    EXPECT_TRUE(seconds >= before && seconds <= after) << name;
+    std::ifstream in(host.dir() / c.folder / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), document) << c.name;
+  }
+}
+
+TEST(AutoBackup, KeepsOnlyTheNewestAutomaticBackups) {
+  const std::set<std::string> others = {"kavelo_pro_backup_1000000000.JSON", "kavelo-pro-backup-2026-01-01.json",
+                                        "notes.json", "kavelo_pro_backup_1000000000.txt"};
+  struct Case {
+    std::uint64_t keep;
+    int answer;
+  } cases[] = {{0, 1}, {5, 5}, {30, 9}};
+  for (const auto& c : cases) {
+    SchemaHost host;
+    const auto folder = host.dir() / "Backups";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> old;
+    for (int i = 1; i <= 8; ++i) old.push_back("kavelo_pro_backup_100000000" + std::to_string(i) + ".json");
+    for (const auto& n : old) std::ofstream(folder / n) << "{}";
+    for (const auto& n : others) std::ofstream(folder / n) << "{}";
+
+    Answer a = host.call("save_auto_backup", {{"json", "{}"}, {"keep", c.keep}});
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(a.value, c.answer) << "keep " << c.keep;
+    // The new file is the newest; the oldest names go first.
+    auto left = names_in(folder);
+    for (const auto& n : others) EXPECT_EQ(left.erase(n), 1u) << "keep " << c.keep << ": " << n;
+    const std::size_t old_kept = std::size_t(c.answer - 1);
+    for (std::size_t i = 0; i < old.size(); ++i)
+      EXPECT_EQ(left.erase(old[i]), i >= old.size() - old_kept ? 1u : 0u) << "keep " << c.keep << ": " << old[i];
+    ASSERT_EQ(left.size(), 1u) << "keep " << c.keep;
+    EXPECT_TRUE(left.begin()->starts_with("kavelo_pro_backup_")) << *left.begin();
+  }
+}
+
+TEST(AutoBackup, AFolderThatCannotBeMadeFailsWithTheSystemText) {
+  SchemaHost host;
+  std::ofstream(host.dir() / "file") << "x";
+  host.ok("set_setting", {{"key", "backup_dir"}, {"value", (host.dir() / "file" / "sub").string()}});
+  Answer a = host.call("save_auto_backup", {{"json", "{}"}, {"keep", 3}});
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.error, std::make_error_code(std::errc::not_a_directory).message());
 }

@@ -1,4 +1,11 @@
 /*
+** Automatic backups and restoring a backup.
+**
+** An automatic backup is the interface's document written unchanged into
+** the backup folder under a name that sorts by time; only files named
+** like one are ever counted or pruned, so anything else the user keeps
+** there is left alone. The lock is held only to read the folder setting.
+**
 ** Restoring a backup: every table is emptied and refilled from the
 ** document in one transaction, with foreign-key checks off around it so
 ** that the walk order need not follow the references. A failure anywhere
@@ -10,11 +17,17 @@
 */
 #include "backups.hpp"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string_view>
+#include <vector>
 
 #include "collection_values.hpp"
+#include "db/statement.hpp"
+#include "file_io.hpp"
 #include "json_input.hpp"
+#include "lib/utf8.hpp"
 
 namespace kavelo {
 
@@ -30,15 +43,31 @@ static constexpr std::array<std::string_view, 27> SNAPSHOT_TABLE_ORDER = {
     "debts", "payables", "cash_transactions", "partners",
     "attendance", "pay_adjustments", "leaves"};
 
-static std::optional<std::string> exec(sqlite3* db, const std::string& sql) {
+std::optional<std::string> exec_sql(sqlite3* db, const std::string& sql) {
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
   return std::string(sqlite3_errmsg(db));
+}
+
+std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body) {
+  if (auto err = exec_sql(db, "BEGIN DEFERRED")) return err;
+  std::optional<std::string> err = body(db);
+  if (!err) err = exec_sql(db, "COMMIT");
+  if (err && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return err;
+}
+
+CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
+  auto g = state.lock();
+  if (auto err = exec_sql(g.db(), "PRAGMA foreign_keys=OFF;")) return CommandResult::failure(*err);
+  std::optional<std::string> err = body(g.db());
+  sqlite3_exec(g.db(), "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+  return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }
 
 static std::optional<std::string> fill_tables(sqlite3* db, const json& document) {
   for (std::string_view name : SNAPSHOT_TABLE_ORDER) {
     std::string table(name);
-    if (auto err = exec(db, "DELETE FROM " + table)) return err;
+    if (auto err = exec_sql(db, "DELETE FROM " + table)) return err;
     auto rows = document.find(table);
     if (rows == document.end() || !rows->is_array()) continue;
     for (const json& row : *rows) {
@@ -51,24 +80,85 @@ static std::optional<std::string> fill_tables(sqlite3* db, const json& document)
 }
 
 std::optional<std::string> import_snapshot(sqlite3* db, const json& document) {
-  if (auto err = exec(db, "BEGIN DEFERRED")) return err;
-  std::optional<std::string> err = fill_tables(db, document);
-  if (!err) err = exec(db, "COMMIT");
-  if (err && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return err;
+  return run_transaction(db, [&](sqlite3* c) { return fill_tables(c, document); });
+}
+
+CommandResult load_snapshot(DbState& state, const json& document) {
+  return with_foreign_keys_off(state, [&](sqlite3* db) { return import_snapshot(db, document); });
 }
 
 static CommandResult restore_backup(DbState& state, const std::string& text) {
   auto parsed = parse_object(text);
   if (auto* err = std::get_if<std::string>(&parsed)) return CommandResult::failure(*err);
-  auto g = state.lock();
-  if (auto err = exec(g.db(), "PRAGMA foreign_keys=OFF;")) return CommandResult::failure(*err);
-  std::optional<std::string> err = import_snapshot(g.db(), std::get<json>(parsed));
-  sqlite3_exec(g.db(), "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
-  return err ? CommandResult::failure(*err) : CommandResult::nothing();
+  return load_snapshot(state, std::get<json>(parsed));
+}
+
+static constexpr std::string_view kAutoBackupPrefix = "kavelo_pro_backup_";
+
+std::filesystem::path backup_folder(DbState& db, const PathsState& paths) {
+  std::string setting;
+  {
+    auto g = db.lock();
+    Statement st(g.db(), "SELECT value FROM application_settings WHERE key = 'backup_dir'");
+    if (st.prepared() && st.step() == SQLITE_ROW && sqlite3_column_type(st.get(), 0) != SQLITE_NULL)
+      setting = trim_unicode_space(st.text(0));
+  }
+  if (!setting.empty()) return setting;
+  return paths.data_root / "Backups";
+}
+
+/* Only the name is judged. */
+static bool is_auto_backup_file(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return path.extension() == ".json" && name.size() >= kAutoBackupPrefix.size() &&
+         name.starts_with(kAutoBackupPrefix);
+}
+
+/* Deletes the oldest automatic backups beyond max(keep, 1): names carry
+** the seconds, so byte order of the names is age order. The number left. */
+static std::variant<std::uint64_t, std::string> prune_auto_backups(const std::filesystem::path& folder,
+                                                                   std::uint64_t keep) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return ec.message();
+  std::vector<std::filesystem::path> backups;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (is_auto_backup_file(it->path())) backups.push_back(it->path());
+  }
+  std::sort(backups.begin(), backups.end());
+  const std::size_t limit = std::max<std::uint64_t>(keep, 1);
+  std::size_t first_kept = backups.size() > limit ? backups.size() - limit : 0;
+  for (std::size_t i = 0; i < first_kept; ++i) std::filesystem::remove(backups[i], ec);  // a failure only stops it counting
+  return backups.size() - first_kept;
+}
+
+static CommandResult save_auto_backup(DbState& db, const PathsState& paths, const std::string& document,
+                                      std::uint64_t keep) {
+  const std::filesystem::path folder = backup_folder(db, paths);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return CommandResult::failure(ec.message());
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (seconds < 0) return CommandResult::failure("system clock is set before 1970");
+  const auto file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
+  if (!write_file_bytes(file, document, ec)) return CommandResult::failure(ec.message());
+  auto left = prune_auto_backups(folder, keep);
+  if (auto* err = std::get_if<std::string>(&left)) return CommandResult::failure(*err);
+  return CommandResult::count(std::get<std::uint64_t>(left));
 }
 
 void add_backup_commands(CommandTable& t) {
+  t.emplace("save_auto_backup", CommandEntry{CommandMode::sync, [](ArgReader& a) {
+              a.app();  // part of the command's arguments; the folder comes from the settings
+              DbState* db = a.db();
+              const PathsState* paths = a.paths();
+              const std::string* json = a.text("json");
+              std::optional<std::uint64_t> keep = a.count("keep");
+              if (a.failed()) return CommandResult::failure(a.failure());
+              return save_auto_backup(*db, *paths, *json, *keep);
+            }});
   t.emplace("restore_backup", CommandEntry{CommandMode::sync, [](ArgReader& a) {
               DbState* db = a.db();
               const std::string* json = a.text("json");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,12 +12,35 @@
 
 namespace kavelo {
 
-/* restore_backup */
+/* save_auto_backup, restore_backup */
 void add_backup_commands(CommandTable& table);
+
+/* The automatic backup folder: the setting backup_dir trimmed, when
+** something remains, else the data folder's "Backups". Takes the lock for
+** the one read; a failed read counts as no setting. Nothing is created. */
+std::filesystem::path backup_folder(DbState& db, const PathsState& paths);
 
 /* Replaces every table's rows by the document's, in one transaction; the
 ** caller holds the lock and has switched foreign keys off. The failing
 ** step's message on failure, with everything rolled back. */
 std::optional<std::string> import_snapshot(sqlite3* db, const nlohmann::json& document);
+
+/* Takes the lock and runs import_snapshot with foreign keys off around it:
+** restore_backup's whole database work. */
+CommandResult load_snapshot(DbState& state, const nlohmann::json& document);
+
+/* A piece of database work: the engine's message on failure. */
+using SqlStep = std::function<std::optional<std::string>(sqlite3*)>;
+
+/* One statement text; the engine's message on failure. */
+std::optional<std::string> exec_sql(sqlite3* db, const std::string& sql);
+
+/* body between BEGIN DEFERRED and COMMIT; a failure anywhere rolls back. */
+std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body);
+
+/* Takes the lock, switches foreign keys off, runs body and switches them on
+** again whatever it gave (that last failure is ignored). Nothing else runs
+** when they cannot be switched off. */
+CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body);
 
 }  // namespace kavelo

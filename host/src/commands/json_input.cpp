@@ -28,13 +28,17 @@ std::string reader_message(const json::exception& e) {
   return m;
 }
 
-Parsed<json> parse(const std::string& text) {
+}  // namespace
+
+Parsed<json> parse_json(const std::string& text) {
   try {
     return json::parse(text);
   } catch (const json::exception& e) {
     return reader_message(e);
   }
 }
+
+namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -104,13 +108,13 @@ std::string wrong_type(const std::string& text, std::optional<std::size_t> index
 }  // namespace
 
 Parsed<json> parse_object(const std::string& text) {
-  Parsed<json> v = parse(text);
+  Parsed<json> v = parse_json(text);
   if (auto* j = std::get_if<json>(&v); j && !j->is_object()) return std::string("Expected JSON object");
   return v;
 }
 
 Parsed<json> parse_array(const std::string& text) {
-  Parsed<json> v = parse(text);
+  Parsed<json> v = parse_json(text);
   if (auto* j = std::get_if<json>(&v); j && !j->is_array())
     return wrong_type(text, std::nullopt, *j, "an array");
   return v;

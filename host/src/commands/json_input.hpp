@@ -18,6 +18,9 @@ namespace kavelo {
 template <class T>
 using Parsed = std::variant<T, std::string>;
 
+/* Any one JSON value. */
+Parsed<nlohmann::json> parse_json(const std::string& text);
+
 /* One JSON object; "Expected JSON object" for any other value. */
 Parsed<nlohmann::json> parse_object(const std::string& text);
 

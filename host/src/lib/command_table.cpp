@@ -6,6 +6,8 @@
 
 #include "commands/backups.hpp"
 #include "commands/collections.hpp"
+#include "commands/data_folder.hpp"
+#include "commands/demo_data.hpp"
 #include "commands/settings.hpp"
 #include "db/schema.hpp"
 
@@ -26,6 +28,8 @@ const CommandTable& command_table() {
     add_dialog_commands(t);
     add_user_commands(t);
     add_backup_commands(t);
+    add_data_folder_commands(t);
+    add_demo_data_commands(t);
     return t;
   }();
   return table;
