@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backups.hpp"
+#include "db/database_copy.hpp"
 #include "db/statement.hpp"
 #include "file_io.hpp"
 #include "lib/json_text.hpp"
@@ -78,21 +79,6 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 }
 
 std::string connection_error(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
-
-/* Every page the live connection sees, written into a new file at dest. */
-std::optional<std::string> copy_database(sqlite3* source, const fs::path& dest) {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(dest.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  Connection out(raw);
-  if (rc != SQLITE_OK) return connection_error(raw, rc);
-  sqlite3_backup* b = sqlite3_backup_init(out.get(), "main", source, "main");
-  if (!b) return std::string(sqlite3_errmsg(out.get()));
-  rc = sqlite3_backup_step(b, -1);
-  sqlite3_backup_finish(b);
-  if (rc != SQLITE_DONE) return std::string(sqlite3_errstr(rc));
-  return std::nullopt;
-}
 
 /* The first row of the copy's integrity check, on a connection of its
 ** own; nothing, with error set to the failing step's text, when the check

@@ -14,6 +14,7 @@
 
 #include "data_paths.hpp"
 #include "db_state.hpp"
+#include "db/database_copy.hpp"
 
 namespace fs = std::filesystem;
 
@@ -40,21 +41,6 @@ Connection open_plain(const fs::path& path, std::string& error) {
 void remove_quietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
-}
-
-/* Copies every page of the old database into the file at dest. */
-std::optional<std::string> backup_into(sqlite3* source, const fs::path& dest) {
-  std::string error;
-  Connection out = open_plain(dest, error);
-  if (!out) return error;
-  sqlite3_backup* b = sqlite3_backup_init(out.get(), "main", source, "main");
-  if (!b) return std::string(sqlite3_errmsg(out.get()));
-  int rc = sqlite3_backup_step(b, -1);
-  sqlite3_backup_finish(b);
-  if (rc != SQLITE_DONE) return std::string(sqlite3_errstr(rc));
-  // A copy of a WAL database is itself in WAL mode; leave it as one file.
-  sqlite3_exec(out.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-  return std::nullopt;
 }
 
 /* First column of the first row of the check, or the empty text. */
@@ -84,7 +70,7 @@ std::optional<std::string> migrate_legacy_portable_data(const fs::path& app_data
     remove_quietly(copy);
     remove_quietly(copy.string() + "-wal");
     remove_quietly(copy.string() + "-shm");
-    if (auto err = backup_into(old.get(), copy)) {
+    if (auto err = copy_database(old.get(), copy)) {
       remove_quietly(copy);
       return "نسخ القاعدة القديمة: " + *err;
     }
