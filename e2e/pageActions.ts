@@ -47,9 +47,13 @@ export async function typeInto(app: App, css: string, text: string): Promise<voi
   await field.sendKeys(text);
 }
 
-/** Signs the seeded owner in with the default PIN, past the first-run offer and tour. */
-export async function signInPrepared(app: App, pin: string): Promise<void> {
+/**
+ * Signs the seeded owner in with the default PIN, past the first-run offer
+ * and tour. `prepare` puts the test's rows in once the database is set up.
+ */
+export async function signInPrepared(app: App, pin: string, prepare?: () => Promise<void>): Promise<void> {
   await app.waitFor('[data-testid=keypad]');
+  await prepare?.();
   for (const key of ['demo_offer_done', 'onboarding_done']) {
     const done = await app.invoke('set_setting', { key, value: '1' });
     assert.equal(done.ok, true, JSON.stringify(done));

@@ -84,11 +84,12 @@ async function choosePhotos(app: App, files: Array<{ width: number; height: numb
 
 describeApp('the customers page', (it) => {
   it('lists the customers with the walk-in card and greets today\'s birthday', async (app) => {
-    for (const customer of customers) await insert(app, 'customers', customer);
-    await insert(app, 'appointments', {
-      id: 'a-rami', customer_id: 'c-rami', date: '2026-01-05', start_time: '10:00', duration_minutes: 30, status: 'completed',
+    await signInPrepared(app, pin, async () => {
+      for (const customer of customers) await insert(app, 'customers', customer);
+      await insert(app, 'appointments', {
+        id: 'a-rami', customer_id: 'c-rami', date: '2026-01-05', start_time: '10:00', duration_minutes: 30, status: 'completed',
+      });
     });
-    await signInPrepared(app, pin);
     await openPage(app, 'customers');
     await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
     await waitForText(app, '[data-testid=walk-in-card]', /زبون غير دائم/);
@@ -259,5 +260,22 @@ describeApp('a customer list restored into a fresh data folder', (it) => {
     await waitForText(app, '[data-testid=restore-chips]', /0 جديد سيُضاف[\s\S]*4 مكرر سيُتجاوز/);
     const restoreButton = await app.driver.findElement(By.xpath("//button[normalize-space(.)='استعادة 0 زبوناً الآن']"));
     assert.equal(await restoreButton.isEnabled(), false);
+    await clickButton(app, 'إلغاء');
+    await gone(app, '[data-testid=customers-restore]');
+  });
+
+  it('adds and edits a customer through the customer form', async (app) => {
+    await clickButton(app, '+ زبون جديد');
+    await typeInto(app, '#customer-name', 'مازن');
+    await typeInto(app, '#customer-phone', '0999000111');
+    await clickButton(app, 'إضافة');
+    await waitForText(app, 'main h1', 'قائمة الزبائن (5)');
+    const added = (await rows(app, 'customers')).find((row) => row.name === 'مازن');
+    assert.equal(added?.phone, '0999000111');
+
+    await rowButton(app, String(added?.id), 'تعديل');
+    await typeInto(app, '#customer-name', 'مازن الشامي');
+    await clickButton(app, 'حفظ');
+    await waitForText(app, rowCss(String(added?.id)), /مازن الشامي/);
   });
 }, { env: { KAVELO_DIALOG_ANSWER: hook } });

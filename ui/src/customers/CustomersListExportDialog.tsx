@@ -37,7 +37,9 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
             <div className="rounded-xl border border-blue-200 bg-blue-50 p-4 text-sm">
               <div className="mb-2 text-base font-bold text-slate-800">سيُصدَّر الآن: {count} زبوناً</div>
               <div className="text-slate-600">الاسم المقترح للملف (يمكنك تغييره أو اختيار مكانه في الحوار التالي):</div>
-              <div className="mt-1 font-mono text-xs break-all text-slate-800">{proposedName}</div>
+              <div dir="ltr" className="mt-1 text-left font-mono text-xs break-all text-slate-800">
+                {proposedName}
+              </div>
             </div>
             <Hint>
               لاستعادة هذه القائمة لاحقاً (في قاعدة جديدة مثلاً) استخدم زرّ «استعادة قائمة زبائن» من قائمة الزبائن. الملف لا يُفتح في إكسل — هو ملف للتطبيق حصراً، فاحفظه في مكان آمن.
@@ -55,7 +57,7 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
             hint="احتفظ بهذا الملف في مكان آمن (خارج مجلد التطبيق إن أمكن). لاستعادته في قاعدة جديدة: صفّر بيانات العمل أو ثبّت التطبيق، ثم «استعادة قائمة زبائن»."
           >
             <p className="text-lg font-bold text-slate-800">تمّ حفظ قائمة الزبائن ({count} زبوناً) بنجاح</p>
-            <p dir="ltr" className="font-mono text-xs break-all text-slate-600">
+            <p dir="ltr" className="text-center font-mono text-xs break-all text-slate-600">
               {savedPath}
             </p>
           </DoneView>

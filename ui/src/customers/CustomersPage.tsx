@@ -28,7 +28,7 @@ type OpenDialog =
   | { kind: 'photos' | 'archive' | 'delete'; customer: CustomerRecord }
   | { kind: 'import' | 'export' | 'restore' | 'bulk' | 'custom' };
 
-const headButton = 'rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-sm hover:bg-slate-50';
+const headButton = 'rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 text-sm hover:bg-slate-50';
 
 export function CustomersPage() {
   const customers = useAppStore((s) => s.customers);
@@ -91,11 +91,12 @@ export function CustomersPage() {
 
   return (
     <section className="p-6" data-page="customers">
-      <div className="mb-4 flex flex-wrap items-center gap-2">
+      <div className="mb-4 flex items-center gap-2">
         <h1 className="text-2xl font-bold text-slate-800">{heading}</h1>
         <HelpButton pageKey="customers" sectionLabel="قائمة الزبائن" />
-        {tab === 'active' && (
-          <div className="ms-auto flex flex-wrap gap-2" data-testid="customers-actions">
+      </div>
+      {tab === 'active' && (
+          <div className="mb-4 flex flex-wrap gap-1.5" data-testid="customers-actions">
             {role === 'owner' && all.length > 0 && (
               <>
                 <button type="button" onClick={() => setDialog({ kind: 'custom' })} className={headButton}>
@@ -128,13 +129,12 @@ export function CustomersPage() {
             <button
               type="button"
               onClick={() => setDialog({ kind: 'form', customer: null })}
-              className="rounded-lg bg-blue-600 px-3 py-1.5 text-sm font-bold text-white hover:bg-blue-700"
+              className="rounded-lg bg-blue-600 px-2.5 py-1.5 text-sm font-bold text-white hover:bg-blue-700"
             >
               + زبون جديد
             </button>
           </div>
-        )}
-      </div>
+      )}
 
       <div className="mb-4 flex flex-wrap gap-2" role="tablist">
         {(
