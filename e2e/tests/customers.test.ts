@@ -43,7 +43,7 @@ async function rows(app: App, collection: string): Promise<Record<string, unknow
   return (typeof value === 'string' ? JSON.parse(value) : value) as Record<string, unknown>[];
 }
 
-const rowCss = (id: string) => `[data-testid=customer-row][data-customer=${id}]`;
+const rowCss = (id: string) => `[data-testid=customer-row][data-customer="${id}"]`;
 
 async function rowButton(app: App, id: string, text: string): Promise<void> {
   await app.evaluate(`

@@ -3,13 +3,14 @@
  * another so the store's limit is counted afresh for each), delete with a
  * confirmation, and choose the primary photo shown in the lists.
  */
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorLineClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { Modal } from '../shell/Modal.tsx';
 import type { CustomerRecord } from '../store/index.ts';
 import { useAppStore } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { maxCustomerPhotos } from '../store/vocabulary.ts';
+import { errorText } from './customerList.ts';
 import { dangerButton } from './dialogParts.tsx';
 import { compressPhotoFile, jpegDataUrl, photoAddFailure } from './photoCompression.ts';
 
@@ -29,9 +30,18 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
   const [pendingDelete, setPendingDelete] = useState<Row | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
 
+  const loadPhotos = useCallback(
+    () =>
+      useAppStore
+        .getState()
+        .loadCustomerPhotos(customerId)
+        .catch((error: unknown) => setMessage(`تعذّر تحميل البيانات: ${errorText(error)}`)),
+    [customerId],
+  );
+
   useEffect(() => {
-    void useAppStore.getState().loadCustomerPhotos(customerId).catch(() => undefined);
-  }, [customerId]);
+    void loadPhotos();
+  }, [loadPhotos]);
 
   // The store holds the photos of the customer loaded last: show only this one's.
   const shown = photos.filter((photo) => String(photo.customer_id) === customerId);
@@ -39,7 +49,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
 
   const addFiles = async (files: File[]) => {
     if (files.length === 0) return;
-    const { addCustomerPhoto, loadCustomerPhotos } = useAppStore.getState();
+    const { addCustomerPhoto } = useAppStore.getState();
     setBusy(true);
     setMessage('');
     try {
@@ -53,7 +63,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
           if (failure.stop) break;
         }
       }
-      await loadCustomerPhotos(customerId).catch(() => undefined);
+      await loadPhotos();
     } finally {
       setBusy(false);
       if (fileInput.current) fileInput.current.value = '';

@@ -78,7 +78,7 @@ export async function encodeJpegPhoto(dataUrl: string): Promise<CompressedPhoto>
     return drawAsJpeg(image);
   } catch (error) {
     const message = error instanceof Error ? error.message : '';
-    throw new Error(message === '' ? 'COMPRESS_FAILED' : message);
+    throw new Error(message === '' ? 'COMPRESS_FAILED' : message, { cause: error });
   }
 }
 
