@@ -278,4 +278,20 @@ describeApp('a customer list restored into a fresh data folder', (it) => {
     await clickButton(app, 'حفظ');
     await waitForText(app, rowCss(String(added?.id)), /مازن الشامي/);
   });
+
+  it('deletes every customer without history after the typed confirmation', async (app) => {
+    await clickButton(app, '🗑️ حذف جماعي');
+    await waitForText(app, '[data-testid=bulk-delete]', /وعددهم حالياً 5 زبوناً/);
+    await clickButton(app, 'فهمت المخاطر — متابعة');
+    await typeInto(app, '[data-testid=typed-confirm] input', 'حذ');
+    const confirm = await app.driver.findElement(By.xpath("//button[normalize-space(.)='حذف كل الزبائن غير المرتبطين']"));
+    assert.equal(await confirm.isEnabled(), false);
+    await typeInto(app, '[data-testid=typed-confirm] input', ' حذف ');
+    await screenshots(app, 'bulk-confirm');
+    await clickButton(app, 'حذف كل الزبائن غير المرتبطين');
+    await waitForText(app, '[data-testid=delete-result]', /تم حذف 5 زبوناً بنجاح[\s\S]*وبقى 1 زبوناً/);
+    await clickButton(app, 'إغلاق', 'delete-result');
+    await waitForText(app, 'main', /لا يوجد زبائن بعد/);
+    assert.equal((await rows(app, 'customer_photos')).length, 0);
+  });
 }, { env: { KAVELO_DIALOG_ANSWER: hook } });
