@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
@@ -13,6 +14,10 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
+const builtPages: Partial<Record<PageId, ComponentType>> = {
+  activity: ActivityLogPage,
+};
+
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((page) => [page, framedPage(page)]),
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
 ) as Record<PageId, ComponentType>;
