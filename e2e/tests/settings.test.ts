@@ -23,6 +23,7 @@ import {
   gone,
   hashPin,
   layoutOf,
+  pinConfig,
   pressPin,
   signInFirstOwner,
   signOut,
@@ -87,6 +88,7 @@ async function openSettings(app: App): Promise<void> {
   await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
 }
 
+/* The text of the open alert or confirmation, which is then accepted. */
 async function alertText(app: App): Promise<string> {
   const alert = await app.driver.wait(until.alertIsPresent(), 20_000, 'no alert');
   const text = await alert.getText();
@@ -185,6 +187,10 @@ describeApp('the settings page', (it) => {
         id: `old-${n}`, action: n === 1 ? 'add' : 'delete', entity_type: entity, details: `قديم ${n}`,
         created_at: `2020-01-0${n + 1}T10:00:00.000Z` }) }));
     }
+    // A deactivated account holding the owner's PIN, which may therefore not come back.
+    answer(await app.invoke('insert_row', { collection: 'users', json: JSON.stringify({
+      id: 'old-cashier', username: 'cashier', display_name: 'أمين الصندوق', pin_hash: hashPin(pinConfig.defaultPin),
+      role: 'reception', is_active: 0, created_at: '2021-01-01T00:00:00.000Z' }) }));
     await clickButton(app, '+ إضافة مستخدم');
     await app.waitFor('[data-testid=user-form]');
     await typeInto(app, '[data-field=display_name]', 'ليلى');
@@ -221,6 +227,16 @@ describeApp('the settings page', (it) => {
 
     await clickCss(app, `${ownerRow} button:nth-of-type(2)`);
     assert.equal(await alertText(app), 'لا يمكنك تعطيل حسابك الحالي.');
+    await clickCss(app, '[data-user=old-cashier] button:nth-of-type(2)');
+    assert.equal(await alertText(app), 'لا يمكن تفعيل هذا الحساب: رقمه السري مستخدم لحساب نشط آخر — غيّر رقمه السري أولاً.');
+    await waitForText(app, '[data-user=old-cashier]', /@cashier · معطّل/);
+
+    const lailaRow = `[data-user="${String(laila.id)}"]`;
+    await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
+    assert.equal(await alertText(app), 'تعطيل المستخدم "ليلى"؟ لن يتمكن من تسجيل الدخول.');
+    await waitForText(app, lailaRow, /@laila · معطّل/);
+    await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
+    await waitForText(app, lailaRow, /@laila · نشط/);
 
     await signOut(app);
     await pressPin(app, '2580');

@@ -11,7 +11,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { isDefaultPin } from './pin.ts';
 import { type Role, roleLabels } from './roles.ts';
 import { UserForm } from './UserForm.tsx';
-import { deactivationRefusal, isLastActiveOwner } from './userRules.ts';
+import { activationRefusal, deactivationRefusal, isLastActiveOwner } from './userRules.ts';
 
 const roleBadge: Readonly<Record<Role, string>> = {
   owner: 'bg-amber-100 text-amber-800',
@@ -35,7 +35,7 @@ export function UsersPanel() {
   const currentId = currentUser?.id;
 
   const toggleActive = async (account: UserRecord) => {
-    const refusal = deactivationRefusal(account, currentId, users);
+    const refusal = account.is_active ? deactivationRefusal(account, currentId, users) : activationRefusal(account, users);
     if (refusal !== null) {
       window.alert(refusal);
       return;

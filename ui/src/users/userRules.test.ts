@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { hashPin } from './pin.ts';
 import { grantablePages } from './roles.ts';
 import {
+  activationRefusal,
   deactivationRefusal,
   initialChosenPages,
   isLastActiveOwner,
@@ -89,5 +90,18 @@ describe('deactivation guards', () => {
     expect(isLastActiveOwner(owner('a'), [owner('a'), owner('b', false)])).toBe(true);
     expect(isLastActiveOwner(owner('a'), [owner('a'), owner('b')])).toBe(false);
     expect(isLastActiveOwner({ id: 'm', role: 'manager', is_active: true }, [])).toBe(false);
+  });
+});
+
+describe('reactivation keeps PINs unique among active accounts', () => {
+  const refusal = 'لا يمكن تفعيل هذا الحساب: رقمه السري مستخدم لحساب نشط آخر — غيّر رقمه السري أولاً.';
+  const gone = (pin_hash: string) => ({ id: 'gone', pin_hash, is_active: false });
+  it.each([
+    ['the same hash on an active account', gone(hashPin('1111')), [{ id: 'a', pin_hash: hashPin('1111'), is_active: true }], refusal],
+    ['its legacy plain PIN hashed on an active account', gone('1111'), [{ id: 'a', pin_hash: hashPin('1111'), is_active: true }], refusal],
+    ['held only by another deactivated account', gone('1111'), [{ id: 'b', pin_hash: '1111', is_active: false }], null],
+    ['a different PIN', gone(hashPin('2222')), [{ id: 'a', pin_hash: hashPin('1111'), is_active: true }], null],
+  ])('%s', (_, account, others, expected) => {
+    expect(activationRefusal(account, [account, ...others])).toBe(expected);
   });
 });

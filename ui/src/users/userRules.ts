@@ -5,7 +5,7 @@
  * owner able to open the settings.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { hashPin } from './pin.ts';
+import { hashPin, isPinHash } from './pin.ts';
 import { grantablePages, type PageId, parseAllowedPages, type Role } from './roles.ts';
 
 export const pinLength = 4;
@@ -90,7 +90,14 @@ export function userFormChanges(input: UserFormInput): Row {
 export interface PanelAccount {
   readonly id?: unknown;
   readonly role?: unknown;
+  readonly pin_hash?: unknown;
   readonly is_active: boolean;
+}
+
+/** Two stored PINs that open with the same digits: equal, or a legacy plain PIN and its hash. */
+function samePin(a: unknown, b: unknown): boolean {
+  if (typeof a !== 'string' || typeof b !== 'string' || a === '' || b === '') return false;
+  return a === b || (!isPinHash(a) && hashPin(a) === b) || (!isPinHash(b) && hashPin(b) === a);
 }
 
 export function isLastActiveOwner(account: PanelAccount, accounts: readonly PanelAccount[]): boolean {
@@ -110,4 +117,14 @@ export function deactivationRefusal(
   if (account.id === currentUserId) return 'لا يمكنك تعطيل حسابك الحالي.';
   if (isLastActiveOwner(account, accounts)) return 'لا يمكن تعطيل آخر مالك نشط في النظام.';
   return null;
+}
+
+/**
+ * Why a deactivated account may not be turned on again, or null. Sign-in
+ * opens the first active account whose PIN matches, so two active accounts
+ * never share one.
+ */
+export function activationRefusal(account: PanelAccount, accounts: readonly PanelAccount[]): string | null {
+  const clash = accounts.some((other) => other.id !== account.id && other.is_active && samePin(other.pin_hash, account.pin_hash));
+  return clash ? 'لا يمكن تفعيل هذا الحساب: رقمه السري مستخدم لحساب نشط آخر — غيّر رقمه السري أولاً.' : null;
 }
