@@ -5,6 +5,8 @@
  */
 import type { ComponentType } from 'react';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
+import { SettingsPage } from '../settings/SettingsPage.tsx';
+import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
@@ -15,7 +17,9 @@ function framedPage(page: PageId): ComponentType {
 }
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
+  activity: ActivityLogPage,
   customers: CustomersPage,
+  settings: SettingsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
