@@ -7,12 +7,14 @@
  * reason. Reading is lenient per entry and strict about the document: a bad
  * entry is skipped, a foreign document is refused.
  */
-import { callHostCommand, type HostArgs, isDesktopShell } from '../storage/hostBridge.ts';
+import { type FileShell, openJsonFile, pageShell, saveJsonFile } from '../shell/jsonFiles.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { backupAppId } from '../settings/backupDocument.ts';
 import { nowIso } from '../store/ids.ts';
 import { maxCustomerPhotos, walkInCustomerId } from '../store/vocabulary.ts';
 import { type ContactStatus, dedupeContacts, type ExistingContact } from './contactParsing.ts';
+
+export type { FileShell };
 
 export const customersListSchemaId = 'kavelo-pro-customers';
 export const customersListVersion = 1;
@@ -250,49 +252,15 @@ export function fileBaseName(path: string): string {
   return path.slice(Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/')) + 1);
 }
 
-/** The shell as the file routines reach it. */
-export interface FileShell {
-  readonly isDesktopShell: boolean;
-  readonly callHost: (name: string, args?: HostArgs) => Promise<unknown>;
-}
-
-const pageShell: FileShell = { isDesktopShell, callHost: callHostCommand };
-
-const downloadsFolderLabel = '(مجلد التنزيلات)';
-
-function offerDownload(content: string, name: string): void {
-  const url = URL.createObjectURL(new Blob([content], { type: 'application/json' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.click();
-  URL.revokeObjectURL(url);
-}
-
 /** The saved path, the downloads label after a browser download, or null when the dialog was cancelled. */
-export async function saveCustomersListFile(
-  file: CustomersListFile,
-  shell: FileShell = pageShell,
-): Promise<string | null> {
-  const content = JSON.stringify(file, null, 2);
-  const name = customersListFileName(file.salon_name, file.exported_at);
-  if (!shell.isDesktopShell) {
-    offerDownload(content, name);
-    return downloadsFolderLabel;
-  }
-  const path = await shell.callHost('save_backup_dialog', { defaultName: name });
-  if (typeof path !== 'string') return null;
-  await shell.callHost('write_text_file', { filePath: path, content });
-  return path;
+export function saveCustomersListFile(file: CustomersListFile, shell: FileShell = pageShell): Promise<string | null> {
+  return saveJsonFile(JSON.stringify(file, null, 2), customersListFileName(file.salon_name, file.exported_at), shell);
 }
 
 /** The chosen file's text and name; null outside the shell or when the dialog was cancelled. */
 export async function openCustomersListFile(
   shell: FileShell = pageShell,
 ): Promise<{ text: string; name: string } | null> {
-  if (!shell.isDesktopShell) return null;
-  const path = await shell.callHost('open_backup_dialog', {});
-  if (typeof path !== 'string') return null;
-  const text = String(await shell.callHost('read_text_file', { filePath: path }));
-  return { text, name: fileBaseName(path) };
+  const chosen = await openJsonFile(shell);
+  return chosen === null ? null : { text: chosen.text, name: fileBaseName(chosen.path) };
 }

@@ -1,12 +1,13 @@
 /* How many automatic exit backups are kept, stored straight through the storage adapter. */
-import { useEffect, useState } from 'react';
+import { type ReactNode, useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { errorText } from './errorText.ts';
 import { plainButton, SettingsCard, textField } from './SettingsCard.tsx';
 import { backupCountFrom, defaultBackupCount } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
 
-export function AutoBackupCard({ onStatus }: { readonly onStatus: ShowStatus }) {
+/** `children`: the manual backup, shown above the automatic one. */
+export function AutoBackupCard({ onStatus, children }: { readonly onStatus: ShowStatus; readonly children?: ReactNode }) {
   const adapter = useAppStore((s) => s.adapter);
   const [count, setCount] = useState(String(defaultBackupCount));
 
@@ -34,6 +35,7 @@ export function AutoBackupCard({ onStatus }: { readonly onStatus: ShowStatus }) 
 
   return (
     <SettingsCard title="النسخ الاحتياطي" testId="backup-card">
+      {children}
       <h3 className="font-bold">النسخ الاحتياطي التلقائي عند الخروج</h3>
       <p className="text-sm text-gray-600">
         عند إغلاق التطبيق تُحفظ تلقائياً نسخة احتياطية في مجلد النسخ الاحتياطي (الافتراضي: مجلد Backups الخاص بالتطبيق — يمكن تغييره من بطاقة «أماكن حفظ البيانات» أدناه)، ويحتفظ التطبيق بآخر عدد محدد من النسخ فقط (النسخ الأقدم تُحذف تلقائياً).

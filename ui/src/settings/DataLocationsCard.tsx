@@ -7,6 +7,7 @@ import { type ReactNode, useCallback, useEffect, useState } from 'react';
 import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
 import { type DataPaths, readDataPaths } from './dataPaths.ts';
 import { errorText } from './errorText.ts';
+import { MoveDatabaseWizard } from './MoveDatabaseWizard.tsx';
 import { plainButton, SettingsCard } from './SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 
@@ -39,6 +40,7 @@ function PathBox({ title, path, folder, children }: {
 
 export function DataLocationsCard({ onStatus, busy, runBusy }: DataLocationsCardProps) {
   const [paths, setPaths] = useState<DataPaths | null>(null);
+  const [moving, setMoving] = useState(false);
 
   const reload = useCallback(async () => {
     try {
@@ -79,12 +81,27 @@ export function DataLocationsCard({ onStatus, busy, runBusy }: DataLocationsCard
           🧳 تعمل الآن بالنسخة المحمولة: البيانات محفوظة داخل مجلد Data بجوار ملف التشغيل، ولا تُغيَّر أماكنها من هنا — وهذا ما يجعل كل نسخة محمولة مستقلة ببياناتها.
         </p>
       )}
-      <PathBox title="🗄️ قاعدة بيانات الصالون" path={paths.db_path} folder={paths.data_root} />
+      <PathBox title="🗄️ قاعدة بيانات الصالون" path={paths.db_path} folder={paths.data_root}>
+        {!paths.is_portable && (
+          <button type="button" className={plainButton} disabled={busy} onClick={() => setMoving(true)}>📦 نقل قاعدة البيانات...</button>
+        )}
+      </PathBox>
       <PathBox title="💾 مجلد النسخ الاحتياطي التلقائي" path={paths.backup_dir} folder={paths.backup_dir}>
         {!paths.is_portable && (
           <button type="button" className={plainButton} disabled={busy} onClick={() => void changeBackupDir()}>🔀 تغيير المجلد</button>
         )}
       </PathBox>
+      {!paths.is_portable && (
+        <p className="text-xs leading-relaxed text-gray-500">
+          نقل قاعدة البيانات يتم عبر معالج آمن: نسخة احتياطية إلزامية، ثم نسخ وفحص سلامة، ثم إعادة تشغيل — ويبقى الملف القديم نسخةَ أمان. اختر دائماً مجلداً محلياً بعيداً عن خدمات المزامنة السحابية والأقراص الشبكية.
+        </p>
+      )}
+      {moving && (
+        <MoveDatabaseWizard currentDbPath={paths.db_path} onClose={() => {
+          setMoving(false);
+          void reload();
+        }} />
+      )}
     </SettingsCard>
   );
 }

@@ -6,11 +6,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { WaTemplatesSection } from '../customers/WaTemplatesSection.tsx';
 import { HelpButton } from '../shell/HelpButton.tsx';
+import { isDesktopShell } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import { UsersPanel } from '../users/UsersPanel.tsx';
 import { AboutCard, HelpCard, UpdatesCard } from './AppCards.tsx';
 import { AutoBackupCard } from './AutoBackupCard.tsx';
 import { DataLocationsCard } from './DataLocationsCard.tsx';
+import { DangerZoneCard, DemoCard, ManualBackup, RestoreCard } from './DataReplaceCards.tsx';
 import { DisplayPreferencesCard } from './DisplayPreferencesCard.tsx';
 import { SalonDetailsCard } from './SalonDetailsCard.tsx';
 import type { ShowStatus, StatusKind } from './status.ts';
@@ -64,8 +66,13 @@ export function SettingsPage() {
       <WorkingHoursEditor />
       <WaTemplatesSection />
       {isOwner && <UsersPanel />}
-      <AutoBackupCard onStatus={showStatus} />
+      <AutoBackupCard onStatus={showStatus}>
+        <ManualBackup onStatus={showStatus} busy={busy} runBusy={runBusy} />
+      </AutoBackupCard>
       <DataLocationsCard onStatus={showStatus} busy={busy} runBusy={runBusy} />
+      <RestoreCard onStatus={showStatus} busy={busy} runBusy={runBusy} />
+      {isOwner && isDesktopShell && <DemoCard onStatus={showStatus} busy={busy} runBusy={runBusy} />}
+      {isOwner && <DangerZoneCard onStatus={showStatus} busy={busy} runBusy={runBusy} />}
       <HelpCard />
       <UpdatesCard />
       <AboutCard />

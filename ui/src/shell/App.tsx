@@ -2,12 +2,17 @@
  * The application root: starts the store, holds the splash for at least
  * three seconds, gates everything behind sign-in, and lays out the signed-in
  * screen with the page the user may open. A page the user may not open
- * shows the dashboard without changing `currentPage`.
+ * shows the dashboard without changing `currentPage`. Inside the desktop
+ * shell a close request asks first, at any stage, and every close ends with
+ * the automatic backup.
  */
 import { useEffect, useRef, useState } from 'react';
+import { autoBackupOnExit } from '../settings/backupFiles.ts';
 import { useAppStore } from '../store/index.ts';
 import { LoginScreen } from '../users/LoginScreen.tsx';
 import { canAccessPage, isPageId } from '../users/roles.ts';
+import { CloseAppPrompt } from './CloseAppPrompt.tsx';
+import { destroyWindow, interceptCloseRequest } from './closeRequest.ts';
 import { DemoOfferDialog } from './DemoOfferDialog.tsx';
 import { Header } from './Header.tsx';
 import { OnboardingTour } from './OnboardingTour.tsx';
@@ -47,6 +52,17 @@ export function App() {
   const [splashMinimumElapsed, setSplashMinimumElapsed] = useState(false);
   const userId = currentUser === null ? null : String(currentUser.id);
   const started = useRef(false);
+  const [closePromptOpen, setClosePromptOpen] = useState(false);
+  const exiting = useRef(false);
+
+  useEffect(() => interceptCloseRequest(() => setClosePromptOpen(true)), []);
+
+  const exit = async () => {
+    if (exiting.current) return;
+    exiting.current = true;
+    await autoBackupOnExit();
+    await destroyWindow().catch(() => undefined);
+  };
 
   useEffect(() => {
     // Once per page, also when a development build mounts effects twice.
@@ -70,12 +86,22 @@ export function App() {
     );
   }, [userId]);
 
-  if (!initialized || !splashMinimumElapsed) return <SplashScreen onSkip={() => setSplashMinimumElapsed(true)} />;
-  if (currentUser === null) return <LoginScreen />;
+  const closePrompt = closePromptOpen && (
+    <CloseAppPrompt onExit={() => void exit()} onCancel={() => setClosePromptOpen(false)} />
+  );
+  if (!initialized || !splashMinimumElapsed) {
+    return (
+      <>
+        <SplashScreen onSkip={() => setSplashMinimumElapsed(true)} />
+        {closePrompt}
+      </>
+    );
+  }
   return (
     <>
-      <Layout />
-      {demoOfferOpen && <DemoOfferDialog />}
+      {currentUser === null ? <LoginScreen /> : <Layout />}
+      {currentUser !== null && demoOfferOpen && <DemoOfferDialog />}
+      {closePrompt}
     </>
   );
 }

@@ -88,6 +88,23 @@ describe('importAll', () => {
     }
   });
 
+  it.skipIf(lacksRestore)('leaves every row and the store as they were when the last collection is bad', async () => {
+    const store = await fullSalon();
+    const backup = await store.getState().exportAll();
+    const before = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    const customersHeld = store.getState().customers;
+    // Every collection replaced by an empty one, the last holding a row the engine refuses.
+    const bad: BackupData = {
+      ...Object.fromEntries(allowedCollections.map((name) => [name, []])),
+      leaves: [{ id: 'l1', no_such_column: 1 }],
+    };
+    await expect(store.getState().importAll({ ...backup, data: bad })).rejects.toThrow(/no_such_column/);
+    const after = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    allowedCollections.forEach((name, i) => expect(byId(after[i] ?? []), name).toEqual(byId(before[i] ?? [])));
+    expect(store.getState().customers).toBe(customersHeld);
+    expect(after[allowedCollections.indexOf('activity_log')]?.some((row) => row.action === 'restore')).toBe(false);
+  });
+
   it.each<[string, (backup: FullBackup) => FullBackup | BackupData]>([
     ['a full backup', (backup) => backup],
     ['bare backup data', (backup) => backup.data],
