@@ -143,7 +143,7 @@ static CommandResult save_auto_backup(DbState& db, const PathsState& paths, cons
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   if (seconds < 0) return CommandResult::failure("system clock is set before 1970");
   const auto file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
-  if (!write_file_bytes(file, document, ec)) return CommandResult::failure(ec.message());
+  if (!replace_file_bytes(file, document, ec)) return CommandResult::failure(ec.message());
   auto left = prune_auto_backups(folder, keep);
   if (auto* err = std::get_if<std::string>(&left)) return CommandResult::failure(*err);
   return CommandResult::count(std::get<std::uint64_t>(left));

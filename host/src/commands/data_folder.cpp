@@ -121,8 +121,9 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
     if (sqlite3_exec(g.db(), "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr) != SQLITE_OK)
       return CommandResult::failure(engine_message(g.db()));
     if (auto err = copy_database(g.db(), copy)) {
-      // A half-written file would block the next attempt at the same folder.
-      fs::remove(copy, ec);
+      // A half-written file would block the next attempt at the same folder;
+      // a journal left beside it would be taken for part of the next copy.
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(copy.string() + suffix, ec);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + *err);
     }
   }
@@ -137,7 +138,7 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
 
   std::optional<fs::path> app_data = app.app_data_dir();
   if (!app_data) return CommandResult::failure("no home or data folder is set");
-  if (!write_file_bytes(*app_data / kPointerFileName, folder_text, ec))
+  if (!replace_file_bytes(*app_data / kPointerFileName, folder_text, ec))
     return CommandResult::failure("تعذر حفظ المسار الجديد: " + ec.message());
   return CommandResult::text(copy.string());
 }

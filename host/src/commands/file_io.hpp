@@ -18,4 +18,10 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path, st
 ** exist. */
 bool write_file_bytes(const std::filesystem::path& path, const std::string& bytes, std::error_code& ec);
 
+/* The same, but the file appears only whole: the bytes go to a hidden
+** sibling, are flushed to the disk and then renamed over the path. On a
+** failure (a full disk) the sibling is removed and whatever the path held
+** before is still there. */
+bool replace_file_bytes(const std::filesystem::path& path, const std::string& bytes, std::error_code& ec);
+
 }  // namespace kavelo

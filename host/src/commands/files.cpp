@@ -24,7 +24,7 @@ static CommandResult read_text_file(const std::string& path) {
 
 static CommandResult write_text_file(const std::string& path, const std::string& content) {
   std::error_code ec;
-  if (!write_file_bytes(path, content, ec)) return CommandResult::failure(ec.message());
+  if (!replace_file_bytes(path, content, ec)) return CommandResult::failure(ec.message());
   return CommandResult::nothing();
 }
 
