@@ -14,79 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "runner_process.hpp"
 #include "test_support.hpp"
 
+using kavelo::testing::Runner;
 using kavelo::testing::TempDir;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Runner {
- public:
-  explicit Runner(const TempDir& home, std::vector<std::string> env = {}) {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-      for (const auto& e : env) putenv(strdup(e.c_str()));
-      execl(KAVELO_COMMAND_RUNNER, KAVELO_COMMAND_RUNNER, "--same-arguments", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = fdopen(out[0], "r");
-  }
-  ~Runner() {
-    if (to_ >= 0) close(to_);
-    if (from_) fclose(from_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-
-  void send(const json& line) {
-    std::string text = line.dump() + "\n";
-    ASSERT_EQ(write(to_, text.data(), text.size()), ssize_t(text.size()));
-  }
-
-  json receive() {
-    char* line = nullptr;
-    size_t cap = 0;
-    ssize_t n = getline(&line, &cap, from_);
-    json out = n > 0 ? json::parse(std::string(line, size_t(n))) : json();
-    free(line);
-    return out;
-  }
-
-  /* True once the first process has ended, within a few seconds. */
-  bool first_process_ended() {
-    for (int i = 0; i < 200; ++i) {
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-  }
-
-  void close_input() {
-    close(to_);
-    to_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_ = -1;
-  FILE* from_ = nullptr;
-};
 
 void answer_dialog(const fs::path& hook, const std::string& text) {
   fs::path tmp = hook.string() + ".tmp";
