@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { SettingsPage } from '../settings/SettingsPage.tsx';
 import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
@@ -16,6 +17,7 @@ function framedPage(page: PageId): ComponentType {
 }
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
+  customers: CustomersPage,
   activity: ActivityLogPage,
   settings: SettingsPage,
 };
