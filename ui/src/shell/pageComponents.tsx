@@ -6,6 +6,7 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { DashboardPage } from '../reports/DashboardPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -13,6 +14,10 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
+const builtPages: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
+};
+
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((page) => [page, framedPage(page)]),
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
 ) as Record<PageId, ComponentType>;
