@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { formatLocalDate, inPeriod, periodRange, type PeriodKey } from './periods.ts';
+import { formatLocalDate, inPeriod, periodRange, periodRangeOn, type PeriodKey } from './periods.ts';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -29,6 +29,13 @@ describe('periodRange', () => {
   ])('on %s, %s is %s .. %s', (today, key, from, to) => {
     at(today);
     expect(periodRange(key, '2025-11-30', '2026-01-05')).toEqual({ from, to });
+  });
+
+  it('counted from another day, today does not matter', () => {
+    at('2026-06-15');
+    // Sunday 15 March 2026.
+    expect(periodRangeOn('2026-03-15', 'week', '', '')).toEqual({ from: '2026-03-15', to: '2026-03-15' });
+    expect(periodRangeOn('2026-03-15', 'month', '', '')).toEqual({ from: '2026-03-01', to: '2026-03-15' });
   });
 
   it('"all" takes in records of any date', () => {

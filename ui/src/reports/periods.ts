@@ -14,8 +14,13 @@ export interface PeriodRange {
 
 export type PeriodKey = 'today' | 'week' | 'month' | 'all' | 'custom';
 
+/** Counted from today's local date. */
 export function periodRange(period: PeriodKey, from: string, to: string): PeriodRange {
-  const today = formatLocalDate(new Date());
+  return periodRangeOn(formatLocalDate(new Date()), period, from, to);
+}
+
+/** The same periods counted from another day, as the period report counts from the day on screen. */
+export function periodRangeOn(today: string, period: PeriodKey, from: string, to: string): PeriodRange {
   switch (period) {
     case 'today':
       return { from: today, to: today };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { barberPerformance, expenseCategoryTotals, expenseGroups, serviceDemand } from './reportFigures.ts';
+import { barberPerformance, expenseCategoryTotals, expenseGroups, payableTotals, serviceDemand } from './reportFigures.ts';
 import { datedIn } from './visitFigures.ts';
 import * as month from './monthFixture.ts';
 
@@ -35,5 +35,9 @@ describe('the period report tables', () => {
     const groups = expenseGroups(month.expenseCategories, [...periodExpenses, { category_id: 'gone', amount_syp: 3000 }], (g) => g.count > 0);
     expect(groups.at(-1)).toEqual({ name: 'بدون تصنيف', count: 2, total: 10000 });
     expect(groups.reduce((sum, g) => sum + g.total, 0)).toBe(175000);
+  });
+
+  it("totals the period's payables at their recorded rates, the exchange difference with its sign", () => {
+    expect(payableTotals(datedIn(month.payables, month.january))).toEqual({ total: 86000, paid: 56000, open: 30000, exchangeDiff: -1500 });
   });
 });

@@ -5,6 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
+import { paidAmountSyp, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { completedOf, visitRevenue } from './visitFigures.ts';
 
 export interface BarberPerformanceRow {
@@ -104,4 +105,24 @@ export function expenseGroups(
 /** The period report keeps categories that spent something. */
 export function expenseCategoryTotals(categories: readonly Row[], expenses: readonly Row[]): ExpenseCategoryTotal[] {
   return expenseGroups(categories, expenses, (g) => g.total > 0).map((g) => ({ category: g.name, total: g.total, count: g.count }));
+}
+
+export interface PayableTotals {
+  readonly total: number;
+  readonly paid: number;
+  readonly open: number;
+  readonly exchangeDiff: number;
+}
+
+/** The last row of the period's payables: pounds at each record's own rate. */
+export function payableTotals(payables: readonly Row[]): PayableTotals {
+  return payables.reduce<PayableTotals>(
+    (sum, p) => ({
+      total: sum.total + numberOf(p.amount_syp),
+      paid: sum.paid + paidAmountSyp(p),
+      open: sum.open + unpaidAmountSyp(p),
+      exchangeDiff: sum.exchangeDiff + numberOf(p.exchange_diff_syp),
+    }),
+    { total: 0, paid: 0, open: 0, exchangeDiff: 0 },
+  );
 }

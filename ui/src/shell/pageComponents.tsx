@@ -6,7 +6,9 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
+import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -16,6 +18,8 @@ function framedPage(page: PageId): ComponentType {
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
+  customer_statement: CustomerStatementPage,
+  financial_statements: FinancialStatementsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
