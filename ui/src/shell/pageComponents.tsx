@@ -6,6 +6,9 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
+import { DashboardPage } from '../reports/DashboardPage.tsx';
+import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -13,6 +16,12 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
+const builtPages: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
+  customer_statement: CustomerStatementPage,
+  financial_statements: FinancialStatementsPage,
+};
+
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((page) => [page, framedPage(page)]),
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
 ) as Record<PageId, ComponentType>;
