@@ -9,6 +9,9 @@ import { PagePlaceholder } from './PagePlaceholder.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { PackagesPage } from '../staff/PackagesPage.tsx';
+import { ServicesPage } from '../staff/ServicesPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -20,6 +23,9 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
+  barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
