@@ -9,6 +9,7 @@ import { PagePlaceholder } from './PagePlaceholder.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { AdvancesPage } from '../staff/AdvancesPage.tsx';
 import { BarbersPage } from '../staff/BarbersPage.tsx';
 import { PackagesPage } from '../staff/PackagesPage.tsx';
 import { ServicesPage } from '../staff/ServicesPage.tsx';
@@ -26,6 +27,7 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   barbers: BarbersPage,
   services: ServicesPage,
   packages: PackagesPage,
+  advances: AdvancesPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

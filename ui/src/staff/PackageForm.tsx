@@ -8,11 +8,10 @@ import { Modal } from '../shell/Modal.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { optionalText, typedNumber } from './formValues.ts';
 import { packageProblem, packageRate } from './packageDraft.ts';
-import { choiceClass, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
+import { choiceClass, CurrencyField, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
 
 export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: () => void }) {
   const services = useAppStore((s) => s.services);
-  const currencies = useAppStore((s) => s.currencies);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const packageItems = useAppStore((s) => s.packageItems);
   const addPackage = useAppStore((s) => s.addPackage);
@@ -66,13 +65,7 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
           <Field label="السعر *">
             <input type="number" min={0} className={fieldClass} value={price} onChange={(e) => setPrice(e.target.value)} />
           </Field>
-          <Field label="العملة">
-            <select className={fieldClass} value={currency} onChange={(e) => setCurrency(e.target.value)}>
-              {currencies.map((row) => (
-                <option key={textOf(row.code)} value={textOf(row.code)}>{textOf(row.name)}</option>
-              ))}
-            </select>
-          </Field>
+          <CurrencyField value={currency} onChange={setCurrency} />
           <Field label="المدة (دقيقة)">
             <input type="number" min={5} className={fieldClass} value={duration} onChange={(e) => setDuration(e.target.value)} />
           </Field>

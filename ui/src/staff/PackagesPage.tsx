@@ -5,29 +5,15 @@ import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
 import { formatDuration } from '../store/time.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { Modal } from '../shell/Modal.tsx';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { PackageForm } from './PackageForm.tsx';
-import { cardClass, DialogButtons, EmptyState, primaryButton, useBusy } from './staffUi.tsx';
-
-function DeletePackageDialog({ pkg, onClose }: { pkg: Row; onClose: () => void }) {
-  const deletePackage = useAppStore((s) => s.deletePackage);
-  const [busy, run] = useBusy();
-  const confirm = async () => {
-    if (await run(() => deletePackage(String(pkg.id)))) onClose();
-  };
-  return (
-    <Modal title="حذف الباقة" onClose={onClose}>
-      <p>{`هل أنت متأكد من حذف باقة «${textOf(pkg.name)}»؟ سيتم إخفاؤها من الاختيار.`}</p>
-      <DialogButtons label="نعم، احذف" danger onConfirm={() => void confirm()} onCancel={onClose} disabled={busy} />
-    </Modal>
-  );
-}
+import { cardClass, ConfirmDialog, EmptyState, primaryButton } from './staffUi.tsx';
 
 export function PackagesPage() {
   const packages = useAppStore((s) => s.packages);
   const packageItems = useAppStore((s) => s.packageItems);
   const services = useAppStore((s) => s.services);
+  const deletePackage = useAppStore((s) => s.deletePackage);
   const [editing, setEditing] = useState<{ pkg?: Row } | null>(null);
   const [deleting, setDeleting] = useState<Row | null>(null);
 
@@ -76,7 +62,11 @@ export function PackagesPage() {
         </div>
       )}
       {editing !== null && <PackageForm pkg={editing.pkg} onClose={() => setEditing(null)} />}
-      {deleting !== null && <DeletePackageDialog pkg={deleting} onClose={() => setDeleting(null)} />}
+      {deleting !== null && (
+        <ConfirmDialog title="حذف الباقة" label="نعم، احذف" danger onClose={() => setDeleting(null)}
+                       text={`هل أنت متأكد من حذف باقة «${textOf(deleting.name)}»؟ سيتم إخفاؤها من الاختيار.`}
+                       action={() => deletePackage(String(deleting.id))} />
+      )}
     </section>
   );
 }

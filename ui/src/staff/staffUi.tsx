@@ -4,6 +4,9 @@
  * is awaited (cleared whatever the action's outcome).
  */
 import { useCallback, useState, type ReactNode } from 'react';
+import { Modal } from '../shell/Modal.tsx';
+import { useAppStore } from '../store/index.ts';
+import { textOf } from '../store/moneyRows.ts';
 
 export const fieldClass =
   'w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm focus:border-blue-500 focus:outline-none';
@@ -84,5 +87,47 @@ export function DialogButtons({
         إلغاء
       </button>
     </div>
+  );
+}
+
+/** A question in a dialog of our own; closes once its action has finished. */
+export function ConfirmDialog({
+  title,
+  text,
+  label,
+  danger = false,
+  action,
+  onClose,
+}: {
+  title: string;
+  text: string;
+  label: string;
+  danger?: boolean;
+  action: () => Promise<void>;
+  onClose: () => void;
+}) {
+  const [busy, run] = useBusy();
+  const confirm = async () => {
+    if (await run(action)) onClose();
+  };
+  return (
+    <Modal title={title} onClose={onClose}>
+      <p className="text-sm leading-relaxed">{text}</p>
+      <DialogButtons label={label} danger={danger} onConfirm={() => void confirm()} onCancel={onClose} disabled={busy} />
+    </Modal>
+  );
+}
+
+/** "العملة": the store's currencies by name. */
+export function CurrencyField({ value, onChange }: { value: string; onChange: (code: string) => void }) {
+  const currencies = useAppStore((s) => s.currencies);
+  return (
+    <Field label="العملة">
+      <select className={fieldClass} value={value} onChange={(e) => onChange(e.target.value)}>
+        {currencies.map((row) => (
+          <option key={textOf(row.code)} value={textOf(row.code)}>{textOf(row.name)}</option>
+        ))}
+      </select>
+    </Field>
   );
 }
