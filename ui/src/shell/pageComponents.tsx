@@ -11,6 +11,8 @@ import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
 import { AdvancesPage } from '../staff/AdvancesPage.tsx';
 import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { HrPage } from '../staff/HrPage.tsx';
+import { HrReportsPage } from '../staff/HrReportsPage.tsx';
 import { PackagesPage } from '../staff/PackagesPage.tsx';
 import { ServicesPage } from '../staff/ServicesPage.tsx';
 
@@ -28,6 +30,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   services: ServicesPage,
   packages: PackagesPage,
   advances: AdvancesPage,
+  hr: HrPage,
+  hr_reports: HrReportsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -9,12 +9,12 @@ import { DateInput } from '../shell/DateInput.tsx';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
+import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber } from './formValues.ts';
 import { latestRateOf } from './rates.ts';
 import { CurrencyField, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
 
 export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; onClose: () => void }) {
-  const barbers = useAppStore((s) => s.barbers);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const addAdvance = useAppStore((s) => s.addAdvance);
   const updateAdvance = useAppStore((s) => s.updateAdvance);
@@ -55,12 +55,7 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
     <Modal title={advance === undefined ? 'تسجيل سلفة' : 'تعديل السلفة'} onClose={onClose}>
       <div className="space-y-4" data-testid="advance-form">
         <Field label="الحلاق *">
-          <select className={fieldClass} value={barberId} onChange={(e) => setBarberId(e.target.value)}>
-            <option value="">اختر حلاقاً</option>
-            {barbers.map((barber) => (
-              <option key={String(barber.id)} value={String(barber.id)}>{textOf(barber.name)}</option>
-            ))}
-          </select>
+          <BarberSelect value={barberId} onChange={setBarberId} none="اختر حلاقاً" />
         </Field>
         <div className="grid grid-cols-2 gap-4">
           <Field label="المبلغ *">
