@@ -11,6 +11,7 @@ import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
 import { AdvancesPage } from '../staff/AdvancesPage.tsx';
 import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
 import { HrPage } from '../staff/HrPage.tsx';
 import { HrReportsPage } from '../staff/HrReportsPage.tsx';
 import { PackagesPage } from '../staff/PackagesPage.tsx';
@@ -32,6 +33,7 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   advances: AdvancesPage,
   hr: HrPage,
   hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -7,6 +7,7 @@ import { useCallback, useState, type ReactNode } from 'react';
 import { Modal } from '../shell/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { textOf } from '../store/moneyRows.ts';
+import type { Row } from '../storage/storageAdapter.ts';
 
 export const fieldClass =
   'w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm focus:border-blue-500 focus:outline-none';
@@ -118,9 +119,14 @@ export function ConfirmDialog({
   );
 }
 
-/** "العملة": the store's currencies by name. */
-export function CurrencyField({ value, onChange }: { value: string; onChange: (code: string) => void }) {
-  const currencies = useAppStore((s) => s.currencies);
+/** "العملة": the given currencies, else the store's, by name. */
+export function CurrencyField({ value, onChange, currencies: given }: {
+  value: string;
+  onChange: (code: string) => void;
+  currencies?: readonly Row[];
+}) {
+  const held = useAppStore((s) => s.currencies);
+  const currencies = given ?? held;
   return (
     <Field label="العملة">
       <select className={fieldClass} value={value} onChange={(e) => onChange(e.target.value)}>
