@@ -17,7 +17,7 @@ import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
 import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
-import { barberStatement, statementSummary, type StatementData } from './barberStatement.ts';
+import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
 import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
 import { choiceClass, EmptyState, fieldClass, primaryButton } from './staffUi.tsx';
@@ -63,20 +63,16 @@ export function BarberStatementPage() {
   };
 
   const barber = barbers.find((row) => row.id === barberId);
-  const data: StatementData | undefined =
-    appointments.kind === 'done'
-      ? {
-          appointments: appointments.value,
-          appointmentServices,
-          attendance,
-          payAdjustments,
-          advances,
-          debts,
-          customers,
-          services,
-          cashTransactions,
-        }
-      : undefined;
+  const data = statementDataOf(appointments, {
+    appointmentServices,
+    attendance,
+    payAdjustments,
+    advances,
+    debts,
+    customers,
+    services,
+    cashTransactions,
+  });
   const statement = barber !== undefined && data !== undefined ? barberStatement(barber, range.from, range.to, data) : undefined;
   const period = periodLine(range.from, range.to);
 

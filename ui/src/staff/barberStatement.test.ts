@@ -1,6 +1,6 @@
 import { expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
-import { barberStatement, statementSummary, type StatementData } from './barberStatement.ts';
+import { barberStatement, statementDataOf, statementSummary, type StatementData } from './barberStatement.ts';
 
 const barber: Row = { id: 'b1', pay_model: 'weekly', fixed_wage: 70_000, work_days: [1, 2, 3, 4, 5, 6, 0], start_time: '09:00', end_time: '17:00', break_minutes: 60 };
 const data: StatementData = {
@@ -36,4 +36,11 @@ it('gathers one barber statement for a pay week, with the payouts of that week o
   expect(statement.recoveredAdjustments).toHaveLength(1);
   expect(statement.handAdjustments).toHaveLength(1);
   expect(statementSummary([barber, { id: 'b2' }], '2026-12-12', '2026-12-18', data)).toMatchObject({ total: 61_100 });
+});
+
+it('has no figures to show until every appointment is read, nor after the read failed', () => {
+  const { appointments, ...held } = data;
+  expect(statementDataOf({ kind: 'failed', error: 'database is locked' }, held)).toBeUndefined();
+  expect(statementDataOf({ kind: 'loading' }, held)).toBeUndefined();
+  expect(statementDataOf({ kind: 'done', value: appointments }, held)).toEqual(data);
 });

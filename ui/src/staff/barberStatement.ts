@@ -4,6 +4,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { textOf } from '../store/moneyRows.ts';
+import type { Loaded } from '../reports/useLoaded.tsx';
 import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
 import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';
@@ -19,6 +20,18 @@ export interface StatementData {
   readonly customers: readonly Row[];
   readonly services: readonly Row[];
   readonly cashTransactions: readonly Row[];
+}
+
+/**
+ * The rows behind the figures once every appointment has been read; none
+ * while the read is pending or after it failed, so that no dues (and no
+ * payout) rest on services that could not be read.
+ */
+export function statementDataOf(
+  appointments: Loaded<readonly Row[]>,
+  held: Omit<StatementData, 'appointments'>,
+): StatementData | undefined {
+  return appointments.kind === 'done' ? { ...held, appointments: appointments.value } : undefined;
 }
 
 export interface StatementAttendanceLine {
