@@ -5,12 +5,15 @@
  * is photographed at the largest and the smallest window size.
  */
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, until, type WebElement } from 'selenium-webdriver';
 import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
+const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-staff-print-')), 'statement.pdf');
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const { defaultPin } = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
 
@@ -176,6 +179,14 @@ describeApp('staff screens', (it) => {
     assert.deepEqual(payouts.map((row) => [row.amount_syp, row.ref_type, row.ref_id, row.party_name, row.date]),
                      [[25_000, 'barber', barberId, 'سامر', '2026-12-11']]);
 
+    // Only the statement block reaches paper: no sidebar, no buttons.
+    forgetPrinted(pdf);
+    await clickButton(app, '🖨️ طباعة الكشف');
+    const printed = await printedDocument(pdf);
+    assert.match(printed.text, /سامر/);
+    assert.match(printed.text, /احتساب/);
+    assert.doesNotMatch(printed.text, /الشركاء|تسوية/);
+
     await click(app, 'button[data-tab=summary]');
     // The summary shows each net due; payouts lower only what is outstanding.
     await waitForAmount(app, '[data-testid=statement-summary] tfoot td:last-child', 60_000);
@@ -244,4 +255,4 @@ describeApp('staff screens', (it) => {
     assert.deepEqual(cells.slice(0, 4).map((cell, i) => (i === 0 ? cell : amountIn(cell))), ['سامر', 6, 0, 1]);
     await photograph(app, 'hr-reports');
   });
-});
+}, { env: printEnv(pdf) });
