@@ -28,6 +28,7 @@ import {
   signInFirstOwner,
   signOut,
   storedSetting,
+  typeInto,
   waitForText,
 } from '../pageActions.ts';
 
@@ -68,12 +69,6 @@ async function overflowing(app: App): Promise<string[]> {
     return [...document.querySelectorAll('main *, [role=dialog] *')]
       .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && (r.left < -1 || r.right > innerWidth + 1); })
       .map((e) => e.tagName + ' ' + (e.textContent ?? '').slice(0, 40));`);
-}
-
-async function typeInto(app: App, css: string, text: string): Promise<void> {
-  const field = await app.waitFor(css);
-  await field.clear();
-  await field.sendKeys(text);
 }
 
 const escaped = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');

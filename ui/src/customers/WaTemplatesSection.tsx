@@ -4,7 +4,7 @@
  * save that stores the text exactly as typed.
  */
 import { useRef, useState } from 'react';
-import { errorText } from '../settings/errorText.ts';
+import { errorText } from './customerList.ts';
 import { plainButton, primaryButton, SettingsCard } from '../settings/SettingsCard.tsx';
 import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';

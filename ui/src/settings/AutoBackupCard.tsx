@@ -1,7 +1,7 @@
 /* How many automatic exit backups are kept, stored straight through the storage adapter. */
 import { type ReactNode, useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { plainButton, SettingsCard, textField } from './SettingsCard.tsx';
 import { backupCountFrom, defaultBackupCount } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';

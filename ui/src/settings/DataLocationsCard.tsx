@@ -6,7 +6,7 @@
 import { type ReactNode, useCallback, useEffect, useState } from 'react';
 import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
 import { type DataPaths, readDataPaths } from './dataPaths.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { MoveDatabaseWizard } from './MoveDatabaseWizard.tsx';
 import { plainButton, SettingsCard } from './SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';

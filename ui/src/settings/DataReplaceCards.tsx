@@ -12,7 +12,7 @@ import { useAppStore } from '../store/index.ts';
 import type { FullBackup } from './backupDocument.ts';
 import { exportBackupToFile } from './backupFiles.ts';
 import { wipeBusinessDataAndRefresh } from './dataReset.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { backupDay, readChosenBackup, unreadableFileText } from './restoreDocument.ts';
 import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';

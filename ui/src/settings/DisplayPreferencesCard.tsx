@@ -1,6 +1,6 @@
 /* Display preferences: whether walk-in visits show on the day board. */
 import { useAppStore } from '../store/index.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { SettingsCard } from './SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 

@@ -8,7 +8,7 @@ import { useState } from 'react';
 import { Modal } from '../shell/Modal.tsx';
 import { callHostCommand } from '../storage/hostBridge.ts';
 import { exportBackupToFile } from './backupFiles.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { plainButton, primaryButton } from './SettingsCard.tsx';
 
 export interface MoveDatabaseWizardProps {

@@ -2,7 +2,7 @@
 import { type ReactNode, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { primaryButton, SettingsCard, textField } from './SettingsCard.tsx';
 import { salonNumbersError } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';

@@ -8,7 +8,7 @@ import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
 import { weekdayNames } from '../store/dates.ts';
 import { type DayHours, defaultWorkingHours } from '../store/workingHours.ts';
-import { errorText } from './errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
 import { copyDayToAll, workingHoursError } from './settingsRules.ts';
 

@@ -3,7 +3,7 @@
  * Every close still ends with the automatic backup (the caller's onExit).
  */
 import { useState } from 'react';
-import { errorText } from '../settings/errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { exportBackupToFile } from '../settings/backupFiles.ts';
 import { Modal } from './Modal.tsx';
 

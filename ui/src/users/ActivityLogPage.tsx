@@ -4,7 +4,7 @@
  * first 200 matching entries are drawn; the count covers all of them.
  */
 import { useState } from 'react';
-import { errorText } from '../settings/errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { plainButton } from '../settings/SettingsCard.tsx';
 import { Modal } from '../shell/Modal.tsx';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';

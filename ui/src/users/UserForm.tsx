@@ -4,7 +4,7 @@
  * the dialog open with what was typed and shows why.
  */
 import { useState } from 'react';
-import { errorText } from '../settings/errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { primaryButton, plainButton, textField } from '../settings/SettingsCard.tsx';
 import type { UserRecord } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';

@@ -4,7 +4,7 @@
  * account off or on again. Accounts are never deleted.
  */
 import { useState } from 'react';
-import { errorText } from '../settings/errorText.ts';
+import { errorText } from '../customers/customerList.ts';
 import { plainButton, primaryButton, SettingsCard } from '../settings/SettingsCard.tsx';
 import { useAppStore, type UserRecord } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
