@@ -26,8 +26,10 @@ import { createRoot } from 'react-dom/client';
 import { useAppStore } from './store/index.ts';
 import { CheckoutDialog } from './appointments/CheckoutDialog.tsx';
 import { QuickServiceDialog } from './appointments/QuickServiceDialog.tsx';
+import { EditAppointmentDialog } from './appointments/EditAppointmentDialog.tsx';
 const root = createRoot(document.body.appendChild(document.createElement('div')));
 const close = () => root.render(null);
+const stored = (id) => useAppStore.getState().appointments.find((row) => row.id === id);
 const checkout = (appointment, correction) =>
   root.render(createElement(CheckoutDialog, { key: String(Math.random()), appointment, correction, onClose: close }));
 window.visitDialogs = {
@@ -37,9 +39,8 @@ window.visitDialogs = {
     return useAppStore.getState().login(pin);
   },
   quickService: () => root.render(createElement(QuickServiceDialog, { onClose: close, onCreated: (row) => checkout(row, false) })),
-  checkout(id, correction) {
-    checkout(useAppStore.getState().appointments.find((row) => row.id === id), correction);
-  },
+  checkout: (id, correction) => checkout(stored(id), correction),
+  edit: (id) => root.render(createElement(EditAppointmentDialog, { appointment: stored(id), onClose: close })),
 };`;
 
 async function mountDialogs(app: App): Promise<void> {
@@ -66,7 +67,7 @@ async function rows(app: App, collection: string, filter: Record<string, unknown
 async function visit(app: App, id: string, start: string, status: string, lines: Array<[string, string, number, number]>) {
   await insert(app, 'appointments', {
     id, customer_id: 'c1', barber_id: 'b1', date: today, start_time: start, duration_minutes: 30, status, source: 'phone',
-    total_amount: 0, discount: 0, final_amount: 0,
+    notes: 'يفضّل المقص', total_amount: 0, discount: 0, final_amount: 0,
   });
   for (const [service, barber, price, rate] of lines) {
     await insert(app, 'appointment_services', {
@@ -79,6 +80,12 @@ async function visit(app: App, id: string, start: string, status: string, lines:
 async function chooseService(app: App, name: string): Promise<void> {
   await (await app.waitFor('[data-testid=service-chooser]'))
     .findElement(By.xpath(`.//button[div[1][normalize-space(.)='${name}']]`)).click();
+}
+
+/** Hour and minute of the edit dialog's time, in the morning. */
+async function setTime(app: App, hour: string, minute: string): Promise<void> {
+  await chooseOption(app, '[data-testid=edit-appointment] select[aria-label="الساعة"]', hour);
+  await chooseOption(app, '[data-testid=edit-appointment] select[aria-label="الدقيقة"]', minute);
 }
 
 /** Each row under `css` as its parts' texts joined by a space. */
@@ -100,6 +107,7 @@ describeApp('booking and checkout', (it) => {
     }
     await insert(app, 'customers', { id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 0, total_paid: 0 });
     await visit(app, 'booked-10', '10:00', 'booked', [['cut', 'b1', 1000, 50]]);
+    await visit(app, 'booked-11', '11:00', 'confirmed', [['beard', 'b1', 500, 50]]);
     await visit(app, 'served-12', '12:00', 'in_progress', [['cut', 'b1', 1000, 50], ['beard', 'b2', 500, 40]]);
     // The store reads the new rows on its next start.
     await app.driver.navigate().refresh();
@@ -208,5 +216,49 @@ describeApp('booking and checkout', (it) => {
     assert.deepEqual((await rows(app, 'payments', { appointment_id: 'served-12' })).map((row) => row['amount_syp']), [600]);
     await clickButton(app, 'إلغاء', 'checkout');
     await gone(app, '[data-testid=checkout]');
+  });
+
+  it('refuses an edit onto the next visit with its customer and time, then saves the time, status and emptied notes', async (app) => {
+    await app.evaluate('window.visitDialogs.edit("booked-10");');
+    await app.waitFor('[data-testid=edit-appointment]');
+    await lookAtDialog(app, 'edit-appointment');
+    await setTime(app, '10', '40');
+    await clickButton(app, 'حفظ التعديلات');
+    await waitForText(app, '[data-testid=edit-appointment] [role=alert]',
+      'تعارض في المواعيد: موعد الزبون «سامر» يبدأ الساعة 11:00، بينما تنتهي نافذة موعدك بعد التعديل عند 11:10 ويُضاف إليها استراحة الحلاق (أحمد) المطلوبة 15 دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختر حلاقاً آخر.');
+    assert.equal((await rows(app, 'appointments', { id: 'booked-10' }))[0]?.['start_time'], '10:00');
+
+    await setTime(app, '9', '00');
+    await chooseOption(app, '#edit-status', 'مؤكد');
+    await typeInto(app, '#edit-notes', '');
+    await clickButton(app, 'حفظ التعديلات');
+    await gone(app, '[data-testid=edit-appointment]');
+    const [edited] = await rows(app, 'appointments', { id: 'booked-10' });
+    assert.deepEqual([edited?.['start_time'], edited?.['status'], edited?.['notes']], ['09:00', 'confirmed', '']);
+  });
+
+  it('assigns a barber to a visit that has none before taking its payment', async (app) => {
+    await app.evaluate('window.visitDialogs.quickService();');
+    await app.waitFor('[data-testid=quick-service]');
+    await chooseService(app, 'قص');
+    await chooseService(app, 'لحية');
+    await clickButton(app, '⚡ تسجيل والمتابعة إلى القبض');
+    await app.waitFor('[data-testid=checkout]');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=barber-picker]');
+    await chooseOption(app, '#checkout-barber', 'خالد');
+    await clickButton(app, '✓ إسناد الحلاق ومتابعة القبض');
+    await app.waitFor('[data-testid=receipt]');
+    await waitForText(app, '[data-testid=receipt]', /الحلاق: خالد/);
+    const [served] = (await rows(app, 'appointments', { is_walk_in: 1, date: today })).filter((row) => row['barber_id'] === 'b2');
+    assert.ok(served, 'the visit names the barber');
+    assert.equal(served['actual_barber_id'], 'b2');
+    const lines = await rows(app, 'appointment_services', { appointment_id: served['id'] });
+    assert.deepEqual(lines.map(({ barber_id, commission_rate, commission_amount }) => ({ barber_id, commission_rate, commission_amount }))
+      .sort((a, b) => Number(b.commission_amount) - Number(a.commission_amount)), [
+      { barber_id: 'b2', commission_rate: 40, commission_amount: 400 },
+      { barber_id: 'b2', commission_rate: 40, commission_amount: 200 },
+    ]);
+    await clickButton(app, 'تم');
   });
 });
