@@ -5,6 +5,7 @@
  */
 import type { ComponentType } from 'react';
 import { BookingRequestFrame } from '../appointments/BookingRequestFrame.tsx';
+import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
@@ -14,7 +15,11 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
-export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
-  ...(Object.fromEntries(pageIds.map((page) => [page, framedPage(page)])) as Record<PageId, ComponentType>),
+const builtPages: Partial<Record<PageId, ComponentType>> = {
   appointments: BookingRequestFrame,
+  customers: CustomersPage,
 };
+
+export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
+) as Record<PageId, ComponentType>;
