@@ -8,6 +8,16 @@ import { BookingRequestFrame } from '../appointments/BookingRequestFrame.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
+import { DashboardPage } from '../reports/DashboardPage.tsx';
+import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { AdvancesPage } from '../staff/AdvancesPage.tsx';
+import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
+import { HrPage } from '../staff/HrPage.tsx';
+import { HrReportsPage } from '../staff/HrReportsPage.tsx';
+import { PackagesPage } from '../staff/PackagesPage.tsx';
+import { ServicesPage } from '../staff/ServicesPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -17,6 +27,16 @@ function framedPage(page: PageId): ComponentType {
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
   appointments: BookingRequestFrame,
+  dashboard: DashboardPage,
+  customer_statement: CustomerStatementPage,
+  financial_statements: FinancialStatementsPage,
+  barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
+  advances: AdvancesPage,
+  hr: HrPage,
+  hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
   customers: CustomersPage,
 };
 
