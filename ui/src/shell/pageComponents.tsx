@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { BookingRequestFrame } from '../appointments/BookingRequestFrame.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
@@ -25,6 +26,7 @@ function framedPage(page: PageId): ComponentType {
 }
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
+  appointments: BookingRequestFrame,
   dashboard: DashboardPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
