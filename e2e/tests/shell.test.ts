@@ -15,8 +15,9 @@ import { dirname, join, resolve } from 'node:path';
 import { after, describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
-import { By, until } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { answer, clickButton, gone, waitForText } from '../steps.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -46,20 +47,6 @@ function recoveryCode(deviceCode: string, pin: string, expiry: string): string {
 const hashPin = (pin: string): string =>
   createHash('sha256').update(`${pinConfig.prefix}\u0000${pin}`, 'utf8').digest('hex');
 
-function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
-
-const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-async function clickButton(app: App, text: string): Promise<void> {
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`//button[normalize-space(.)=${xpathText(text)}]`)), 20_000, `no button ${text}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
 async function clickCss(app: App, css: string): Promise<void> {
   await (await app.waitFor(css)).click();
 }
@@ -67,21 +54,6 @@ async function clickCss(app: App, css: string): Promise<void> {
 async function pressPin(app: App, pin: string): Promise<void> {
   const keypad = await app.waitFor('[data-testid=keypad]');
   for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-}
-
-async function waitForText(app: App, css: string, expected: string | RegExp): Promise<string> {
-  let last = '';
-  // Read in the page in one step: React may replace the element between two driver calls.
-  await app.driver.wait(async () => {
-    last = await app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-    return typeof expected === 'string' ? last === expected : expected.test(last);
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
 }
 
 function opened(): string[] {
@@ -303,6 +275,11 @@ describeApp('the application shell', (it) => {
         await clickButton(app, '+ حجز جديد');
         await waitForText(app, 'main h1', expected.shown === 'dashboard' ? 'الرئيسية' : 'مواعيد الزبائن');
         assert.deepEqual(await layoutOf(app), expected, who);
+        if (expected.shown === 'appointments') {
+          // The appointments page answers the request with the booking dialog.
+          await clickCss(app, '[role=dialog][aria-label="حجز جديد"] button');
+          await gone(app, '[data-testid=new-booking]');
+        }
       }
       await signOut(app);
     });
