@@ -4,7 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
-import { BookingRequestFrame } from '../appointments/BookingRequestFrame.tsx';
+import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
@@ -16,5 +16,5 @@ function framedPage(page: PageId): ComponentType {
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
   ...(Object.fromEntries(pageIds.map((page) => [page, framedPage(page)])) as Record<PageId, ComponentType>),
-  appointments: BookingRequestFrame,
+  appointments: AppointmentsPage,
 };
