@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
-import { answer, clickButton, gone, hashPin, recordingOpener, signIn, waitForText, windowSizes } from '../steps.ts';
+import { answer, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, waitForText, windowSizes } from '../steps.ts';
 
 const opener = recordingOpener();
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-print-')), 'printed.pdf');
@@ -126,6 +126,11 @@ describeApp('the appointments page and the day board', (it) => {
       arrived: ['b3', 192, 26],
     });
     await lookAtPage(app, 'appointments-board');
+    // An active block opens its checkout; a cancelled or booked visit would be checked out the same way.
+    await (await app.waitFor('[data-testid=board-block][data-appointment=arrived]')).click();
+    await app.waitFor('[data-testid=checkout]');
+    await (await app.waitFor('[role=dialog] button')).click();
+    await gone(app, '[data-testid=checkout]');
   });
 
   it('prints the board with every barber\'s column and the day\'s visits', async (app) => {
@@ -198,6 +203,7 @@ describeApp('the appointments page and the day board', (it) => {
   it('deletes a visit that carries no money', async (app) => {
     await clickInCard(app, 'short', '🗑️ حذف');
     await waitForText(app, '[data-testid=delete-dialog] p', /^سيتم حذف موعد الزبون أحمد ليوم .+ الساعة 10:30 نهائياً\./);
+    await lookAtDialog(app, 'delete-dialog');
     await clickButton(app, 'نعم، احذف الموعد', 'delete-dialog');
     await gone(app, card('short'));
     assert.deepEqual(await rows(app, 'appointments', { id: 'short' }), []);
@@ -208,6 +214,7 @@ describeApp('the appointments page and the day board', (it) => {
     await waitForText(app, '[data-testid=undo-repaid] p', /^⛔ دين هذا الموعد سُدد جزء منه — مالٌ حقيقي دخل الصندوق/);
     const confirm = await app.driver.findElement(By.xpath(`//*[@data-testid='undo-dialog']//button[normalize-space(.)='نعم، تراجع عن الإكمال']`));
     assert.equal(await confirm.isEnabled(), false);
+    await lookAtDialog(app, 'undo-refused');
     await clickButton(app, '✏️ الانتقال إلى تصحيح القبض مع التسوية', 'undo-dialog');
     await gone(app, '[data-testid=undo-dialog]');
     await app.waitFor('[data-testid=checkout]');
@@ -229,6 +236,7 @@ describeApp('the appointments page and the day board', (it) => {
     const text = await waitForText(app, '[data-testid=bulk-close-dialog]', /سيتم إنهاء وقبض 3 مهمة/);
     assert.match(text, /وتسجيل كامل المبلغ ٣٬٠٠٠ ل\.س كقبض نقدي بدون خصم/);
     assert.match(text, /ℹ️ تبقى 3 مهمة \(محجوزة \/ مؤكَّدة\)/);
+    await lookAtDialog(app, 'bulk-close');
     await clickButton(app, 'نعم، أغلق الكل', 'bulk-close-dialog');
     await gone(app, '[data-testid=bulk-close-dialog]');
     for (const id of ['flow', 'walkin', 'arrived']) {
@@ -239,6 +247,22 @@ describeApp('the appointments page and the day board', (it) => {
       assert.deepEqual(cash.map((c) => [c.amount_syp, c.direction]), [[1000, 'in']], id);
     }
     assert.equal(await statusOf(app, 'busy'), 'booked');
+  });
+
+  it('takes a quick service straight to its checkout, and opens the edit of a visit', async (app) => {
+    await clickButton(app, '⚡ زبون مباشر');
+    await (await app.waitFor('[data-testid=service-chooser]')).findElement(By.xpath(".//button[div[1][normalize-space(.)='قص شعر']]")).click();
+    await clickButton(app, '⚡ تسجيل والمتابعة إلى القبض');
+    await app.waitFor('[data-testid=checkout]');
+    await gone(app, '[data-testid=quick-service]');
+    await (await app.waitFor('[role=dialog] button')).click();
+    await gone(app, '[data-testid=checkout]');
+    await waitForText(app, 'main h1', 'مواعيد الزبائن (8)');
+
+    await clickInCard(app, 'busy', '✏️ تعديل');
+    await app.waitFor('[data-testid=edit-appointment]');
+    await (await app.waitFor('[role=dialog] button')).click();
+    await gone(app, '[data-testid=edit-appointment]');
   });
 
   it('shows a failed read of a day instead of an empty day', async (app) => {

@@ -95,7 +95,7 @@ export function AppointmentsBoard({ onCheckout, onCorrect }: AppointmentsBoardPr
         role={click === undefined ? undefined : 'button'}
         title={`${walkIn ? '⚡ مباشر · ' : ''}${customer} · ${start} · ${appointmentStatusLabels[status]}`}
         onClick={click}
-        className={`absolute inset-x-1 overflow-hidden rounded-md border px-1.5 py-0.5 text-[11px] leading-tight ${boardStatusColors[status]} ${
+        className={`absolute inset-x-1 overflow-hidden rounded-md border px-1.5 py-px text-[11px] leading-[11px] ${boardStatusColors[status]} ${
           click === undefined ? '' : 'cursor-pointer hover:ring-2 hover:ring-blue-400'
         }`}
         style={{ top, height: blockHeight }}
