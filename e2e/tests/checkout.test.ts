@@ -11,13 +11,17 @@
  * them in the program is a separate screen.
  */
 import assert from 'node:assert/strict';
-import { dirname, resolve } from 'node:path';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
+import { printedDocument, printEnv } from '../printed.ts';
 import { answer, chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../steps.ts';
 
+const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-receipt-')), 'receipt.pdf');
 const uiSource = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui', 'src');
 
 const mountSource = `
@@ -176,6 +180,15 @@ describeApp('booking and checkout', (it) => {
       .map(({ amount, currency, exchange_rate, amount_syp, method }) => ({ amount, currency, exchange_rate, amount_syp, method })),
     [{ amount: 8, currency: 'USD', exchange_rate: 130, amount_syp: 1040, method: 'cash' }]);
     await lookAtDialog(app, 'receipt');
+
+    await clickButton(app, '🖨️ طباعة');
+    const printed = await printedDocument(pdf);
+    // Lines as pdftotext gives them back, whose order within a line follows its own reading of the mixed text.
+    for (const line of ['كافيلو برو', 'إيصال قبض', 'زبون غير دائم', 'المدفوع نقداً:', '١٬٠٤٠', 'منها إكرامية:', 'لزيارتكم']) {
+      assert.ok(printed.text.includes(line), `the receipt prints ${line}`);
+    }
+    assert.doesNotMatch(printed.text, /طباعة|مواعيد الزبائن/, 'only the receipt is printed');
+    assert.equal(printed.pages, 1);
     await clickButton(app, 'تم');
     await gone(app, '[data-testid=receipt]');
   });
@@ -261,4 +274,4 @@ describeApp('booking and checkout', (it) => {
     ]);
     await clickButton(app, 'تم');
   });
-});
+}, { env: printEnv(pdf) });
