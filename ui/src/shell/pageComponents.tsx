@@ -5,8 +5,19 @@
  */
 import type { ComponentType } from 'react';
 import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
+import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
+import { DashboardPage } from '../reports/DashboardPage.tsx';
+import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { AdvancesPage } from '../staff/AdvancesPage.tsx';
+import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
+import { HrPage } from '../staff/HrPage.tsx';
+import { HrReportsPage } from '../staff/HrReportsPage.tsx';
+import { PackagesPage } from '../staff/PackagesPage.tsx';
+import { ServicesPage } from '../staff/ServicesPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -14,7 +25,21 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
-export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
-  ...(Object.fromEntries(pageIds.map((page) => [page, framedPage(page)])) as Record<PageId, ComponentType>),
+const builtPages: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
   appointments: AppointmentsPage,
+  customer_statement: CustomerStatementPage,
+  financial_statements: FinancialStatementsPage,
+  barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
+  advances: AdvancesPage,
+  hr: HrPage,
+  hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
+  customers: CustomersPage,
 };
+
+export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
+) as Record<PageId, ComponentType>;
