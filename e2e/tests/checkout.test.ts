@@ -193,6 +193,20 @@ describeApp('booking and checkout', (it) => {
     await gone(app, '[data-testid=receipt]');
   });
 
+  it('does not confirm while the customer\'s credit cannot be read', async (app) => {
+    await app.evaluate(`
+      const adapter = window.visitDialogs.store.getState().adapter;
+      window.e2eQuery = adapter.query;
+      adapter.query = () => Promise.reject('disk I/O error');
+      window.visitDialogs.checkout('served-12', false);`);
+    await waitForText(app, '[data-testid=checkout] [role=alert]', 'تعذّر تحميل البيانات: disk I/O error');
+    assert.equal(await app.evaluate(`return [...document.querySelectorAll('[data-testid=checkout] button')]
+      .find((b) => b.textContent === 'تأكيد القبض وإصدار إيصال').disabled;`), true);
+    await app.evaluate(`window.visitDialogs.store.getState().adapter.query = window.e2eQuery;`);
+    await clickButton(app, 'إلغاء', 'checkout');
+    await gone(app, '[data-testid=checkout]');
+  });
+
   it('leaves the unpaid part as a debt carrying each barber\'s share', async (app) => {
     await app.evaluate('window.visitDialogs.checkout("served-12", false);');
     await app.waitFor('[data-testid=checkout]');
@@ -201,9 +215,13 @@ describeApp('booking and checkout', (it) => {
     await waitForText(app, '[data-testid=checkout-shortfall] p', 'الباقي غير المقبوض: ٩٠٠ ل.س');
     await waitForText(app, '[data-testid=checkout-commissions]', /أحمد: ٢٠٠ ل.س\s*خالد: ٨٠ ل.س\s*حصة الحلاقين من الباقي المرحَّل ديناً/);
     await lookAtDialog(app, 'checkout-debt');
-    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    // A double click takes the payment once.
+    const confirm = await app.driver.findElement(By.xpath("//button[normalize-space(.)='تأكيد القبض وإصدار إيصال']"));
+    await app.driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', confirm);
+    await app.driver.actions().doubleClick(confirm).perform();
     await app.waitFor('[data-testid=receipt]');
     await waitForText(app, '[data-testid=receipt-sums]', /الباقي ديناً:\s*٩٠٠ ل.س/);
+    assert.equal((await rows(app, 'payments', { appointment_id: 'served-12' })).length, 1);
     const debts = await rows(app, 'debts', { appointment_id: 'served-12' });
     assert.deepEqual(debts.map(({ amount, status, barber_shares }) => ({ amount, status, barber_shares: JSON.parse(String(barber_shares)) })), [{
       amount: 900, status: 'open', barber_shares: [{ barber_id: 'b1', amount: 300 }, { barber_id: 'b2', amount: 120 }],

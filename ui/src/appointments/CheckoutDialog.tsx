@@ -11,6 +11,7 @@ import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { holdsCredit, subtotalOf } from '../store/checkoutActions.ts';
 import { useAppStore } from '../store/index.ts';
@@ -86,7 +87,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const [reason, setReason] = useState('');
   const [pickerOpen, setPickerOpen] = useState(false);
   const [chosenBarber, setChosenBarber] = useState('');
-  const [busy, setBusy] = useState(false);
+  const [busy, run] = useBusyAction();
   const [error, setError] = useState('');
   const [done, setDone] = useState(false);
   const credit = useCustomerCredit(customerId, id, !done, `${String(correction)}|${subtotal}`);
@@ -112,8 +113,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const title = customerName === undefined ? titleBase : correction ? `${titleBase} — الزبون ${customerName}` : `${titleBase} للزبون ${customerName}`;
   const edit = (changes: Partial<typeof fields>) => setFields((current) => ({ ...current, ...changes }));
 
-  const send = async () => {
-    setBusy(true);
+  const sendInput = async () => {
     setError('');
     try {
       if (correction) await correctAppointmentCompletion(id, totals.input, reasonRequired && reason.trim() !== '' ? reason.trim() : undefined);
@@ -121,30 +121,26 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
       setDone(true);
     } catch (failure) {
       setError(checkoutErrorText(failure));
-    } finally {
-      setBusy(false);
     }
   };
+  const send = () => void run(sendInput);
 
   const confirm = () => {
     if (!visitHasBarber(appointment, rows)) return setPickerOpen(true);
-    void send();
+    send();
   };
 
-  const assignAndSend = async () => {
-    setBusy(true);
-    setError('');
-    try {
-      await assignBarber(id, chosenBarber);
-    } catch (failure) {
-      setError(`تعذّر إسناد الحلاق: ${errorMessage(failure)}`);
-      return;
-    } finally {
-      setBusy(false);
-    }
-    setPickerOpen(false);
-    await send();
-  };
+  const assignAndSend = () =>
+    void run(async () => {
+      setError('');
+      try {
+        await assignBarber(id, chosenBarber);
+      } catch (failure) {
+        return setError(`تعذّر إسناد الحلاق: ${errorMessage(failure)}`);
+      }
+      setPickerOpen(false);
+      await sendInput();
+    });
 
   const confirmLabel = busy
     ? 'جارٍ التنفيذ...'
@@ -308,11 +304,11 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
             </select>
             <div className="flex flex-wrap gap-2">
               {chosenBarber !== '' && (
-                <button type="button" className={primaryButtonClass} disabled={busy} onClick={() => void assignAndSend()}>
+                <button type="button" className={primaryButtonClass} disabled={busy} onClick={assignAndSend}>
                   {busy ? 'جارٍ الإسناد...' : '✓ إسناد الحلاق ومتابعة القبض'}
                 </button>
               )}
-              <button type="button" className={secondaryButtonClass} disabled={busy} onClick={() => void send()}>متابعة بدون حلاق</button>
+              <button type="button" className={secondaryButtonClass} disabled={busy} onClick={send}>متابعة بدون حلاق</button>
               <button type="button" className={secondaryButtonClass} disabled={busy}
                       onClick={() => {
                         setPickerOpen(false);

@@ -10,6 +10,7 @@ import { fieldClass, labelClass } from '../shell/formStyles.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { Modal } from '../shell/Modal.tsx';
 import { TimePicker } from '../shell/TimePicker.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, textOf } from '../store/moneyRows.ts';
@@ -52,7 +53,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
     storedLines(useAppStore.getState().appointmentServices, appointment.id),
   );
   const [error, setError] = useState('');
-  const [busy, setBusy] = useState(false);
+  const [busy, run] = useBusyAction();
   const figures = bookingFigures(lines, services, barberId, null);
   const offeredCustomers = customers.filter((row) => !isArchived(row) || row.id === appointment.customer_id);
 
@@ -61,31 +62,31 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
     setBarberId(next);
   };
 
-  const save = async () => {
+  const save = () => {
     if (lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
     const id = String(appointment.id);
-    setBusy(true);
-    setError('');
-    try {
-      const answer = await updateAppointment(id, {
-        customer_id: customerId,
-        barber_id: barberId,
-        date,
-        start_time: time,
-        duration_minutes: figures.duration,
-        notes,
-        services: lines.map((line) => ({ service_id: line.service_id, barber_id: line.barber_id })),
-      });
-      if (!answer.ok) {
-        return setError(editConflictText(answer, time, figures.duration, barberId === null ? undefined : nameOf(barbers, barberId)));
+    const changes = {
+      customer_id: customerId,
+      barber_id: barberId,
+      date,
+      start_time: time,
+      duration_minutes: figures.duration,
+      notes,
+      services: lines.map((line) => ({ service_id: line.service_id, barber_id: line.barber_id })),
+    };
+    void run(async () => {
+      setError('');
+      try {
+        const answer = await updateAppointment(id, changes);
+        if (!answer.ok) {
+          return setError(editConflictText(answer, time, figures.duration, barberId === null ? undefined : nameOf(barbers, barberId)));
+        }
+        if (status !== appointment.status) await updateAppointmentStatus(id, status as AppointmentStatus);
+      } catch (failure) {
+        return setError(`تعذّر حفظ التعديلات لخطأ غير متوقع: ${errorMessage(failure)}`);
       }
-      if (status !== appointment.status) await updateAppointmentStatus(id, status as AppointmentStatus);
-    } catch (failure) {
-      return setError(`تعذّر حفظ التعديلات لخطأ غير متوقع: ${errorMessage(failure)}`);
-    } finally {
-      setBusy(false);
-    }
-    onClose();
+      onClose();
+    });
   };
 
   return (
@@ -134,7 +135,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
         </SummaryBox>
         <NotesField id="edit-notes" value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
-        <DialogButtons confirmLabel="حفظ التعديلات" confirmDisabled={busy} onConfirm={() => void save()} onCancel={onClose} />
+        <DialogButtons confirmLabel="حفظ التعديلات" confirmDisabled={busy} onConfirm={save} onCancel={onClose} />
       </div>
     </Modal>
   );

@@ -11,6 +11,7 @@ import { errorLineClass, fieldClass, labelClass } from '../shell/formStyles.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { Modal } from '../shell/Modal.tsx';
 import { TimePicker } from '../shell/TimePicker.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
@@ -62,7 +63,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
   const [source, setSource] = useState<BookingSource>('walk_in');
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
-  const [busy, setBusy] = useState(false);
+  const [busy, run] = useBusyAction();
   const service = useServiceLines();
   const credit = useCustomerCredit(customerId, null);
 
@@ -73,30 +74,29 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
   const carried = creditAmount(credit);
   const openDebt = customerId !== null && carried <= 0 && hasFinanceAccess(currentUser) ? openDebtOf(debts, customerId) : 0;
 
-  const confirm = async () => {
+  const confirm = () => {
     if (customerId === null) return setError('اختر زبوناً');
     if (service.lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
-    setBusy(true);
-    setError('');
-    try {
-      const trimmedNotes = notes.trim();
-      const created = await addAppointment({
-        customer_id: customerId,
-        barber_id: barberId,
-        date,
-        start_time: time,
-        duration_minutes: figures.duration,
-        source,
-        ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
-        services: splitPackagePrice(service.lines, services, service.chosenPackage),
-      });
-      if (created === null) return setError(bookingConflictText);
-    } catch (failure) {
-      return setError(`تعذّر حفظ الحجز لخطأ غير متوقع: ${errorMessage(failure)}`);
-    } finally {
-      setBusy(false);
-    }
-    onClose();
+    const trimmedNotes = notes.trim();
+    const request = {
+      customer_id: customerId,
+      barber_id: barberId,
+      date,
+      start_time: time,
+      duration_minutes: figures.duration,
+      source,
+      ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
+      services: splitPackagePrice(service.lines, services, service.chosenPackage),
+    };
+    void run(async () => {
+      setError('');
+      try {
+        if ((await addAppointment(request)) === null) return setError(bookingConflictText);
+      } catch (failure) {
+        return setError(`تعذّر حفظ الحجز لخطأ غير متوقع: ${errorMessage(failure)}`);
+      }
+      onClose();
+    });
   };
 
   return (
@@ -171,7 +171,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
         )}
 
         <ErrorLine text={error} />
-        <DialogButtons confirmLabel="تأكيد الحجز" confirmDisabled={busy} onConfirm={() => void confirm()} onCancel={onClose} />
+        <DialogButtons confirmLabel="تأكيد الحجز" confirmDisabled={busy} onConfirm={confirm} onCancel={onClose} />
       </div>
     </Modal>
   );

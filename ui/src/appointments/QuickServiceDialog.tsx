@@ -7,6 +7,7 @@ import { useState } from 'react';
 import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
@@ -38,29 +39,29 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
   const [barberId, setBarberId] = useState<string | null>(null);
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
-  const [busy, setBusy] = useState(false);
+  const [busy, run] = useBusyAction();
   const service = useServiceLines();
   const figures = bookingFigures(service.lines, services, barberId, service.chosenPackage);
 
-  const send = async () => {
+  const send = () => {
     if (service.lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
-    setBusy(true);
-    setError('');
-    let created: Row;
-    try {
-      const trimmedNotes = notes.trim();
-      created = await addQuickService({
-        customer_id: customerId ?? walkInCustomerId,
-        barber_id: barberId,
-        ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
-        services: splitPackagePrice(linesForBarber(service.lines, barberId), services, service.chosenPackage),
-      });
-    } catch (failure) {
-      return setError(`تعذّر تسجيل الخدمة لخطأ غير متوقع: ${errorMessage(failure)}`);
-    } finally {
-      setBusy(false);
-    }
-    onCreated(created);
+    const trimmedNotes = notes.trim();
+    const request = {
+      customer_id: customerId ?? walkInCustomerId,
+      barber_id: barberId,
+      ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
+      services: splitPackagePrice(linesForBarber(service.lines, barberId), services, service.chosenPackage),
+    };
+    void run(async () => {
+      setError('');
+      let created: Row;
+      try {
+        created = await addQuickService(request);
+      } catch (failure) {
+        return setError(`تعذّر تسجيل الخدمة لخطأ غير متوقع: ${errorMessage(failure)}`);
+      }
+      onCreated(created);
+    });
   };
 
   return (
@@ -96,7 +97,7 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
         <NotesField id="quick-notes" placeholder="اختياري" value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
         <DialogButtons confirmLabel={busy ? 'جارٍ التسجيل...' : '⚡ تسجيل والمتابعة إلى القبض'} confirmDisabled={busy || service.lines.length === 0}
-                       onConfirm={() => void send()} onCancel={onClose} cancelDisabled={busy} />
+                       onConfirm={send} onCancel={onClose} cancelDisabled={busy} />
       </div>
     </Modal>
   );
@@ -109,7 +110,7 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
   const [name, setName] = useState('');
   const [phone, setPhone] = useState('');
   const [error, setError] = useState('');
-  const [saving, setSaving] = useState(false);
+  const [saving, run] = useBusyAction();
 
   const reset = () => {
     setOpen(false);
@@ -118,20 +119,19 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
     setError('');
   };
 
-  const save = async () => {
+  const save = () => {
     const trimmedName = name.trim();
     const trimmedPhone = phone.trim();
     if (trimmedName === '') return setError('أدخل اسم الزبون الجديد أو ألغِ الإنشاء');
-    setSaving(true);
-    try {
-      const row = await addCustomer({ name: trimmedName, ...(trimmedPhone === '' ? {} : { phone: trimmedPhone }) });
-      reset();
-      onCreated(String(row.id));
-    } catch (failure) {
-      setError(`تعذّر إنشاء الزبون لخطأ غير متوقع: ${errorMessage(failure)}`);
-    } finally {
-      setSaving(false);
-    }
+    void run(async () => {
+      try {
+        const row = await addCustomer({ name: trimmedName, ...(trimmedPhone === '' ? {} : { phone: trimmedPhone }) });
+        reset();
+        onCreated(String(row.id));
+      } catch (failure) {
+        setError(`تعذّر إنشاء الزبون لخطأ غير متوقع: ${errorMessage(failure)}`);
+      }
+    });
   };
 
   if (!open) {
@@ -149,7 +149,7 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
       </div>
       <ErrorLine text={error} />
       <div className="flex gap-2">
-        <button type="button" className={primaryButtonClass} disabled={saving} onClick={() => void save()}>احفظ واختر الزبون</button>
+        <button type="button" className={primaryButtonClass} disabled={saving} onClick={save}>احفظ واختر الزبون</button>
         <button type="button" className={secondaryButtonClass} disabled={saving} onClick={reset}>إلغاء</button>
       </div>
       <Hint>يُنشأ الزبون في قائمة الزبائن الدائمة فتتراكم زياراته ومبالغه وكشوفه عبر الأيام.</Hint>
