@@ -5,7 +5,8 @@
  * automatic assignment with a barber free and with nobody free, the WhatsApp
  * reminder handed to the system opener, deleting, undo and its refusal when
  * a debt was repaid, the bulk close of the visits being served, a failed read
- * of a day, and what a receptionist may not see or do.
+ * of a day, the dashboard's jumps to the page, and what a receptionist may not
+ * see or do.
  */
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
@@ -157,6 +158,25 @@ describeApp('the appointments page and the day board', (it) => {
     // The printed board is on the page only while it prints.
     await gone(app, '[data-testid=printable-board]');
     assert.equal(await app.evaluate<string>('return document.body.className;'), '');
+  });
+
+  it('opens from the dashboard on the list with the status asked for, or on the edit of a visit', async (app) => {
+    const toPage = async (page: string) => (await app.waitFor(`[data-testid=sidebar] button[data-page=${page}]`)).click();
+    await toPage('dashboard');
+    await (await app.waitFor('button[title="عرض المواعيد المكتملة"]')).click();
+    await app.waitFor('[data-testid=appointments-list]');
+    const listed = await app.evaluate<{ cards: string[]; chip: string }>(`
+      return {
+        cards: [...document.querySelectorAll('[data-testid=appointment-card]')].map((c) => c.dataset.appointment),
+        chip: document.querySelector('[data-testid=status-chips] [aria-pressed=true]').textContent,
+      };`);
+    assert.deepEqual(listed, { cards: ['repaid'], chip: 'مكتمل (1)' });
+
+    await toPage('dashboard');
+    await (await app.waitFor('[data-testid=day-list] button[title="تحرير هذا الموعد"]')).click();
+    await app.waitFor('[data-testid=edit-appointment]');
+    await (await app.waitFor('[role=dialog] button')).click();
+    await gone(app, '[data-testid=edit-appointment]');
   });
 
   it('moves a visit from booked through its steps to checkout', async (app) => {

@@ -1,10 +1,12 @@
 /*
  * The frame of the page's confirm dialogs (undo, delete, bulk close): one
  * store action behind a confirm button that is disabled while it runs, an
- * error line that keeps the dialog open, and closing ignored while busy.
+ * error line that keeps the dialog open, and closing ignored while busy. A
+ * second click while the action runs starts nothing.
  */
 import { type ReactNode, useState } from 'react';
 import { Modal } from '../shell/Modal.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import { DialogButtons, ErrorLine } from './BookingParts.tsx';
 
 export interface ConfirmActionDialogProps {
@@ -22,23 +24,21 @@ export interface ConfirmActionDialogProps {
 
 export function ConfirmActionDialog(props: ConfirmActionDialogProps) {
   const { onClose } = props;
-  const [busy, setBusy] = useState(false);
+  const [busy, run] = useBusyAction();
   const [error, setError] = useState('');
 
-  const confirm = async () => {
-    setBusy(true);
-    setError('');
-    let done = false;
-    try {
-      await props.onConfirm();
-      done = true;
-    } catch (failure) {
-      setError(props.errorText(failure));
-    } finally {
-      setBusy(false);
-    }
-    if (done) onClose();
-  };
+  const confirm = () =>
+    run(async () => {
+      setError('');
+      let done = false;
+      try {
+        await props.onConfirm();
+        done = true;
+      } catch (failure) {
+        setError(props.errorText(failure));
+      }
+      if (done) onClose();
+    });
 
   return (
     <Modal title={props.title} onClose={() => !busy && onClose()}>
