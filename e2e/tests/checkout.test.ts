@@ -292,4 +292,33 @@ describeApp('booking and checkout', (it) => {
     ]);
     await clickButton(app, 'تم');
   });
+
+  it('carries an overpayment as the customer\'s credit and offers it in full on the next visit', async (app) => {
+    await visit(app, 'credit-a', '14:00', 'in_progress', [['cut', 'b1', 1000, 50]]);
+    await visit(app, 'credit-b', '15:00', 'in_progress', [['beard', 'b1', 500, 50]]);
+    await app.evaluate('await window.visitDialogs.store.getState().refreshAll();');
+
+    await app.evaluate('window.visitDialogs.checkout("credit-a", false);');
+    await typeInto(app, '#checkout-amount', '1300');
+    await typeInto(app, '#checkout-carry', '300');
+    await waitForText(app, '[data-testid=checkout-overpaid]', /يُرحَّل رصيداً دائناً للزبون: ٣٠٠ ل.س[^]*رصيد الزبون بعد هذه العملية: ٣٠٠ ل.س\./);
+    await waitForText(app, '[data-testid=checkout-tip]', /: ٠ ل.س$/);
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    await app.driver.wait(async () => (await linesOf(app, '[data-testid=receipt-sums]')).includes('رصيدك الدائن المتبقّي: ٣٠٠ ل.س'), 20_000);
+    assert.ok((await linesOf(app, '[data-testid=receipt-sums]')).includes('رصيد مُرحَّل للزيارة القادمة: ٣٠٠ ل.س'));
+    await clickButton(app, 'تم');
+
+    await app.evaluate('window.visitDialogs.checkout("credit-b", false);');
+    await waitForText(app, '[data-testid=checkout-credit]', /للزبون رصيد دائن\s*٣٠٠ ل.س[^]*يُقبض نقداً: ٢٠٠ ل.س\./);
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-credit-asked").value;'), '300');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    const sums = await linesOf(app, '[data-testid=receipt-sums]');
+    assert.ok(sums.includes('دُفع من رصيدك الدائن: - ٣٠٠ ل.س') && sums.includes('المدفوع نقداً: ٢٠٠ ل.س'), sums.join(' | '));
+    const [used] = await rows(app, 'appointments', { id: 'credit-b' });
+    assert.equal(used?.['credit_applied_syp'], 300);
+    assert.deepEqual((await rows(app, 'payments', { appointment_id: 'credit-b' })).map((row) => row['amount_syp']), [200]);
+    await clickButton(app, 'تم');
+  });
 }, { env: printEnv(pdf) });
