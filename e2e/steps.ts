@@ -1,16 +1,41 @@
 /*
  * Steps the window tests share: signing in, clicking by label, waiting for
- * texts, typing into fields, and pictures at the window sizes we support.
+ * texts, typing into fields, pictures at the window sizes we support, PIN
+ * hashes for test users, and a system opener that records what it opens.
  */
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { By, Key, until } from 'selenium-webdriver';
 import type { App, BridgeOutcome } from './harness.ts';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-export const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
+export const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { prefix: string; defaultPin: string };
+
+/** The stored hash of a PIN, for users a test inserts. */
+export const hashPin = (pin: string): string =>
+  createHash('sha256').update(`${pinConfig.prefix}\u0000${pin}`, 'utf8').digest('hex');
+
+/**
+ * A stand-in for the system opener (KAVELO_OPENER) that writes down every
+ * argument it is given; `opened()` reads them back. Removed after the file's tests.
+ */
+export function recordingOpener(): { readonly env: Record<string, string>; opened(): string[] } {
+  const dir = mkdtempSync(join(tmpdir(), 'kavelo-opener-'));
+  const log = join(dir, 'opened.txt');
+  const program = join(dir, 'opener.sh');
+  writeFileSync(program, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${log}'; done\n`);
+  chmodSync(program, 0o755);
+  after(() => rmSync(dir, { recursive: true, force: true }));
+  return {
+    env: { KAVELO_OPENER: program },
+    opened: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter((line) => line !== '') : []),
+  };
+}
 
 export function answer(outcome: BridgeOutcome): unknown {
   assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);

@@ -154,7 +154,7 @@ export const debtHasRepaymentsText =
 const unexpectedPrefix = 'تعذّر تنفيذ العملية لخطأ غير متوقع: ';
 
 /** The number after a refusal code's first ":", 0 when there is none. */
-function amountOf(message: string): number {
+export function amountOf(message: string): number {
   const colon = message.indexOf(':');
   const amount = colon < 0 ? NaN : Number(message.slice(colon + 1));
   return Number.isFinite(amount) ? amount : 0;

@@ -4,7 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
-import { BookingRequestFrame } from '../appointments/BookingRequestFrame.tsx';
+import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
@@ -26,8 +26,8 @@ function framedPage(page: PageId): ComponentType {
 }
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
-  appointments: BookingRequestFrame,
   dashboard: DashboardPage,
+  appointments: AppointmentsPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
   barbers: BarbersPage,
