@@ -97,7 +97,8 @@ describeApp('the settings page', (it) => {
     await openSettings(app);
     const titles = await app.evaluate<string[]>(`return [...document.querySelectorAll('main section > h2')].map((h) => h.innerText);`);
     assert.deepEqual(titles, ['بيانات الصالون', 'تفضيلات العرض', 'أوقات دوام الصالون', 'نصوص رسائل الواتساب',
-                              'المستخدمون والصلاحيات', 'النسخ الاحتياطي', 'أماكن حفظ البيانات', 'المساعدة والتعلّم',
+                              'المستخدمون والصلاحيات', 'النسخ الاحتياطي', 'أماكن حفظ البيانات', 'استعادة من نسخة احتياطية',
+                              '🎭 تحميل سيناريو حلب التجريبي', '🚨 منطقة الخطر — تصفير قاعدة البيانات', 'المساعدة والتعلّم',
                               'تحديثات التطبيق', 'حول التطبيق']);
     await screenshotsAtBothSizes(app, 'settings-top');
     assert.deepEqual(await overflowing(app), []);

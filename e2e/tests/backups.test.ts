@@ -1,0 +1,231 @@
+/*
+ * The salon's data through its backups in the real window: a manual backup
+ * saved through the native dialog and restored into a fresh installation,
+ * the wipe and the demo salon behind their typed confirmations, the close
+ * prompt with the automatic backup and its pruning, and the database moved
+ * to another folder with the restart that follows.
+ *
+ * Native dialogs are answered through the test hook (KAVELO_DIALOG_ANSWER).
+ */
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { type App, describeApp } from '../harness.ts';
+import { answer, answerDialog, clickButton, clickCss, gone, signInFirstOwner, typeInto, waitForText } from '../pageActions.ts';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const work = mkdtempSync(join(tmpdir(), 'kavelo-backups-'));
+after(() => rmSync(work, { recursive: true, force: true }));
+const dialogAnswer = join(work, 'answer');
+const launch = { env: { KAVELO_DIALOG_ANSWER: dialogAnswer } };
+const savedBackup = join(work, 'نسخة الصالون.json');
+
+type Rows = Record<string, unknown>[];
+const rows = async (app: App, collection: string): Promise<Rows> =>
+  JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Rows;
+const dataRoot = (app: App): string => join(app.dataHome, 'com.tarnwick.kavelo-pro');
+const escaped = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+async function waitForStatus(app: App, text: string): Promise<void> {
+  await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
+}
+
+async function openSettings(app: App): Promise<void> {
+  await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
+  await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
+}
+
+async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
+  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+    await app.driver.manage().window().setRect({ width, height });
+    await app.driver.wait(async () => (await app.driver.executeScript<number[]>('return [innerWidth, innerHeight];'))
+      .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
+    console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
+  }
+  await app.driver.manage().window().setRect({ width: 1280, height: 800 });
+}
+
+/* Through both steps of a typed confirmation, acting without a backup. */
+async function confirmTyped(app: App, testId: string, word: string, act: string, label: string): Promise<void> {
+  await app.waitFor(`[data-testid=${testId}][data-step="1"]`);
+  await screenshotsAtBothSizes(app, `${label}-warning`);
+  await clickButton(app, 'فهمت المخاطر — متابعة');
+  await app.waitFor(`[data-testid=${testId}][data-step="2"]`);
+  await typeInto(app, `[data-testid=${testId}] input`, `${word.slice(0, -1)}x`);
+  assert.equal(await (await app.waitFor(`[data-testid=${testId}] button`)).isEnabled(), false, 'a wrong word acts on nothing');
+  await typeInto(app, `[data-testid=${testId}] input`, `  ${word} `);
+  await screenshotsAtBothSizes(app, `${label}-typed`);
+  await clickButton(app, act);
+  await gone(app, `[data-testid=${testId}]`);
+}
+
+const customer = (id: string, name: string) =>
+  ({ id, name, phone: '0944 000 111', visit_count: 3, total_paid: 45_000, created_at: '2026-03-01T10:00:00.000Z' });
+
+describeApp('backups, the wipe, the demo salon and closing', (it) => {
+  it('saves the whole database to the file named in the save dialog', async (app) => {
+    await signInFirstOwner(app);
+    answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify(customer('c1', 'سامر الحلبي')) }));
+    answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون الأمل' }));
+    await openSettings(app);
+    await screenshotsAtBothSizes(app, 'settings-backup-cards');
+
+    await clickButton(app, '💾 حفظ نسخة احتياطية');
+    const asked = await answerDialog(dialogAnswer, savedBackup);
+    assert.match(JSON.stringify(asked), /kavelo-pro-backup-\d{4}-\d{2}-\d{2}\.json/);
+    await waitForStatus(app, `تم حفظ النسخة الاحتياطية في:\n${savedBackup}`);
+    const text = readFileSync(savedBackup, 'utf8');
+    assert.ok(text.startsWith('{\n  "app": "kavelo-pro"'), 'indented by two spaces');
+    const backup = JSON.parse(text) as { data: Record<string, Rows> };
+    assert.deepEqual(backup.data.customers?.find((row) => row.id === 'c1')?.name, 'سامر الحلبي');
+  });
+
+  it('wipes the business data and keeps the users and settings', async (app) => {
+    const users = await rows(app, 'users');
+    const settings = await rows(app, 'application_settings');
+    await clickButton(app, '🗑️ تصفير قاعدة البيانات');
+    await confirmTyped(app, 'wipe-confirm', 'تصفير', 'تصفير بدون حفظ نسخة', 'wipe');
+    await waitForStatus(app, 'تم تصفير بيانات العمل بنجاح.\nبقيَ المستخدمون وكلمات المرور والإعدادات والعملات دون تغيير.');
+    assert.deepEqual((await rows(app, 'customers')).map((row) => row.id), ['walk_in']);
+    assert.deepEqual(await rows(app, 'users'), users);
+    assert.deepEqual(await rows(app, 'application_settings'), settings);
+    assert.deepEqual((await rows(app, 'activity_log')).map((row) => row.action), ['wipe']);
+  });
+
+  it('loads the demo salon, whose day the appointments page then shows', async (app) => {
+    const resources = join(dirname(app.programPath), 'resources');
+    mkdirSync(resources, { recursive: true });
+    copyFileSync(join(repo, 'host', 'resources', 'aleppo-demo.json'), join(resources, 'aleppo-demo.json'));
+    await clickButton(app, '🎬 تحميل السيناريو التجريبي');
+    await confirmTyped(app, 'demo-confirm', 'سيناريو', 'تحميل بدون حفظ نسخة', 'demo');
+    await waitForStatus(app, '✓ تم تحميل سيناريو حلب التجريبي بنجاح!\n8 حلاقين · 100 زبون · 1,800+ موعد · 30 يوم بيانات');
+    assert.equal((await rows(app, 'barbers')).length, 8);
+    // The demo's own owner is signed in now, and the demo's settings have never seen the tour.
+    await app.waitFor('[data-testid=onboarding]');
+    await clickButton(app, 'تخطي الجولة ←');
+    await gone(app, '[data-testid=onboarding]');
+    // The sidebar holds more pages than the window's height: its first entry is scrolled away.
+    await app.evaluate(`document.querySelector('[data-testid=sidebar] button[data-page=appointments]').click();`);
+    await app.waitFor('[data-testid=appointment-card]');
+    const today = new Date(Date.now() - new Date().getTimezoneOffset() * 60_000).toISOString().slice(0, 10);
+    const due = JSON.parse(String(answer(await app.invoke('query_rows', {
+      collection: 'appointments', filter: JSON.stringify({ date: today }),
+    })))) as Rows;
+    assert.ok(due.length > 0, 'the demo has appointments today');
+    await waitForText(app, 'main h1', new RegExp(`\\(${due.length}\\)`));
+  });
+
+  it('asks before closing, and closing writes the automatic backup and prunes to the count', async (app) => {
+    const folder = join(dataRoot(app), 'Backups');
+    mkdirSync(folder, { recursive: true });
+    const old = ['1000000001', '1000000002', '1000000003', '1000000004'].map((s) => `kavelo_pro_backup_${s}.json`);
+    for (const name of old) writeFileSync(join(folder, name), '{}');
+    writeFileSync(join(folder, 'kavelo-pro-backup-2026-01-01.json'), '{}'); // a manual one, never pruned
+    answer(await app.invoke('set_setting', { key: 'auto_backup_count', value: '3' }));
+
+    answer(await app.invoke('shell:event.emit', { event: 'window:close-requested' }));
+    await app.waitFor('[data-testid=close-prompt]');
+    await screenshotsAtBothSizes(app, 'close-prompt');
+    await clickButton(app, '💾 نسخ احتياطي ثم إغلاق');
+    await answerDialog(dialogAnswer, null);
+    await app.waitFor('[data-testid=close-prompt]');
+    assert.equal(await app.evaluate<boolean>(`return !!document.querySelector('[data-testid=close-prompt] [role=alert]');`), false,
+                 'a cancelled save closes nothing and says nothing');
+    assert.equal(existsSync(join(folder, old[3] as string)), true, 'nothing written yet');
+
+    await clickButton(app, 'إغلاق بدون نسخ احتياطي');
+    let names: string[] = [];
+    await app.driver.wait(async () => {
+      names = readdirSync(folder).sort();
+      return names.some((name) => name.startsWith('kavelo_pro_backup_1') && !old.includes(name));
+    }, 20_000).catch(() => assert.fail(`no automatic backup in ${names.join(', ')}`));
+    const fresh = names.filter((name) => name.startsWith('kavelo_pro_backup_'));
+    assert.deepEqual(fresh.slice(0, 2), old.slice(2), 'the two newest old ones stay beside the new one');
+    assert.equal(fresh.length, 3);
+    assert.ok(names.includes('kavelo-pro-backup-2026-01-01.json'));
+    const written = readFileSync(join(folder, fresh[2] as string), 'utf8');
+    assert.ok(!written.includes('\n'), 'compact');
+    assert.equal((JSON.parse(written) as { app: string }).app, 'kavelo-pro');
+  });
+}, launch);
+
+/* Processes that run this program file, with what they hold open. */
+function programProcesses(program: string): { pid: number; files: string[] }[] {
+  const found: { pid: number; files: string[] }[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) !== program) continue;
+      const files = readdirSync(`/proc/${entry}/fd`).map((fd) => {
+        try {
+          return readlinkSync(`/proc/${entry}/fd/${fd}`);
+        } catch {
+          return '';
+        }
+      });
+      found.push({ pid: Number(entry), files });
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return found;
+}
+
+describeApp('restoring into a fresh installation and moving the database', (it) => {
+  it('restores the saved backup row for row', async (app) => {
+    await signInFirstOwner(app);
+    await openSettings(app);
+    await clickButton(app, '⬆️ اختيار ملف للاستعادة');
+    await answerDialog(dialogAnswer, savedBackup);
+    await app.waitFor('[data-testid=restore-confirm][data-step="1"]');
+    await clickButton(app, 'فهمت المخاطر — متابعة');
+    await clickButton(app, 'تراجع — العودة للتحذير');
+    await app.waitFor('[data-testid=restore-confirm][data-step="1"]');
+    await clickButton(app, 'فهمت المخاطر — متابعة');
+    await typeInto(app, '[data-testid=restore-confirm] input', 'استعادة');
+    await clickButton(app, 'استعادة بدون حفظ نسخة');
+    await waitForStatus(app, 'تمت استعادة البيانات بنجاح');
+
+    const backup = JSON.parse(readFileSync(savedBackup, 'utf8')) as { data: Record<string, Rows> };
+    const byKey = (list: Rows) => [...list].sort((a, b) => String(a.id ?? a.key).localeCompare(String(b.id ?? b.key)));
+    for (const [collection, saved] of Object.entries(backup.data)) {
+      const now = await rows(app, collection);
+      const restored = collection === 'activity_log' ? now.filter((row) => row.action !== 'restore') : now;
+      assert.deepEqual(byKey(restored), byKey(saved), collection);
+    }
+  });
+
+  it('moves the database to a chosen folder and starts again on it', async (app) => {
+    const target = join(work, 'قاعدة جديدة');
+    await clickButton(app, '📦 نقل قاعدة البيانات...');
+    await app.waitFor('[data-testid=move-wizard][data-step=intro]');
+    await screenshotsAtBothSizes(app, 'move-intro');
+    await clickButton(app, '💾 احفظ نسخة احتياطية الآن (خطوة إلزامية)');
+    await answerDialog(dialogAnswer, null);
+    await waitForText(app, '[data-testid=move-wizard] [role=alert]', 'أُلغي حفظ النسخة الاحتياطية — حفظها قبل النقل إلزامي حفاظاً على بياناتك.');
+    await clickButton(app, '💾 احفظ نسخة احتياطية الآن (خطوة إلزامية)');
+    await answerDialog(dialogAnswer, join(work, 'قبل النقل.json'));
+    await clickButton(app, 'متابعة ← اختيار المجلد الجديد');
+    await clickButton(app, '📂 اختيار مجلد جديد');
+    await answerDialog(dialogAnswer, target);
+    await waitForText(app, '[data-testid=move-wizard]', new RegExp(escaped(target)));
+    await screenshotsAtBothSizes(app, 'move-choose');
+    await clickButton(app, '📦 انقل قاعدة البيانات الآن');
+    await app.waitFor('[data-testid=move-wizard][data-step=done]');
+    await screenshotsAtBothSizes(app, 'move-done');
+    assert.equal(readFileSync(join(dataRoot(app), 'db_location.txt'), 'utf8'), target);
+    const before = programProcesses(app.programPath).map((p) => p.pid);
+
+    await clickButton(app, '🔄 إعادة تشغيل التطبيق الآن');
+    const newDb = join(target, 'kavelo_pro.db');
+    let restarted: { pid: number; files: string[] } | undefined;
+    await app.driver.wait(async () => {
+      restarted = programProcesses(app.programPath).find((p) => !before.includes(p.pid) && p.files.includes(newDb));
+      return restarted !== undefined;
+    }, 30_000).catch(() => assert.fail('no new program process opened the moved database'));
+    if (restarted) process.kill(restarted.pid, 'SIGTERM');
+  });
+}, launch);
