@@ -158,12 +158,14 @@ TEST(Kill, NoAnsweredWriteIsLostAndTheFileStaysWhole) {
     std::optional<Write> in_flight;
     {
       Runner runner(home);
-      std::thread killer([&runner, delay = work.pick(10, 120)] {
+      // The clock starts once the runner is up, so the kill falls inside the workload.
+      bool alive = runner.try_send({{"id", 0}, {"cmd", "init_db"}, {"args", json::object()}}) &&
+                   runner.receive().contains("ok");
+      ASSERT_TRUE(alive) << "the runner did not start, kill " << round;
+      std::thread killer([&runner, delay = work.pick(2, 80)] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         runner.kill_now();
       });
-      bool alive = runner.try_send({{"id", 0}, {"cmd", "init_db"}, {"args", json::object()}}) &&
-                   runner.receive().contains("ok");
       for (int id = 1; alive;) {
         for (const Write& w : work.next(done)) {
           json line = w.command;
@@ -202,5 +204,5 @@ TEST(Kill, NoAnsweredWriteIsLostAndTheFileStaysWhole) {
       done.paid[in_flight->paid_customer] = in_flight->paid;
   }
   EXPECT_GT(answered, kKills) << "the workload got going between the kills";
-  EXPECT_GT(cut_mid_command, kKills / 2) << "most kills fell while a command was open";
+  EXPECT_GT(cut_mid_command, kKills * 3 / 4) << "most kills fell while a command was open";
 }
