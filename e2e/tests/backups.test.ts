@@ -62,6 +62,16 @@ async function confirmTyped(app: App, testId: string, word: string, act: string,
   await gone(app, `[data-testid=${testId}]`);
 }
 
+/* A click that ends the window: left to the page, so the driver's answer is not lost with the window. */
+async function clickLeavingTheWindow(app: App, testId: string, text: string): Promise<void> {
+  const found = await app.driver.executeScript<boolean>(`
+    const button = [...document.querySelectorAll('[data-testid=' + arguments[0] + '] button')]
+      .find((b) => b.textContent.trim() === arguments[1] && !b.disabled);
+    if (button) setTimeout(() => button.click(), 100);
+    return !!button;`, testId, text);
+  assert.ok(found, `no button ${text}`);
+}
+
 const customer = (id: string, name: string) =>
   ({ id, name, phone: '0944 000 111', visit_count: 3, total_paid: 45_000, created_at: '2026-03-01T10:00:00.000Z' });
 
@@ -136,7 +146,7 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
                  'a cancelled save closes nothing and says nothing');
     assert.equal(existsSync(join(folder, old[3] as string)), true, 'nothing written yet');
 
-    await clickButton(app, 'إغلاق بدون نسخ احتياطي');
+    await clickLeavingTheWindow(app, 'close-prompt', 'إغلاق بدون نسخ احتياطي');
     let names: string[] = [];
     await app.driver.wait(async () => {
       names = readdirSync(folder).sort();
@@ -175,6 +185,15 @@ function programProcesses(program: string): { pid: number; files: string[] }[] {
 }
 
 describeApp('restoring into a fresh installation and moving the database', (it) => {
+  it('asks before closing over the sign-in screen too, and stays on cancel', async (app) => {
+    await app.waitFor('[data-testid=keypad]');
+    answer(await app.invoke('shell:event.emit', { event: 'window:close-requested' }));
+    await app.waitFor('[data-testid=close-prompt]');
+    await clickButton(app, 'إلغاء — البقاء في التطبيق');
+    await gone(app, '[data-testid=close-prompt]');
+    await app.waitFor('[data-testid=keypad]');
+  });
+
   it('restores the saved backup row for row', async (app) => {
     await signInFirstOwner(app);
     await openSettings(app);
@@ -219,7 +238,7 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     assert.equal(readFileSync(join(dataRoot(app), 'db_location.txt'), 'utf8'), target);
     const before = programProcesses(app.programPath).map((p) => p.pid);
 
-    await clickButton(app, '🔄 إعادة تشغيل التطبيق الآن');
+    await clickLeavingTheWindow(app, 'move-wizard', '🔄 إعادة تشغيل التطبيق الآن');
     const newDb = join(target, 'kavelo_pro.db');
     let restarted: { pid: number; files: string[] } | undefined;
     await app.driver.wait(async () => {
