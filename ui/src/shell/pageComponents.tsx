@@ -5,6 +5,7 @@
  */
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
+import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
 function framedPage(page: PageId): ComponentType {
@@ -13,6 +14,10 @@ function framedPage(page: PageId): ComponentType {
   return Page;
 }
 
+const builtPages: Partial<Record<PageId, ComponentType>> = {
+  cash_box: CashBoxPage,
+};
+
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((page) => [page, framedPage(page)]),
+  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
 ) as Record<PageId, ComponentType>;
