@@ -109,11 +109,12 @@ export async function openPage(app: App, page: string): Promise<void> {
 export const dialog = '[role=dialog]';
 
 /** Screenshots at the two window sizes the program is used at; returns their paths. */
-export async function screenshots(app: App, label: string): Promise<string[]> {
+export async function screenshots(app: App, label: string, focus = ''): Promise<string[]> {
   const paths: string[] = [];
   for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
     await app.driver.manage().window().setRect({ width, height });
     await app.driver.wait(async () => (await app.evaluate<number>('return innerWidth;')) <= width, 5_000).catch(() => undefined);
+    if (focus !== '') await app.evaluate('document.querySelector(arguments[0])?.scrollIntoView({ block: "center" }); return true;', focus);
     paths.push(await app.screenshot(`${label}-${width}x${height}`));
   }
   return paths;

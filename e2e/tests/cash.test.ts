@@ -24,6 +24,7 @@ import {
   waitForText,
 } from '../moneyScreens.ts';
 
+let today = '';
 const customer = { id: 'c-e2e', name: 'سعيد الحلبي', phone: '0933111222' };
 
 /** The cash box's balance card against the stored rows, which must agree. */
@@ -40,9 +41,19 @@ const cardValue = (app: App, testId: string): Promise<string> =>
   app.driver.executeScript<string>(`return document.querySelector('[data-testid=${testId}] p:last-child')?.innerText ?? '';`);
 
 describeApp('the money screens', (it) => {
-  it('signs in over a salon with one customer', async (app) => {
+  it('signs in over a salon with one customer and two visits still open today', async (app) => {
     await app.waitFor('[data-testid=keypad]', 60_000);
+    today = await app.evaluate<string>(`
+      const d = new Date();
+      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
     await insertRow(app, 'customers', customer);
+    const [service] = await rowsOf(app, 'services');
+    assert.ok(service, 'the first run seeds services');
+    for (const [id, status] of [['ap-served', 'arrived'], ['ap-booked', 'booked']] as const) {
+      await insertRow(app, 'appointments', { id, customer_id: 'walk_in', date: today, start_time: '10:00', duration_minutes: 30, status });
+    }
+    await insertRow(app, 'appointment_services', { id: 'line-served', appointment_id: 'ap-served', service_id: service.id,
+                                                   price_at_time: 8000, commission_rate: 25, commission_amount: 2000 });
     await reloadAndSignIn(app);
     await openPage(app, 'cash_box');
     await waitForText(app, 'main', /لا توجد حركات/);
@@ -118,5 +129,59 @@ describeApp('the money screens', (it) => {
     assert.equal((await automatic.findElements(By.css('button'))).length, 0);
     assert.equal(await (await automatic.findElement(By.css('[data-testid=cash-row-lock]'))).getText(), '🔒');
     await screenshots(app, 'cash-box');
+  });
+
+  it('closes the day short with its adjustment row, warns once money came after it, and reopens it', async (app) => {
+    await openPage(app, 'closing');
+    await waitForText(app, '[data-testid=open-visits] h2', '⚠️ مواعيد مفتوحة (2)');
+    await screenshots(app, 'closing-open');
+    await clickButton(app, '⚡ إغلاق المنفَّذة وقبضها نقداً (1)');
+    await waitForText(app, '[data-testid=open-visits] h2', '⚠️ مواعيد مفتوحة (1)');
+    await clickButton(app, '⏭️ ترحيل الكل إلى الغد');
+    await gone(app, '[data-testid=open-visits]');
+    const visits = await rowsOf(app, 'appointments');
+    assert.deepEqual(visits.map((v) => [v.id, v.status, v.date === today]).sort(),
+                     [['ap-booked', 'booked', false], ['ap-served', 'completed', true]]);
+    const summary = await waitForText(app, '[data-testid=day-summary]', /مكتملة:\s*1/);
+    assert.match(summary, /مواعيد:\s*1\b/, 'the postponed visit has left the day');
+
+    await typeInto(app, '[data-testid=rate-USD] input', '150');
+    await clickButton(app, 'تحديث', '[data-testid=rate-USD]');
+    await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=rate-USD] [data-testid=current-rate]')).getText()) === 150, 20_000);
+
+    const expected = (await balanceMatchesRows(app));
+    await openPage(app, 'closing');
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=expected-cash]')).getText()), expected);
+    await typeInto(app, '[data-testid=counted-cash]', String(expected - 5000));
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=form-difference]')).getText()), -5000);
+    await typeInto(app, '[data-testid=closing-notes]', 'عدّ المساء');
+    await screenshots(app, 'closing-form', '[data-testid=closing-form]');
+    await clickButton(app, 'تأكيد إغلاق اليوم');
+    await app.waitFor('[data-testid=closed-day]');
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=closed-difference]')).getText()), -5000);
+    assert.equal((await app.driver.findElements(By.css('[data-testid=stale-warning]'))).length, 0);
+    const adjustment = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'closing');
+    assert.deepEqual(adjustment.map((row) => [row.type, row.amount_syp, row.notes]), [['other_out', 5000, `عجز جرد الصندوق عند إغلاق ${today}`]]);
+    assert.equal(await balanceMatchesRows(app), expected - 5000, 'the drawer now holds what was counted');
+
+    // Money recorded after the closing makes its figures stale.
+    await clickButton(app, '+ حركة جديدة');
+    await choose(app, '[data-testid=cash-type]', 'ضخ رأس مال');
+    await typeInto(app, `${dialog} [data-testid=amount]`, '1000');
+    await clickButton(app, 'تسجيل الحركة');
+    await gone(app, dialog);
+    await openPage(app, 'closing');
+    await app.waitFor('[data-testid=stale-warning]');
+    await screenshots(app, 'closing-stale', '[data-testid=stale-warning]');
+
+    await clickButton(app, '🔓 إعادة فتح اليوم');
+    await screenshots(app, 'closing-reopen');
+    await clickButton(app, 'نعم، أعد فتح اليوم');
+    await gone(app, dialog);
+    await app.waitFor('[data-testid=closing-form]');
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=expected-cash]')).getText()), expected + 1000);
+    assert.deepEqual((await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'closing'), []);
+    assert.deepEqual(await rowsOf(app, 'daily_closings'), []);
+    await balanceMatchesRows(app);
   });
 });

@@ -13,7 +13,7 @@ import { cashTypeIcons, cashTypeLabels, isAutoCashRow, type CashType } from '../
 import type { Row } from '../storage/storageAdapter.ts';
 import { AddCashTransactionDialog } from './AddCashTransactionDialog.tsx';
 import { cashBoxTotals, cashRowsOfType, manualCashTypes, type CashFilter } from './cashBox.ts';
-import { ConfirmDialog, errorText, FigureCard, FilterButtons, iconButton, MessageDialog, MoneyPage, primaryButton, secondaryButton } from './cashUi.tsx';
+import { ConfirmDialog, errorText, signedRowAmount, FigureCard, FilterButtons, iconButton, MessageDialog, MoneyPage, primaryButton, secondaryButton } from './cashUi.tsx';
 import { EditCashTransactionDialog } from './EditCashTransactionDialog.tsx';
 import type { CashLedgerRow } from './ledger.ts';
 import { OpeningBalancesDialog } from './OpeningBalancesDialog.tsx';
@@ -27,11 +27,6 @@ const filterOptions: ReadonlyArray<{ key: CashFilter; label: string }> = [
 
 const labelOf = (row: Row): string => cashTypeLabels[row.type as CashType] ?? textOf(row.type);
 const isIn = (row: Row): boolean => row.direction === 'in';
-
-/** The amount with its sign, as every list of cash rows shows it. */
-export function signedRowAmount(row: Row): string {
-  return `${isIn(row) ? '+' : '−'}${formatMoneyWithOriginal(numberOf(row.amount_syp), numberOf(row.amount), textOf(row.currency))}`;
-}
 
 const lockHint = 'تُدار هذه الحركة تلقائياً من سجلها المصدر (الموعد/المصروف/الدين/الالتزام/إغلاق اليومية) — عدّلها أو احذفها من هناك';
 

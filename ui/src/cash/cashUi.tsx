@@ -6,10 +6,11 @@
  */
 import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { Modal } from '../shell/Modal.tsx';
-import { formatMoney } from '../shell/formatMoney.ts';
+import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/moneyRows.ts';
+import type { Row } from '../storage/storageAdapter.ts';
 
 export const inputClass = 'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm focus:border-blue-500 focus:outline-none disabled:bg-gray-100';
 export const primaryButton = 'rounded-lg bg-blue-600 px-4 py-2 text-sm font-bold text-white hover:bg-blue-700 disabled:opacity-50';
@@ -25,6 +26,11 @@ export const errorText = (error: unknown): string => (error instanceof Error ? e
 export function numberFromInput(text: string): number {
   const value = Number(text);
   return Number.isFinite(value) ? value : 0;
+}
+
+/** A cash row's amount with its sign, as every list of cash rows shows it. */
+export function signedRowAmount(row: Row): string {
+  return `${row.direction === 'in' ? '+' : '−'}${formatMoneyWithOriginal(numberOf(row.amount_syp), numberOf(row.amount), textOf(row.currency))}`;
 }
 
 /** A rate in the ordinary number format of the window. */

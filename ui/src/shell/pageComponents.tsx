@@ -6,6 +6,7 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
+import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
 function framedPage(page: PageId): ComponentType {
@@ -16,6 +17,7 @@ function framedPage(page: PageId): ComponentType {
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
   cash_box: CashBoxPage,
+  closing: DailyClosingPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
