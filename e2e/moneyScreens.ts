@@ -94,7 +94,7 @@ export async function reloadAndSignIn(app: App): Promise<void> {
   await app.waitFor('[data-testid=keypad]', 60_000).catch(() => undefined);
   answer(await app.invoke('set_setting', { key: 'onboarding_done', value: '1' }));
   answer(await app.invoke('set_setting', { key: 'demo_offer_done', value: '1' }));
-  await app.evaluate('location.reload(); return true;');
+  await app.driver.navigate().refresh();
   const keypad = await app.waitFor('[data-testid=keypad]', 60_000);
   const pin = await defaultPin(app);
   for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();

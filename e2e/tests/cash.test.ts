@@ -184,4 +184,56 @@ describeApp('the money screens', (it) => {
     assert.deepEqual(await rowsOf(app, 'daily_closings'), []);
     await balanceMatchesRows(app);
   });
+
+  it('records an expense in dollars at the latest rate, keeps its cash row with it, and guards a category in use', async (app) => {
+    await openPage(app, 'expenses');
+    await waitForText(app, 'main', /لا مصروفات لهذا اليوم/);
+    await typeInto(app, '[data-testid=new-category]', 'مواد تنظيف\uE007');
+    await waitForText(app, '[data-testid=expense-categories]', /مواد تنظيف/);
+    assert.equal(await (await app.waitFor('[data-testid=new-category]')).getAttribute('value'), '');
+
+    await clickButton(app, '+ تسجيل مصروف');
+    await typeInto(app, `${dialog} [data-testid=amount]`, '10');
+    await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await choose(app, '[data-testid=expense-category]', 'مواد تنظيف');
+    await waitForText(app, '[data-testid=syp-equivalent]', /سعر الصرف: 150/);
+    await screenshots(app, 'expense-form');
+    await clickButton(app, 'تسجيل');
+    await gone(app, dialog);
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=expenses-total]')).getText()), 1500);
+    await screenshots(app, 'expenses');
+
+    await (await app.waitFor('[data-testid=expense-row] button[title=تعديل]')).click();
+    await typeInto(app, `${dialog} [data-testid=amount]`, '20');
+    await clickButton(app, 'حفظ التعديلات');
+    await gone(app, dialog);
+    await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=expenses-total]')).getText()) === 3000, 20_000);
+    const posted = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'expense');
+    assert.deepEqual(posted.map((row) => [row.type, row.amount, row.currency, row.amount_syp, row.notes]),
+                     [['expense_payment', 20, 'USD', 3000, 'مصروف — مواد تنظيف']]);
+    await balanceMatchesRows(app);
+
+    await openPage(app, 'expenses');
+    const chip = async () => {
+      for (const candidate of await app.driver.findElements(By.css('[data-testid=category-chip]'))) {
+        if ((await candidate.getText()).includes('مواد تنظيف')) return candidate;
+      }
+      return assert.fail('no chip of the new category');
+    };
+    await (await (await chip()).findElement(By.css('button[title=حذف]'))).click();
+    await waitForText(app, `${dialog} p`, 'التصنيف «مواد تنظيف» مرتبط بـ 1 مصروف، لذلك لا يمكن حذفه حفاظاً على سلامة السجلات. يمكنك إعادة تسميته فقط إن أردت.');
+    await clickButton(app, 'إغلاق');
+    await gone(app, dialog);
+
+    await (await app.waitFor('[data-testid=expense-row] button[title=حذف]')).click();
+    await clickButton(app, 'نعم، احذف');
+    await gone(app, dialog);
+    await waitForText(app, 'main', /لا مصروفات لهذا اليوم/);
+    assert.deepEqual((await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'expense'), []);
+    await (await (await chip()).findElement(By.css('button[title=حذف]'))).click();
+    await clickButton(app, 'نعم، احذف');
+    await gone(app, dialog);
+    assert.equal((await rowsOf(app, 'expense_categories')).some((row) => row.name === 'مواد تنظيف'), false);
+    await balanceMatchesRows(app);
+  });
 });

@@ -7,6 +7,7 @@ import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
+import { ExpensesPage } from '../cash/ExpensesPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
 function framedPage(page: PageId): ComponentType {
@@ -18,6 +19,7 @@ function framedPage(page: PageId): ComponentType {
 const builtPages: Partial<Record<PageId, ComponentType>> = {
   cash_box: CashBoxPage,
   closing: DailyClosingPage,
+  expenses: ExpensesPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
