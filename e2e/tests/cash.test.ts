@@ -236,4 +236,95 @@ describeApp('the money screens', (it) => {
     assert.equal((await rowsOf(app, 'expense_categories')).some((row) => row.name === 'مواد تنظيف'), false);
     await balanceMatchesRows(app);
   });
+
+  it('takes a dollar debt in two payments at two rates, with each exchange difference shown and both rows in the cash box', async (app) => {
+    await openPage(app, 'debts');
+    await clickButton(app, '+ تسجيل دين');
+    await typeInto(app, '[data-testid=customer-search]', '0933111');
+    await clickButton(app, `${customer.name}${customer.phone}`, '[data-testid=customer-results]');
+    await waitForText(app, '[data-testid=picked-customer]', customer.name);
+    await typeInto(app, `${dialog} [data-testid=amount]`, '100');
+    await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await screenshots(app, 'debt-add');
+    await clickButton(app, 'تسجيل');
+    await gone(app, dialog);
+    const debtId = String((await rowsOf(app, 'debts')).find((row) => row.currency === 'USD')?.id);
+
+    const pay = async (amount: string, rate: string, inPounds: number, difference: RegExp) => {
+      await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
+      await typeInto(app, '[data-testid=pay-amount]', amount);
+      await typeInto(app, '[data-testid=pay-rate]', rate);
+      assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), inPounds);
+      await waitForText(app, '[data-testid=pay-exchange-diff]', difference);
+    };
+    await pay('40', '160', 6400, /^فرق أسعار الصرف: \+.*٤٠٠ ل\.س \(ربح\)$/);
+    await screenshots(app, 'debt-pay');
+    // A double click posts the payment once.
+    await app.evaluate(`
+      const confirm = [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'تأكيد السداد');
+      confirm.click();
+      confirm.click();
+      return true;`);
+    await gone(app, dialog);
+    await waitForText(app, `[data-testid=record][data-id="${debtId}"] [data-testid=record-remainder]`, /\(٦٠ \$\)/);
+
+    await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
+    await typeInto(app, '[data-testid=pay-amount]', '999');
+    assert.equal(await (await app.waitFor('[data-testid=pay-amount]')).getAttribute('value'), '60', 'a payment is cut back to the remainder');
+    await clickButton(app, '✕');
+    await pay('60', '140', 8400, /^فرق أسعار الصرف: .*٦٠٠ ل\.س \(خسارة\)$/);
+    await clickButton(app, 'تأكيد السداد');
+    await gone(app, dialog);
+
+    const [debt] = (await rowsOf(app, 'debts')).filter((row) => row.id === debtId);
+    assert.deepEqual([debt?.status, debt?.paid_amount, debt?.exchange_diff_syp], ['paid', 100, 400 - 600]);
+    await clickButton(app, 'المسددة');
+    await app.waitFor(`[data-testid=record][data-id="${debtId}"]`);
+    await screenshots(app, 'debts');
+
+    // What was paid cannot be edited away.
+    await (await app.waitFor(`[data-testid=record][data-id="${debtId}"] button[title^="تعديل"]`)).click();
+    await typeInto(app, `${dialog} [data-testid=amount]`, '50');
+    await clickButton(app, 'حفظ التعديلات');
+    await waitForText(app, `${dialog} [role=alert]`, /^لا يمكن خفض المبلغ دون ما دُفع فعلاً \(.+\)$/);
+    await screenshots(app, 'debt-edit');
+    await clickButton(app, 'إلغاء');
+
+    const collections = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_id === debtId);
+    assert.deepEqual(collections.map((row) => [row.type, row.amount, row.exchange_rate, row.amount_syp]).sort(),
+                     [['debt_collection', 40, 160, 6400], ['debt_collection', 60, 140, 8400]]);
+    await balanceMatchesRows(app);
+    for (const id of collections.map((row) => String(row.id))) {
+      const row = await app.waitFor(`[data-testid=cash-row][data-id="${id}"]`);
+      assert.equal(await row.getAttribute('data-auto'), 'true');
+      assert.equal((await row.findElements(By.css('button'))).length, 0, 'a collection is changed only through its debt');
+    }
+  });
+
+  it('pays a dollar payable at a higher rate than recorded: a loss', async (app) => {
+    await openPage(app, 'payables');
+    await clickButton(app, '+ تسجيل التزام');
+    await typeInto(app, '[data-testid=payable-party]', 'مستودع العطور');
+    await typeInto(app, `${dialog} [data-testid=amount]`, '10');
+    await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await screenshots(app, 'payable-add');
+    await clickButton(app, 'تسجيل');
+    await gone(app, dialog);
+    const payableId = String((await rowsOf(app, 'payables')).find((row) => row.party_name === 'مستودع العطور')?.id);
+
+    await clickButton(app, 'سداد', `[data-testid=record][data-id="${payableId}"]`);
+    await typeInto(app, '[data-testid=pay-rate]', '160');
+    assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), 1600);
+    await waitForText(app, '[data-testid=pay-exchange-diff]', /^فرق أسعار الصرف: .*١٠٠ ل\.س \(خسارة\)$/);
+    await screenshots(app, 'payable-pay');
+    await clickButton(app, 'تأكيد السداد');
+    await gone(app, dialog);
+    const [payable] = (await rowsOf(app, 'payables')).filter((row) => row.id === payableId);
+    assert.deepEqual([payable?.status, payable?.exchange_diff_syp], ['paid', -100]);
+    await clickButton(app, 'الكل');
+    await screenshots(app, 'payables');
+    const [payment] = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_id === payableId);
+    assert.deepEqual([payment?.type, payment?.amount_syp, payment?.notes], ['supplier_payment', 1600, 'دفعة التزام — مستودع العطور']);
+    await balanceMatchesRows(app);
+  });
 });

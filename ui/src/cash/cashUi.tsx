@@ -58,12 +58,14 @@ export function useBusy(): [boolean, (action: () => Promise<void>) => Promise<vo
   return [busy, run];
 }
 
-export function Field({ label, children }: { readonly label: string; readonly children: ReactNode }) {
+/** A labelled field; `group` for one that holds several controls, which a label would not tell apart. */
+export function Field({ label, children, group = false }: { readonly label: string; readonly children: ReactNode; readonly group?: boolean }) {
+  const Frame = group ? 'div' : 'label';
   return (
-    <label className="block">
+    <Frame className="block">
       <span className="mb-1 block text-sm font-medium text-gray-700">{label}</span>
       {children}
-    </label>
+    </Frame>
   );
 }
 

@@ -6,8 +6,10 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
+import { CustomerDebtsPage } from '../cash/CustomerDebtsPage.tsx';
 import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { ExpensesPage } from '../cash/ExpensesPage.tsx';
+import { PayablesPage } from '../cash/PayablesPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 
 function framedPage(page: PageId): ComponentType {
@@ -20,6 +22,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   cash_box: CashBoxPage,
   closing: DailyClosingPage,
   expenses: ExpensesPage,
+  debts: CustomerDebtsPage,
+  payables: PayablesPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
