@@ -4,7 +4,7 @@
  * their Arabic digits.
  */
 import assert from 'node:assert/strict';
-import { By, until, type WebElement } from 'selenium-webdriver';
+import { By, Key, until, type WebElement } from 'selenium-webdriver';
 import type { App, BridgeOutcome } from './harness.ts';
 
 const pinConfig = { defaultPin: '' };
@@ -58,11 +58,18 @@ export function amountIn(text: string): number {
   return Number(match[2]) * (match[1] === undefined ? 1 : -1);
 }
 
-/** Sets a React-controlled field: clears it, then types the text. */
-export async function typeInto(app: App, css: string, text: string): Promise<void> {
+/**
+ * Sets a React-controlled field to `text` in one step, as if typed (keys
+ * sent one by one can be lost while the page redraws); `enter` then presses
+ * Enter in it.
+ */
+export async function typeInto(app: App, css: string, text: string, enter = false): Promise<void> {
   const field = await app.waitFor(css);
-  await app.driver.executeScript('arguments[0].select();', field);
-  await field.sendKeys(text === '' ? '\uE003' : text);
+  await app.driver.executeScript(`
+    const [field, text] = arguments;
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));`, field, text);
+  if (enter) await field.sendKeys(Key.ENTER);
 }
 
 /** Picks the option of a select by its visible text (or a part of it). */

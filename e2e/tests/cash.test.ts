@@ -65,13 +65,12 @@ describeApp('the money screens', (it) => {
     await typeInto(app, '[data-testid=opening-cash]', '100000');
     await clickButton(app, '+ إضافة بند');
     await clickButton(app, '+ إضافة بند');
-    const lines = await app.driver.findElements(By.css('[data-testid=opening-line]'));
-    assert.equal(lines.length, 2);
-    await lines[0]!.findElement(By.css('input:not([type=number])')).sendKeys('مورّد المناشف');
-    await lines[0]!.findElement(By.css('input[type=number]')).sendKeys('20000');
+    assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 2);
+    await typeInto(app, '[data-testid=opening-line]:nth-of-type(1) input:not([type=number])', 'مورّد المناشف');
+    await typeInto(app, '[data-testid=opening-line]:nth-of-type(1) input[type=number]', '20000');
     await choose(app, '[data-testid=opening-line]:nth-of-type(2) select', 'دين زبون سابق');
     await choose(app, '[data-testid=opening-line]:nth-of-type(2) select:nth-of-type(2)', customer.name);
-    await (await app.waitFor('[data-testid=opening-line]:nth-of-type(2) input[type=number]')).sendKeys('15000');
+    await typeInto(app, '[data-testid=opening-line]:nth-of-type(2) input[type=number]', '15000');
     await screenshots(app, 'opening-balances');
 
     // The customer is gone from storage behind the dialog's back: its debt cannot be saved.
@@ -188,7 +187,7 @@ describeApp('the money screens', (it) => {
   it('records an expense in dollars at the latest rate, keeps its cash row with it, and guards a category in use', async (app) => {
     await openPage(app, 'expenses');
     await waitForText(app, 'main', /لا مصروفات لهذا اليوم/);
-    await typeInto(app, '[data-testid=new-category]', 'مواد تنظيف\uE007');
+    await typeInto(app, '[data-testid=new-category]', 'مواد تنظيف', true);
     await waitForText(app, '[data-testid=expense-categories]', /مواد تنظيف/);
     assert.equal(await (await app.waitFor('[data-testid=new-category]')).getAttribute('value'), '');
 
