@@ -306,6 +306,7 @@ describeApp('the money screens', (it) => {
     await typeInto(app, '[data-testid=payable-party]', 'مستودع العطور');
     await typeInto(app, `${dialog} [data-testid=amount]`, '10');
     await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await typeInto(app, '[data-testid=due-date] input', '31/12/2026');
     await screenshots(app, 'payable-add');
     await clickButton(app, 'تسجيل');
     await gone(app, dialog);
@@ -321,7 +322,16 @@ describeApp('the money screens', (it) => {
     const [payable] = (await rowsOf(app, 'payables')).filter((row) => row.id === payableId);
     assert.deepEqual([payable?.status, payable?.exchange_diff_syp], ['paid', -100]);
     await clickButton(app, 'الكل');
+    await waitForText(app, `[data-testid=record][data-id="${payableId}"]`, /· استحقاق 2026-12-31/);
     await screenshots(app, 'payables');
+
+    // Emptying the due date in the edit clears it.
+    await (await app.waitFor(`[data-testid=record][data-id="${payableId}"] button[title^="تعديل"]`)).click();
+    await typeInto(app, '[data-testid=due-date] input', '');
+    await screenshots(app, 'payable-edit');
+    await clickButton(app, 'حفظ التعديلات');
+    await gone(app, dialog);
+    assert.equal((await rowsOf(app, 'payables')).find((row) => row.id === payableId)?.due_date, null);
     const [payment] = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_id === payableId);
     assert.deepEqual([payment?.type, payment?.amount_syp, payment?.notes], ['supplier_payment', 1600, 'دفعة التزام — مستودع العطور']);
     await balanceMatchesRows(app);

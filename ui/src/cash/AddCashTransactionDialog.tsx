@@ -15,6 +15,7 @@ import type { CashTransactionFields } from '../store/cashActions.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
+import { optionalText } from './formText.ts';
 import {
   CurrencySelect,
   ErrorLine,
@@ -136,17 +137,15 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
       if (type === 'customer_refund' && linkedId !== '') return { ref_type: 'customer', ref_id: linkedId };
       return {};
     };
-    const trimmedParty = party.trim();
-    const trimmedNotes = notes.trim();
     return {
       type,
       amount,
       currency,
       exchange_rate: rate,
       date,
-      ...(trimmedParty === '' ? {} : { party_name: trimmedParty }),
+      ...optionalText('party_name', party),
       ...refOf(),
-      ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
+      ...optionalText('notes', notes),
     };
   };
 

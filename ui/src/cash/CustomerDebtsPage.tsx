@@ -14,7 +14,8 @@ import type { DebtChanges } from '../store/debtActions.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ConfirmDialog, ErrorLine, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
-import { editFailureText, optionalText, trimmedOrNull, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
+import { optionalText, trimmedOrNull } from './formText.ts';
+import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, pendingCommission, type StatusFilter } from './records.ts';
 

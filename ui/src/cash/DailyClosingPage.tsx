@@ -31,6 +31,7 @@ import {
   useBusy,
 } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
+import { optionalText } from './formText.ts';
 import { latestRate } from './rates.ts';
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
@@ -69,8 +70,7 @@ export function DailyClosingPage() {
   const confirmClosing = () =>
     runClosing(() =>
       attempt(async () => {
-        const typed = notes.trim();
-        await closeDay({ date, cash_actual: countedCash, ...(typed === '' ? {} : { notes: typed }) });
+        await closeDay({ date, cash_actual: countedCash, ...optionalText('notes', notes) });
         setNotes('');
       }),
     );

@@ -23,6 +23,7 @@ import {
   SaveButtons,
   useBusy,
 } from './cashUi.tsx';
+import { trimmedOrNull } from './formText.ts';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange } from './rates.ts';
 
@@ -60,8 +61,8 @@ export function EditCashTransactionDialog(props: {
           currency,
           exchange_rate: currency === sypCurrency ? 1 : numberFromInput(rateText),
           date,
-          party_name: party.trim() === '' ? null : party.trim(),
-          notes: notes.trim() === '' ? null : notes.trim(),
+          party_name: trimmedOrNull(party),
+          notes: trimmedOrNull(notes),
         });
         onClose();
       } catch (e) {

@@ -10,6 +10,7 @@ import { numberOf, textOf } from '../store/moneyRows.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CurrencySelect, ErrorLine, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';
+import { optionalText, trimmedOrNull } from './formText.ts';
 import { rateForNewAmount } from './rates.ts';
 
 const expenseMethods: readonly PaymentMethod[] = ['cash', 'transfer', 'card'];
@@ -35,8 +36,6 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
     run(async () => {
       if (amount <= 0) return;
       setError('');
-      const trimmedBeneficiary = beneficiary.trim();
-      const trimmedNotes = notes.trim();
       try {
         if (expense === undefined) {
           await addExpense({
@@ -46,8 +45,8 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
             exchange_rate: rate,
             date: selectedDate,
             method,
-            ...(trimmedBeneficiary === '' ? {} : { beneficiary: trimmedBeneficiary }),
-            ...(trimmedNotes === '' ? {} : { notes: trimmedNotes }),
+            ...optionalText('beneficiary', beneficiary),
+            ...optionalText('notes', notes),
           });
         } else {
           await updateExpense(String(expense.id), {
@@ -57,8 +56,8 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
             exchange_rate: rate,
             amount_syp: amountInSyp(amount, currency, rate),
             method,
-            beneficiary: trimmedBeneficiary === '' ? null : trimmedBeneficiary,
-            notes: trimmedNotes === '' ? null : trimmedNotes,
+            beneficiary: trimmedOrNull(beneficiary),
+            notes: trimmedOrNull(notes),
           });
         }
         onClose();

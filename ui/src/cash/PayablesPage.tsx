@@ -16,7 +16,8 @@ import { findById, textOf } from '../store/moneyRows.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ConfirmDialog, ErrorLine, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
-import { editFailureText, optionalText, trimmedOrNull, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
+import { optionalText, trimmedOrNull } from './formText.ts';
+import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, type StatusFilter } from './records.ts';
 
@@ -121,7 +122,7 @@ function usePayableFields(payable?: Row) {
         <Field label="تاريخ الالتزام">
           <DateInput value={date} onChange={setDate} className={inputClass} />
         </Field>
-        <Field label="تاريخ الاستحقاق">
+        <Field label="تاريخ الاستحقاق" testId="due-date">
           <DateInput value={dueDate} onChange={setDueDate} className={inputClass} optional />
         </Field>
       </div>

@@ -59,10 +59,11 @@ export function useBusy(): [boolean, (action: () => Promise<void>) => Promise<vo
 }
 
 /** A labelled field; `group` for one that holds several controls, which a label would not tell apart. */
-export function Field({ label, children, group = false }: { readonly label: string; readonly children: ReactNode; readonly group?: boolean }) {
+export function Field(props: { readonly label: string; readonly children: ReactNode; readonly group?: boolean; readonly testId?: string }) {
+  const { label, children, group = false, testId } = props;
   const Frame = group ? 'div' : 'label';
   return (
-    <Frame className="block">
+    <Frame className="block" data-testid={testId}>
       <span className="mb-1 block text-sm font-medium text-gray-700">{label}</span>
       {children}
     </Frame>

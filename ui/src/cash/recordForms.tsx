@@ -73,11 +73,3 @@ export function useEditedRecordMoney(record: Row): [RecordMoney, ReactElement] {
 export function editFailureText(error: unknown, record: Row): string {
   return errorText(error) === 'AMOUNT_BELOW_PAID' ? `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paidSoFar(record)})` : saveFailed;
 }
-
-export const trimmedOrNull = (text: string): string | null => (text.trim() === '' ? null : text.trim());
-
-/** The trimmed text under `key`, or nothing when it is empty: a new record leaves such a field out. */
-export function optionalText<K extends string>(key: K, text: string): Partial<Record<K, string>> {
-  const trimmed = text.trim();
-  return trimmed === '' ? {} : ({ [key]: trimmed } as Partial<Record<K, string>>);
-}
