@@ -236,6 +236,16 @@ describeApp('the money screens', (it) => {
     await balanceMatchesRows(app);
   });
 
+  it('shows the barber commission still held in a debt from a checkout', async (app) => {
+    await insertRow(app, 'barbers', { id: 'b-e2e', name: 'سامر', is_active: 1 });
+    await insertRow(app, 'debts', { id: 'debt-shares', customer_id: customer.id, amount: 1000, currency: 'SYP', exchange_rate: 1,
+                                    amount_syp: 1000, paid_amount: 250, status: 'open', date: today,
+                                    barber_shares: JSON.stringify([{ barber_id: 'b-e2e', amount: 300 }]) });
+    await reloadAndSignIn(app);
+    await openPage(app, 'debts');
+    await waitForText(app, '[data-testid=record][data-id=debt-shares]', /عمولة حلاق معلّقة: ٢٢٥ ل\.س \(سامر\) — تُسترد عند السداد/);
+  });
+
   it('takes a dollar debt in two payments at two rates, with each exchange difference shown and both rows in the cash box', async (app) => {
     await openPage(app, 'debts');
     await clickButton(app, '+ تسجيل دين');

@@ -57,17 +57,15 @@ export function CustomerDebtsPage() {
         emptyIcon="🧾"
         emptyText="لا توجد ديون "
         title={(debt) => customerNameOf(customers, debt)}
-        details={(debt) => {
+        details={(debt) => <p className="text-xs text-gray-500">{textOf(debt.date)}</p>}
+        footer={(debt) => {
           const pending = pendingCommission(debt, barbers);
           return (
-            <>
-              <p className="text-xs text-gray-500">{textOf(debt.date)}</p>
-              {pending !== null && (
-                <p className="text-xs text-amber-700">
-                  عمولة حلاق معلّقة: {formatMoney(pending.amount)} ({pending.names.join('، ')}) — تُسترد عند السداد
-                </p>
-              )}
-            </>
+            pending !== null && (
+              <p className="text-xs text-amber-700">
+                عمولة حلاق معلّقة: {formatMoney(pending.amount)} ({pending.names.join('، ')}) — تُسترد عند السداد
+              </p>
+            )
           );
         }}
         editHintWhenPaid="تعديل — لا يُخفض الأصل دون ما دُفع، وتُعاد حصة الحلاقين المحتسبة تلقائياً"

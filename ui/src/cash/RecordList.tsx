@@ -25,7 +25,10 @@ export interface RecordListProps {
   /** "لا توجد ديون " or "لا توجد التزامات ". */
   readonly emptyText: string;
   readonly title: (record: Row) => string;
+  /** Lines under the title, before the notes. */
   readonly details: (record: Row) => ReactNode;
+  /** Lines after the notes. */
+  readonly footer?: (record: Row) => ReactNode;
   /** The edit button's hover text once something was paid. */
   readonly editHintWhenPaid: string;
   readonly onPay: (record: Row) => void;
@@ -63,6 +66,7 @@ export function RecordList(props: RecordListProps) {
                   </p>
                   {props.details(record)}
                   {textOf(record.notes) !== '' && <p className="text-sm text-gray-600">{textOf(record.notes)}</p>}
+                  {props.footer?.(record)}
                 </div>
                 <div className="shrink-0 text-left">
                   <p className={`font-bold ${tone}`} data-testid="record-remainder">
