@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { CustomerDebtsPage } from '../cash/CustomerDebtsPage.tsx';
@@ -11,6 +12,16 @@ import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { ExpensesPage } from '../cash/ExpensesPage.tsx';
 import { PayablesPage } from '../cash/PayablesPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
+import { DashboardPage } from '../reports/DashboardPage.tsx';
+import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { AdvancesPage } from '../staff/AdvancesPage.tsx';
+import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
+import { HrPage } from '../staff/HrPage.tsx';
+import { HrReportsPage } from '../staff/HrReportsPage.tsx';
+import { PackagesPage } from '../staff/PackagesPage.tsx';
+import { ServicesPage } from '../staff/ServicesPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -19,6 +30,17 @@ function framedPage(page: PageId): ComponentType {
 }
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
+  customer_statement: CustomerStatementPage,
+  financial_statements: FinancialStatementsPage,
+  barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
+  advances: AdvancesPage,
+  hr: HrPage,
+  hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
+  customers: CustomersPage,
   cash_box: CashBoxPage,
   closing: DailyClosingPage,
   expenses: ExpensesPage,
