@@ -1,13 +1,12 @@
 /*
- * Driving the money screens in the window: signing in past the first-run
- * offers, opening a page, filling dialogs, and reading amounts back from
- * their Arabic digits.
+ * Driving the money screens in the window beyond the shared page actions:
+ * rows put in and read back through the host, fields set in one step,
+ * buttons inside one record, amounts read back from their Arabic digits,
+ * and screenshots at both window sizes.
  */
 import assert from 'node:assert/strict';
 import { By, Key, until, type WebElement } from 'selenium-webdriver';
 import type { App, BridgeOutcome } from './harness.ts';
-
-const pinConfig = { defaultPin: '' };
 
 export function answer(outcome: BridgeOutcome): unknown {
   assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
@@ -20,34 +19,6 @@ export async function rowsOf(app: App, collection: string): Promise<Array<Record
 
 export async function insertRow(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
   answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: new Date().toISOString(), ...row }) }));
-}
-
-const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-/** Clicks the enabled button whose whole text is `text`, inside `scope` (css) when given. */
-export async function clickButton(app: App, text: string, scope = ''): Promise<void> {
-  const root = scope === '' ? app.driver : await app.waitFor(scope);
-  const button = await app.driver.wait(async () => {
-    const found = await root.findElements(By.xpath(`.//button[normalize-space(.)=${xpathText(text)}]`));
-    return found[0] ?? null;
-  }, 20_000, `no button ${text}`) as WebElement;
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
-/** Waits until the page's innerText of `css` matches. */
-export async function waitForText(app: App, css: string, expected: string | RegExp): Promise<string> {
-  let last = '';
-  await app.driver.wait(async () => {
-    last = await app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-    return typeof expected === 'string' ? last === expected : expected.test(last);
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-export async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
 }
 
 /** The number in a money text: Arabic-Indic digits, their separators, a minus sign. */
@@ -63,13 +34,22 @@ export function amountIn(text: string): number {
  * sent one by one can be lost while the page redraws); `enter` then presses
  * Enter in it.
  */
-export async function typeInto(app: App, css: string, text: string, enter = false): Promise<void> {
+export async function setField(app: App, css: string, text: string, enter = false): Promise<void> {
   const field = await app.waitFor(css);
   await app.driver.executeScript(`
     const [field, text] = arguments;
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);
     field.dispatchEvent(new Event('input', { bubbles: true }));`, field, text);
   if (enter) await field.sendKeys(Key.ENTER);
+}
+
+/** Clicks the enabled button whose whole text is `text` inside the first element matching `scope`. */
+export async function clickIn(app: App, scope: string, text: string): Promise<void> {
+  const root = await app.waitFor(scope);
+  const button = await app.driver.wait(async () => (await root.findElements(By.xpath(`.//button[normalize-space(.)=${JSON.stringify(text)}]`)))[0] ?? null,
+                                       20_000, `no button ${text} in ${scope}`) as WebElement;
+  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
+  await button.click();
 }
 
 /** Picks the option of a select by its visible text (or a part of it). */
@@ -82,35 +62,6 @@ export async function choose(app: App, css: string, optionText: string): Promise
     return null;
   }, 20_000, `no option ${optionText} in ${css}`) as WebElement;
   await option.click();
-}
-
-/** The program's own default PIN, read from the sign-in hint. */
-async function defaultPin(app: App): Promise<string> {
-  if (pinConfig.defaultPin === '') {
-    const hint = await waitForText(app, '[data-testid=default-pin-hint]', /\d{4}/);
-    pinConfig.defaultPin = /\d{4}/.exec(hint)?.[0] ?? '';
-  }
-  return pinConfig.defaultPin;
-}
-
-/**
- * Reloads the page, so the store reads what the test put in storage, and
- * signs the owner in, with the demo offer and the tour already done.
- */
-export async function reloadAndSignIn(app: App): Promise<void> {
-  await app.waitFor('[data-testid=keypad]', 60_000).catch(() => undefined);
-  answer(await app.invoke('set_setting', { key: 'onboarding_done', value: '1' }));
-  answer(await app.invoke('set_setting', { key: 'demo_offer_done', value: '1' }));
-  await app.driver.navigate().refresh();
-  const keypad = await app.waitFor('[data-testid=keypad]', 60_000);
-  const pin = await defaultPin(app);
-  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-  await app.waitFor('[data-testid=sidebar]');
-}
-
-export async function openPage(app: App, page: string): Promise<void> {
-  await (await app.waitFor(`[data-testid=sidebar] button[data-page=${page}]`)).click();
-  await app.waitFor(`main [data-page=${page}]`);
 }
 
 export const dialog = '[role=dialog]';

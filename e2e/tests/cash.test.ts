@@ -6,24 +6,13 @@
  * the sum of the stored rows.
  */
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import {
-  amountIn,
-  answer,
-  choose,
-  clickButton,
-  dialog,
-  gone,
-  insertRow,
-  openPage,
-  reloadAndSignIn,
-  rowsOf,
-  screenshots,
-  typeInto,
-  waitForText,
-} from '../moneyScreens.ts';
+import { amountIn, answer, choose, clickIn, dialog, insertRow, rowsOf, screenshots, setField } from '../moneyScreens.ts';
+import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
 
+const pin = (JSON.parse(readFileSync(new URL('../../config/pin.json', import.meta.url), 'utf8')) as { defaultPin: string }).defaultPin;
 let today = '';
 const customer = { id: 'c-e2e', name: 'سعيد الحلبي', phone: '0933111222' };
 
@@ -42,19 +31,19 @@ const cardValue = (app: App, testId: string): Promise<string> =>
 
 describeApp('the money screens', (it) => {
   it('signs in over a salon with one customer and two visits still open today', async (app) => {
-    await app.waitFor('[data-testid=keypad]', 60_000);
-    today = await app.evaluate<string>(`
-      const d = new Date();
-      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
-    await insertRow(app, 'customers', customer);
-    const [service] = await rowsOf(app, 'services');
-    assert.ok(service, 'the first run seeds services');
-    for (const [id, status] of [['ap-served', 'arrived'], ['ap-booked', 'booked']] as const) {
-      await insertRow(app, 'appointments', { id, customer_id: 'walk_in', date: today, start_time: '10:00', duration_minutes: 30, status });
-    }
-    await insertRow(app, 'appointment_services', { id: 'line-served', appointment_id: 'ap-served', service_id: service.id,
-                                                   price_at_time: 8000, commission_rate: 25, commission_amount: 2000 });
-    await reloadAndSignIn(app);
+    await signInPrepared(app, pin, async () => {
+      today = await app.evaluate<string>(`
+        const d = new Date();
+        return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+      await insertRow(app, 'customers', customer);
+      const [service] = await rowsOf(app, 'services');
+      assert.ok(service, 'the first run seeds services');
+      for (const [id, status] of [['ap-served', 'arrived'], ['ap-booked', 'booked']] as const) {
+        await insertRow(app, 'appointments', { id, customer_id: 'walk_in', date: today, start_time: '10:00', duration_minutes: 30, status });
+      }
+      await insertRow(app, 'appointment_services', { id: 'line-served', appointment_id: 'ap-served', service_id: service.id,
+                                                     price_at_time: 8000, commission_rate: 25, commission_amount: 2000 });
+    });
     await openPage(app, 'cash_box');
     await waitForText(app, 'main', /لا توجد حركات/);
     await screenshots(app, 'cash-box-empty');
@@ -62,15 +51,15 @@ describeApp('the money screens', (it) => {
 
   it('enters the opening balances once: a failing line stops the save, and the retry saves only that line', async (app) => {
     await clickButton(app, '🏁 الأرصدة الافتتاحية');
-    await typeInto(app, '[data-testid=opening-cash]', '100000');
+    await setField(app, '[data-testid=opening-cash]', '100000');
     await clickButton(app, '+ إضافة بند');
     await clickButton(app, '+ إضافة بند');
     assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 2);
-    await typeInto(app, '[data-testid=opening-line]:nth-of-type(1) input:not([type=number])', 'مورّد المناشف');
-    await typeInto(app, '[data-testid=opening-line]:nth-of-type(1) input[type=number]', '20000');
+    await setField(app, '[data-testid=opening-line]:nth-of-type(1) input:not([type=number])', 'مورّد المناشف');
+    await setField(app, '[data-testid=opening-line]:nth-of-type(1) input[type=number]', '20000');
     await choose(app, '[data-testid=opening-line]:nth-of-type(2) select', 'دين زبون سابق');
     await choose(app, '[data-testid=opening-line]:nth-of-type(2) select:nth-of-type(2)', customer.name);
-    await typeInto(app, '[data-testid=opening-line]:nth-of-type(2) input[type=number]', '15000');
+    await setField(app, '[data-testid=opening-line]:nth-of-type(2) input[type=number]', '15000');
     await screenshots(app, 'opening-balances');
 
     // The customer is gone from storage behind the dialog's back: its debt cannot be saved.
@@ -95,7 +84,7 @@ describeApp('the money screens', (it) => {
   it('records, edits and deletes a manual movement, and locks an automatic one', async (app) => {
     await clickButton(app, '+ حركة جديدة');
     await choose(app, '[data-testid=cash-type]', 'مسحوبات المالك');
-    await typeInto(app, `${dialog} [data-testid=amount]`, '7000');
+    await setField(app, `${dialog} [data-testid=amount]`, '7000');
     await screenshots(app, 'cash-add');
     await clickButton(app, 'تسجيل الحركة');
     await gone(app, dialog);
@@ -103,7 +92,7 @@ describeApp('the money screens', (it) => {
 
     const manual = async () => app.waitFor('[data-testid=cash-row][data-auto=false]:first-child');
     await (await (await manual()).findElement(By.css('button[title="تعديل الحركة"]'))).click();
-    await typeInto(app, `${dialog} [data-testid=amount]`, '9000');
+    await setField(app, `${dialog} [data-testid=amount]`, '9000');
     await screenshots(app, 'cash-edit');
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, dialog);
@@ -120,7 +109,7 @@ describeApp('the money screens', (it) => {
     await choose(app, '[data-testid=cash-type]', 'تحصيل دين');
     await choose(app, '[data-testid=linked-record]', customer.name);
     assert.equal(await (await app.waitFor(`${dialog} [data-testid=amount]`)).getAttribute('value'), '15000');
-    await typeInto(app, `${dialog} [data-testid=amount]`, '5000');
+    await setField(app, `${dialog} [data-testid=amount]`, '5000');
     await clickButton(app, 'تسجيل الحركة');
     await gone(app, dialog);
     assert.equal(await balanceMatchesRows(app), 105000);
@@ -144,16 +133,16 @@ describeApp('the money screens', (it) => {
     const summary = await waitForText(app, '[data-testid=day-summary]', /مكتملة:\s*1/);
     assert.match(summary, /مواعيد:\s*1\b/, 'the postponed visit has left the day');
 
-    await typeInto(app, '[data-testid=rate-USD] input', '150');
-    await clickButton(app, 'تحديث', '[data-testid=rate-USD]');
+    await setField(app, '[data-testid=rate-USD] input', '150');
+    await clickIn(app, '[data-testid=rate-USD]', 'تحديث');
     await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=rate-USD] [data-testid=current-rate]')).getText()) === 150, 20_000);
 
     const expected = (await balanceMatchesRows(app));
     await openPage(app, 'closing');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=expected-cash]')).getText()), expected);
-    await typeInto(app, '[data-testid=counted-cash]', String(expected - 5000));
+    await setField(app, '[data-testid=counted-cash]', String(expected - 5000));
     assert.equal(amountIn(await (await app.waitFor('[data-testid=form-difference]')).getText()), -5000);
-    await typeInto(app, '[data-testid=closing-notes]', 'عدّ المساء');
+    await setField(app, '[data-testid=closing-notes]', 'عدّ المساء');
     await screenshots(app, 'closing-form', '[data-testid=closing-form]');
     await clickButton(app, 'تأكيد إغلاق اليوم');
     await app.waitFor('[data-testid=closed-day]');
@@ -166,7 +155,7 @@ describeApp('the money screens', (it) => {
     // Money recorded after the closing makes its figures stale.
     await clickButton(app, '+ حركة جديدة');
     await choose(app, '[data-testid=cash-type]', 'ضخ رأس مال');
-    await typeInto(app, `${dialog} [data-testid=amount]`, '1000');
+    await setField(app, `${dialog} [data-testid=amount]`, '1000');
     await clickButton(app, 'تسجيل الحركة');
     await gone(app, dialog);
     await openPage(app, 'closing');
@@ -187,12 +176,12 @@ describeApp('the money screens', (it) => {
   it('records an expense in dollars at the latest rate, keeps its cash row with it, and guards a category in use', async (app) => {
     await openPage(app, 'expenses');
     await waitForText(app, 'main', /لا مصروفات لهذا اليوم/);
-    await typeInto(app, '[data-testid=new-category]', 'مواد تنظيف', true);
+    await setField(app, '[data-testid=new-category]', 'مواد تنظيف', true);
     await waitForText(app, '[data-testid=expense-categories]', /مواد تنظيف/);
     assert.equal(await (await app.waitFor('[data-testid=new-category]')).getAttribute('value'), '');
 
     await clickButton(app, '+ تسجيل مصروف');
-    await typeInto(app, `${dialog} [data-testid=amount]`, '10');
+    await setField(app, `${dialog} [data-testid=amount]`, '10');
     await choose(app, `${dialog} select`, 'دولار أمريكي');
     await choose(app, '[data-testid=expense-category]', 'مواد تنظيف');
     await waitForText(app, '[data-testid=syp-equivalent]', /سعر الصرف: 150/);
@@ -203,7 +192,7 @@ describeApp('the money screens', (it) => {
     await screenshots(app, 'expenses');
 
     await (await app.waitFor('[data-testid=expense-row] button[title=تعديل]')).click();
-    await typeInto(app, `${dialog} [data-testid=amount]`, '20');
+    await setField(app, `${dialog} [data-testid=amount]`, '20');
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, dialog);
     await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=expenses-total]')).getText()) === 3000, 20_000);
@@ -237,11 +226,14 @@ describeApp('the money screens', (it) => {
   });
 
   it('shows the barber commission still held in a debt from a checkout', async (app) => {
-    await insertRow(app, 'barbers', { id: 'b-e2e', name: 'سامر', is_active: 1 });
-    await insertRow(app, 'debts', { id: 'debt-shares', customer_id: customer.id, amount: 1000, currency: 'SYP', exchange_rate: 1,
-                                    amount_syp: 1000, paid_amount: 250, status: 'open', date: today,
-                                    barber_shares: JSON.stringify([{ barber_id: 'b-e2e', amount: 300 }]) });
-    await reloadAndSignIn(app);
+    // Rows put in behind the store's back show after signing in afresh.
+    await clickButton(app, 'خروج');
+    await signInPrepared(app, pin, async () => {
+      await insertRow(app, 'barbers', { id: 'b-e2e', name: 'سامر', is_active: 1 });
+      await insertRow(app, 'debts', { id: 'debt-shares', customer_id: customer.id, amount: 1000, currency: 'SYP', exchange_rate: 1,
+                                      amount_syp: 1000, paid_amount: 250, status: 'open', date: today,
+                                      barber_shares: JSON.stringify([{ barber_id: 'b-e2e', amount: 300 }]) });
+    });
     await openPage(app, 'debts');
     await waitForText(app, '[data-testid=record][data-id=debt-shares]', /عمولة حلاق معلّقة: ٢٢٥ ل\.س \(سامر\) — تُسترد عند السداد/);
   });
@@ -249,10 +241,10 @@ describeApp('the money screens', (it) => {
   it('takes a dollar debt in two payments at two rates, with each exchange difference shown and both rows in the cash box', async (app) => {
     await openPage(app, 'debts');
     await clickButton(app, '+ تسجيل دين');
-    await typeInto(app, '[data-testid=customer-search]', '0933111');
-    await clickButton(app, `${customer.name}${customer.phone}`, '[data-testid=customer-results]');
+    await setField(app, '[data-testid=customer-search]', '0933111');
+    await clickIn(app, '[data-testid=customer-results]', `${customer.name}${customer.phone}`);
     await waitForText(app, '[data-testid=picked-customer]', customer.name);
-    await typeInto(app, `${dialog} [data-testid=amount]`, '100');
+    await setField(app, `${dialog} [data-testid=amount]`, '100');
     await choose(app, `${dialog} select`, 'دولار أمريكي');
     await screenshots(app, 'debt-add');
     await clickButton(app, 'تسجيل');
@@ -260,9 +252,9 @@ describeApp('the money screens', (it) => {
     const debtId = String((await rowsOf(app, 'debts')).find((row) => row.currency === 'USD')?.id);
 
     const pay = async (amount: string, rate: string, inPounds: number, difference: RegExp) => {
-      await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
-      await typeInto(app, '[data-testid=pay-amount]', amount);
-      await typeInto(app, '[data-testid=pay-rate]', rate);
+      await clickIn(app, `[data-testid=record][data-id="${debtId}"]`, 'سداد');
+      await setField(app, '[data-testid=pay-amount]', amount);
+      await setField(app, '[data-testid=pay-rate]', rate);
       assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), inPounds);
       await waitForText(app, '[data-testid=pay-exchange-diff]', difference);
     };
@@ -277,8 +269,8 @@ describeApp('the money screens', (it) => {
     await gone(app, dialog);
     await waitForText(app, `[data-testid=record][data-id="${debtId}"] [data-testid=record-remainder]`, /\(٦٠ \$\)/);
 
-    await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
-    await typeInto(app, '[data-testid=pay-amount]', '999');
+    await clickIn(app, `[data-testid=record][data-id="${debtId}"]`, 'سداد');
+    await setField(app, '[data-testid=pay-amount]', '999');
     assert.equal(await (await app.waitFor('[data-testid=pay-amount]')).getAttribute('value'), '60', 'a payment is cut back to the remainder');
     await clickButton(app, '✕');
     await pay('60', '140', 8400, /^فرق أسعار الصرف: .*٦٠٠ ل\.س \(خسارة\)$/);
@@ -293,7 +285,7 @@ describeApp('the money screens', (it) => {
 
     // What was paid cannot be edited away.
     await (await app.waitFor(`[data-testid=record][data-id="${debtId}"] button[title^="تعديل"]`)).click();
-    await typeInto(app, `${dialog} [data-testid=amount]`, '50');
+    await setField(app, `${dialog} [data-testid=amount]`, '50');
     await clickButton(app, 'حفظ التعديلات');
     await waitForText(app, `${dialog} [role=alert]`, /^لا يمكن خفض المبلغ دون ما دُفع فعلاً \(.+\)$/);
     await screenshots(app, 'debt-edit');
@@ -313,17 +305,28 @@ describeApp('the money screens', (it) => {
   it('pays a dollar payable at a higher rate than recorded: a loss', async (app) => {
     await openPage(app, 'payables');
     await clickButton(app, '+ تسجيل التزام');
-    await typeInto(app, '[data-testid=payable-party]', 'مستودع العطور');
-    await typeInto(app, `${dialog} [data-testid=amount]`, '10');
+    await setField(app, '[data-testid=payable-party]', 'مستودع العطور');
+    await setField(app, `${dialog} [data-testid=amount]`, '10');
     await choose(app, `${dialog} select`, 'دولار أمريكي');
-    await typeInto(app, '[data-testid=due-date] input', '31/12/2026');
+    await setField(app, '[data-testid=due-date] input', '31/12/2026');
     await screenshots(app, 'payable-add');
     await clickButton(app, 'تسجيل');
     await gone(app, dialog);
     const payableId = String((await rowsOf(app, 'payables')).find((row) => row.party_name === 'مستودع العطور')?.id);
 
-    await clickButton(app, 'سداد', `[data-testid=record][data-id="${payableId}"]`);
-    await typeInto(app, '[data-testid=pay-rate]', '160');
+    // The dashboard's open payable opens its edit on this page, with the filter back on the open ones.
+    await clickButton(app, 'الكل');
+    await openPage(app, 'dashboard');
+    await clickIn(app, '[data-testid=open-payables]', 'مستودع العطور');
+    await app.waitFor('main [data-page=payables]');
+    await app.waitFor('[role=dialog][aria-label="تعديل التزام"]');
+    assert.equal(await (await app.waitFor('[data-testid=payable-party]')).getAttribute('value'), 'مستودع العطور');
+    await waitForText(app, 'main [aria-pressed=true]', 'المفتوحة');
+    await clickButton(app, '✕');
+    await gone(app, dialog);
+
+    await clickIn(app, `[data-testid=record][data-id="${payableId}"]`, 'سداد');
+    await setField(app, '[data-testid=pay-rate]', '160');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), 1600);
     await waitForText(app, '[data-testid=pay-exchange-diff]', /^فرق أسعار الصرف: .*١٠٠ ل\.س \(خسارة\)$/);
     await screenshots(app, 'payable-pay');
@@ -337,7 +340,7 @@ describeApp('the money screens', (it) => {
 
     // Emptying the due date in the edit clears it.
     await (await app.waitFor(`[data-testid=record][data-id="${payableId}"] button[title^="تعديل"]`)).click();
-    await typeInto(app, '[data-testid=due-date] input', '');
+    await setField(app, '[data-testid=due-date] input', '');
     await screenshots(app, 'payable-edit');
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, dialog);

@@ -19,6 +19,7 @@ import { optionalText } from './formText.ts';
 import {
   CurrencySelect,
   ErrorLine,
+  NotesField,
   Field,
   inputClass,
   numberFromInput,
@@ -28,7 +29,7 @@ import {
   useBusy,
 } from './cashUi.tsx';
 import { rateForNewAmount } from './rates.ts';
-import { recordCurrency, unpaidAmount, unpaidAmountSyp } from './records.ts';
+import { recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 
 const partyPlaceholders: Partial<Record<CashType, string>> = {
   owner_withdrawal: 'مسحوبات المالك',
@@ -230,9 +231,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
           <p className="text-xs leading-relaxed text-gray-600">{link.note}</p>
         )}
 
-        <Field label="ملاحظات">
-          <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={inputClass} />
-        </Field>
+        <NotesField value={notes} onChange={setNotes} />
         <DirectionLine type={type} />
         <ErrorLine text={error} />
       </div>

@@ -12,7 +12,7 @@ import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
 import type { DebtChanges } from '../store/debtActions.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { ConfirmDialog, ErrorLine, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
+import { ConfirmDialog, ErrorLine, NotesField, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
@@ -152,9 +152,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
           )}
         </Field>
         {moneyFields}
-        <Field label="ملاحظات">
-          <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={inputClass} />
-        </Field>
+        <NotesField value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
       </div>
       <SaveButtons busy={busy} label="تسجيل" onCancel={onClose} onSave={() => void save()} />

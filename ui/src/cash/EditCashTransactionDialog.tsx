@@ -15,6 +15,7 @@ import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
 import {
   CurrencySelect,
   ErrorLine,
+  NotesField,
   errorText,
   Field,
   inputClass,
@@ -91,9 +92,7 @@ export function EditCashTransactionDialog(props: {
         <Field label="التاريخ">
           <DateInput value={date} onChange={setDate} className={inputClass} />
         </Field>
-        <Field label="ملاحظات">
-          <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={inputClass} />
-        </Field>
+        <NotesField value={notes} onChange={setNotes} />
         <DirectionLine type={type} />
         <ErrorLine text={error} />
       </div>

@@ -9,7 +9,7 @@ import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, ErrorLine, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';
+import { CurrencySelect, ErrorLine, NotesField, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { rateForNewAmount } from './rates.ts';
 
@@ -100,9 +100,7 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
         <Field label="المستفيد / المورد">
           <input value={beneficiary} onChange={(event) => setBeneficiary(event.target.value)} placeholder="اختياري" className={inputClass} />
         </Field>
-        <Field label="ملاحظات">
-          <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={inputClass} />
-        </Field>
+        <NotesField value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
       </div>
       <SaveButtons busy={busy} label={expense === undefined ? 'تسجيل' : 'حفظ التعديلات'} onCancel={onClose} onSave={() => void save()} />

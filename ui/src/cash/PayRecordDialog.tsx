@@ -12,7 +12,8 @@ import { numberOf } from '../store/moneyRows.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ErrorLine, Field, formatRate, inputClass, numberFromInput, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { latestRate } from './rates.ts';
-import { paidAmountSyp, paymentExchangeDiff, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp, type RecordKind } from './records.ts';
+import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { paymentExchangeDiff, type RecordKind } from './records.ts';
 
 /** "المدفوع سابقاً: " of a record, in pounds at its recorded rate and in its currency. */
 export const paidSoFar = (record: Row): string =>

@@ -8,7 +8,8 @@ import { formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { FilterButtons, iconButton } from './cashUi.tsx';
-import { recordAmount, recordCurrency, recordsOf, statusFilters, unpaidAmount, unpaidAmountSyp, type StatusFilter } from './records.ts';
+import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { recordsOf, statusFilters, type StatusFilter } from './records.ts';
 
 const emptyWords: Readonly<Record<StatusFilter, string>> = { open: 'مفتوحة', paid: 'مسددة', all: '' };
 

@@ -70,6 +70,15 @@ export function Field(props: { readonly label: string; readonly children: ReactN
   );
 }
 
+/** The optional notes of a form. */
+export function NotesField({ value, onChange }: { readonly value: string; readonly onChange: (text: string) => void }) {
+  return (
+    <Field label="ملاحظات">
+      <input value={value} onChange={(event) => onChange(event.target.value)} placeholder="اختياري" className={inputClass} />
+    </Field>
+  );
+}
+
 export function ErrorLine({ text }: { readonly text: string }) {
   if (text === '') return null;
   return (

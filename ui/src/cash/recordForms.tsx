@@ -11,7 +11,7 @@ import { CurrencySelect, errorText, Field, inputClass, numberFromInput, saveFail
 import { paidSoFar } from './PayRecordDialog.tsx';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange, rateForNewAmount } from './rates.ts';
-import { recordAmount, recordCurrency, recordRate } from './records.ts';
+import { recordAmount, recordCurrency, recordRate } from './owedRecords.ts';
 
 export interface RecordMoney {
   readonly amount: number;

@@ -1,16 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
-import {
-  openTotals,
-  paymentExchangeDiff,
-  pendingCommission,
-  recordAmount,
-  recordCurrency,
-  recordRate,
-  recordsOf,
-  unpaidAmount,
-  unpaidAmountSyp,
-} from './records.ts';
+import { recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { openTotals, paymentExchangeDiff, pendingCommission, recordsOf } from './records.ts';
 
 describe('the money of a record', () => {
   it.each<[string, Row, [string, number, number, number, number]]>([

@@ -1,43 +1,18 @@
 /*
- * The money of a customer debt or a supplier payable, read the same way for
- * both: each is kept in its own currency at the rate fixed when it was
- * recorded, and what is still owed is worked out from that rate. A payment
- * at another rate moves the salon's exchange gain: a debt collected at a
- * higher rate brings more pounds, a payable paid at a lower rate costs fewer.
+ * What the debts and payables pages work out beyond the amounts of a
+ * record: the exchange gain of a payment, the listing by status, the open
+ * totals and the barber commission held back in a debt. A payment at
+ * another rate than recorded moves the salon's exchange gain: a debt
+ * collected at a higher rate brings more pounds, a payable paid at a lower
+ * rate costs fewer.
  */
 import { barberSharesOf } from '../store/debtActions.ts';
-import { roundHalfUp, sypCurrency } from '../store/money.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { roundHalfUp } from '../store/money.ts';
+import { nameOf, textOf } from '../store/moneyRows.ts';
 import type { Row } from '../storage/storageAdapter.ts';
+import { isOpenRecord, openSumSyp, recordAmount, unpaidAmount } from './owedRecords.ts';
 
 export type RecordKind = 'debt' | 'payable';
-
-export function recordCurrency(record: Row): string {
-  return textOf(record.currency) || sypCurrency;
-}
-
-export function recordRate(record: Row): number {
-  const rate = numberOf(record.exchange_rate);
-  return rate === 0 ? 1 : rate;
-}
-
-/** The full amount in the record's own currency; older rows carry only the pounds. */
-export function recordAmount(record: Row): number {
-  return typeof record.amount === 'number' ? record.amount : numberOf(record.amount_syp);
-}
-
-export function unpaidAmount(record: Row): number {
-  return recordAmount(record) - numberOf(record.paid_amount);
-}
-
-export function unpaidAmountSyp(record: Row): number {
-  return roundHalfUp(unpaidAmount(record) * recordRate(record));
-}
-
-/** What was paid so far, in pounds at the recorded rate. */
-export function paidAmountSyp(record: Row): number {
-  return roundHalfUp(numberOf(record.paid_amount) * recordRate(record));
-}
 
 /** The salon's gain (negative: loss) from paying `amount` at `paymentRate` instead of the recorded rate. */
 export function paymentExchangeDiff(kind: RecordKind, amount: number, paymentRate: number, recordedRate: number): number {
@@ -65,8 +40,7 @@ export function recordsOf(records: readonly Row[], filter: StatusFilter): Row[] 
 
 /** What is still owed on the open records, in pounds, and how many they are. */
 export function openTotals(records: readonly Row[]): { totalSyp: number; count: number } {
-  const open = records.filter((record) => record.status === 'open');
-  return { totalSyp: open.reduce((sum, record) => sum + unpaidAmountSyp(record), 0), count: open.length };
+  return { totalSyp: openSumSyp(records), count: records.filter(isOpenRecord).length };
 }
 
 /** The barbers' commission still held back in a debt, with their names; null when there is none. */
