@@ -6,9 +6,11 @@
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { PartnersPage } from '../cash/PartnersPage.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { ReportsPage } from '../reports/ReportsPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -20,6 +22,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
+  partners: PartnersPage,
+  reports: ReportsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
