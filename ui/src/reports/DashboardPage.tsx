@@ -32,10 +32,10 @@ function Card({ icon, label, value, tone, tooltip, go }: CardProps) {
     <>
       <div className="text-2xl">{icon}</div>
       <div className="mt-1 text-sm text-slate-600">{label}</div>
-      <div className={`mt-1 text-xl font-bold ${tone}`}>{value}</div>
+      <div className={`mt-1 text-base font-bold whitespace-nowrap xl:text-xl ${tone}`} data-value>{value}</div>
     </>
   );
-  const frame = 'rounded-xl border border-slate-200 bg-white p-4 text-right shadow-sm';
+  const frame = 'min-w-0 rounded-xl border border-slate-200 bg-white p-3 text-right shadow-sm';
   return go === undefined ? (
     <div className={frame} data-card={label}>{body}</div>
   ) : (

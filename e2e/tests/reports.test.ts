@@ -1,0 +1,245 @@
+/*
+ * The owner's view in the real window, on a day seeded through the host:
+ * the dashboard against the cash box's rows, a profit distribution to two
+ * partners, the period report and statements with their print, and one
+ * customer's statement.
+ */
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { By, until } from 'selenium-webdriver';
+import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const pinConfig = JSON.parse(readFileSync(resolve(here, '..', '..', 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
+
+function answer(outcome: BridgeOutcome): unknown {
+  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
+  return (outcome as { value: unknown }).value;
+}
+
+async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
+  answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: new Date().toISOString(), ...row }) }));
+}
+
+async function rows(app: App, collection: string): Promise<Array<Record<string, unknown>>> {
+  return JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Array<Record<string, unknown>>;
+}
+
+/** The number a money or count text shows, Arabic-Indic digits read, separators dropped. */
+function amountIn(text: string): number {
+  const latin = text.replace(/[٠-٩]/g, (d) => String(d.charCodeAt(0) - 0x0660)).replace(/[٬,\s]/g, '');
+  const match = /-?\d+/.exec(latin.replace('؜', '').replace('−', '-'));
+  assert.ok(match, `no number in ${JSON.stringify(text)}`);
+  return Number(match[0]);
+}
+
+/** innerText of the first match, read in one step: React may replace the element between driver calls. */
+async function textOf(app: App, css: string): Promise<string> {
+  return app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
+}
+
+async function untilText(app: App, css: string, accept: (text: string) => boolean, what: string): Promise<string> {
+  let last = '';
+  await app.driver.wait(async () => accept((last = await textOf(app, css))), 20_000)
+    .catch(() => assert.fail(`${what}: ${css} reads ${JSON.stringify(last)}`));
+  return last;
+}
+
+async function press(app: App, label: string, within = ''): Promise<void> {
+  const quoted = label.includes("'") ? `"${label}"` : `'${label}'`;
+  const button = await app.driver.wait(
+    until.elementLocated(By.xpath(`${within}//button[normalize-space(.)=${quoted}]`)), 20_000, `no button ${label}`);
+  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${label} stays disabled`);
+  await button.click();
+}
+
+async function openPage(app: App, page: string): Promise<void> {
+  await (await app.waitFor(`[data-testid=sidebar] button[data-page=${page}]`)).click();
+  await app.waitFor(`main [data-page=${page}]`);
+}
+
+/** The value shown on a dashboard card or a statistic card, by its label. */
+async function cardValue(app: App, css: string): Promise<number> {
+  return amountIn(await untilText(app, css, (t) => /[0-9٠-٩]/.test(t), css));
+}
+
+async function typeInto(app: App, css: string, text: string): Promise<void> {
+  const field = await app.waitFor(css);
+  await field.clear();
+  await field.sendKeys(text);
+}
+
+/** What the page looks like at the moment it prints: its title, and whether the statement prints alone. */
+async function printed(app: App, label: string): Promise<{ title: string; isolated: boolean }> {
+  return app.evaluate<{ title: string; isolated: boolean }>(`
+    let seen = null;
+    const print = window.print;
+    window.print = () => { seen = { title: document.title, isolated: document.body.classList.contains('printing-statement') }; };
+    try {
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click();
+    } finally {
+      window.print = print;
+    }
+    return seen;`, label);
+}
+
+async function shotsAtBothSizes(app: App, label: string): Promise<void> {
+  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+    await app.driver.manage().window().setRect({ width, height });
+    await app.driver.sleep(300);
+    console.log(`${label} ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
+  }
+  await app.driver.manage().window().setRect({ width: 1280, height: 800 });
+}
+
+let today = '';
+let yesterday = '';
+
+describeApp('the owner\'s reports and statements', (it) => {
+  it('seeds a day through the host and signs the owner in', async (app) => {
+    await app.waitFor('[data-testid=keypad]');
+    [today, yesterday] = await app.evaluate<[string, string]>(`
+      const text = (d) => [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')].join('-');
+      const now = new Date();
+      return [text(now), text(new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1))];`);
+    for (const key of ['onboarding_done', 'demo_offer_done']) answer(await app.invoke('set_setting', { key, value: '1' }));
+    answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون النخبة' }));
+    const serviceId = String((await rows(app, 'services'))[0]?.id);
+
+    await insert(app, 'barbers', { id: 'b1', name: 'سامي', commission_rate: 40 });
+    await insert(app, 'customers', { id: 'c1', name: 'مازن الحلبي', phone: '0944123456', visit_count: 2, total_paid: 52000 });
+    const visit = (id: string, customer: string, date: string, status: string, extra: Record<string, unknown> = {}) =>
+      insert(app, 'appointments', { id, customer_id: customer, barber_id: 'b1', date, start_time: '10:00', duration_minutes: 30, status, ...extra });
+    // Yesterday's visit left 2000 on account; today's used it and left part as a debt.
+    await visit('a0', 'c1', yesterday, 'completed', { final_amount: 20000, paid_amount_syp: 22000, credit_granted_syp: 2000 });
+    await visit('a1', 'c1', today, 'completed', { final_amount: 35000, paid_amount_syp: 30000, credit_applied_syp: 2000 });
+    await visit('a2', 'walk_in', today, 'completed', { final_amount: 20000, paid_amount_syp: 20000, is_walk_in: 1 });
+    await visit('a3', 'c1', today, 'booked');
+    await visit('a4', 'walk_in', today, 'arrived');
+    for (const [id, appointment, price, commission] of [['l0', 'a0', 20000, 8000], ['l1', 'a1', 35000, 12000], ['l2', 'a2', 20000, 8000]] as const) {
+      await insert(app, 'appointment_services', { id, appointment_id: appointment, service_id: serviceId, barber_id: 'b1', price_at_time: price, commission_rate: 40, commission_amount: commission });
+    }
+    // What the checkouts put in the drawer.
+    for (const [id, appointment, amount, date] of [['k0', 'a0', 22000, yesterday], ['k1', 'a1', 30000, today], ['k2', 'a2', 20000, today]] as const) {
+      await insert(app, 'cash_transactions', { id, type: 'service_revenue', direction: 'in', amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, ref_type: 'appointment', ref_id: appointment, date });
+    }
+    await insert(app, 'debts', { id: 'd1', customer_id: 'c1', appointment_id: 'a1', amount: 5000, currency: 'SYP', exchange_rate: 1, amount_syp: 5000, paid_amount: 1000, status: 'open', date: today });
+    // 10 dollars at 100 with 4 paid: 600 pounds open.
+    await insert(app, 'debts', { id: 'd2', customer_id: 'c1', amount: 10, currency: 'USD', exchange_rate: 100, amount_syp: 1000, paid_amount: 4, status: 'open', date: today });
+    await insert(app, 'payables', { id: 'p1', party_name: 'مورد المستحضرات', description: 'جل وكريمات', amount: 3, currency: 'USD', exchange_rate: 12000, amount_syp: 36000, paid_amount: 1, status: 'open', date: today });
+    await insert(app, 'expenses', { id: 'e1', amount: 9000, currency: 'SYP', exchange_rate: 1, amount_syp: 9000, date: today, method: 'cash' });
+
+    // Start again so that the store reads the seeded day.
+    await app.driver.navigate().refresh();
+    const keypad = await app.waitFor('[data-testid=keypad]');
+    for (const digit of pinConfig.defaultPin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
+    await app.waitFor('main [data-page=dashboard]');
+  });
+
+  it("shows the day's figures as the cash box holds them, and the open balances", async (app) => {
+    const drawer = (await rows(app, 'cash_transactions'))
+      .filter((r) => r.date === today && r.type === 'service_revenue')
+      .reduce((sum, r) => sum + Number(r.amount_syp), 0);
+    assert.equal(drawer, 50000);
+    const card = (label: string) => cardValue(app, `[data-card="${label}"] [data-value]`);
+    assert.deepEqual(
+      {
+        bookings: await card('مواعيد اليوم'),
+        completed: await card('مكتملة'),
+        waiting: await card('بالانتظار'),
+        revenue: await card('إيراد اليوم'),
+        commissions: await card('عمولات الحلاقين'),
+        debts: await card('ديون مستحقة'),
+        payables: await card('التزامات علينا'),
+      },
+      { bookings: 4, completed: 2, waiting: 1, revenue: drawer, commissions: 20000, debts: 4600, payables: 24000 },
+    );
+    // Two open debts of one customer make one debtor row.
+    await untilText(app, '[data-testid=debtors]', (t) => t.includes('مازن الحلبي') && t.includes('(2 دين)'), 'the debtor row');
+    await untilText(app, '[data-testid=open-payables]', (t) => t.includes('مورد المستحضرات') && t.includes('$'), 'the payable row');
+    await shotsAtBothSizes(app, 'dashboard');
+  });
+
+  it('an exchange rate of 0 changes nothing; a positive one becomes the current rate', async (app) => {
+    const field = '[data-currency=USD] input';
+    const before = (await rows(app, 'exchange_rates')).length;
+    await typeInto(app, field, '0');
+    await press(app, 'تحديث', "//*[@data-currency='USD']");
+    await app.driver.sleep(300);
+    assert.equal((await rows(app, 'exchange_rates')).length, before);
+    await typeInto(app, field, '13500');
+    await press(app, 'تحديث', "//*[@data-currency='USD']");
+    await untilText(app, '[data-currency=USD]', (t) => /13[,٬.]?500/.test(t), 'the new rate');
+    assert.equal(await app.driver.executeScript('return document.querySelector(arguments[0]).value', field), '');
+  });
+
+  it("the report's revenue is the dashboard's, and a printed report carries its title", async (app) => {
+    await openPage(app, 'reports');
+    await press(app, 'اليوم', "//*[@data-testid='period-selector']");
+    await untilText(app, '[data-testid=report-period]', (t) => t.includes('2 موعد مكتمل'), 'the day\'s report');
+    assert.equal(await cardValue(app, '[data-stat="الإيرادات"] [data-value]'), 50000);
+    assert.equal(await cardValue(app, '[data-stat="إيراد الزبون المباشر (1)"] [data-value]'), 20000);
+    // 50000 - 9000 - 20000 commissions.
+    assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), 21000);
+    await shotsAtBothSizes(app, 'reports');
+
+    const title = (await printed(app, '🖨️ طباعة التقرير')).title;
+    assert.equal(title, 'صالون النخبة — تقرير الإيرادات والأرباح');
+  });
+
+  it('distributes a period to two partners: two cash rows that add up to the shown amount', async (app) => {
+    await openPage(app, 'partners');
+    for (const [name, share] of [['أبو خالد', '60'], ['أبو سمير', '33.3']] as const) {
+      await press(app, '+ إضافة شريك');
+      await typeInto(app, '[role=dialog] [data-field=name]', name);
+      await typeInto(app, '[role=dialog] [data-field=share]', share);
+      await press(app, 'إضافة', '//*[@role="dialog"]');
+      await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector("[role=dialog]");'), 20_000, 'the form stays open');
+    }
+    await untilText(app, '[data-testid=share-sum]', (t) => t.includes('93.3%'), 'the share sum');
+    const net = amountIn(await untilText(app, '[data-testid=distribution-net] p', (t) => t.includes('صافي الربح'), 'the net'));
+    const shown = await app.evaluate<string[]>('return [...document.querySelectorAll("[data-share]")].map((e) => e.innerText);');
+    const shares = shown.map(amountIn);
+    assert.deepEqual(shares, [Math.round(net * 0.6), Math.round(net * 0.333)]);
+    await shotsAtBothSizes(app, 'partners');
+
+    await press(app, 'توزيع الأرباح على 2 شريك');
+    await untilText(app, '[data-testid=distribution-panel] [role=status]', (t) => t.includes('على 2 شريك'), 'the result');
+    const posted = (await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution');
+    assert.deepEqual(posted.map((r) => Number(r.amount_syp)).sort((a, b) => b - a), shares);
+    const total = amountIn(await textOf(app, '[data-testid=distribution-panel] [role=status]'));
+    assert.equal(total, shares[0]! + shares[1]!);
+    await untilText(app, '[data-testid=distribution-lines]', (t) => (t.match(/موزَّع/g) ?? []).length === 2, 'both paid');
+  });
+
+  it('the debts statement balances every period, and prints under its tab\'s title', async (app) => {
+    await openPage(app, 'financial_statements');
+    await press(app, '🧾 ديون الزبائن');
+    await untilText(app, '[data-testid=party-balances]', (t) => t.includes('مازن الحلبي'), 'the customer row');
+    assert.equal(await cardValue(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
+    await untilText(app, '[data-stat="الرصيد القائم"]', (t) => t.includes('منها قائم بالعملات الأصلية'), 'the foreign part');
+    await shotsAtBothSizes(app, 'financial-statements');
+    assert.deepEqual(await printed(app, '🖨️ طباعة الكشف'), { title: 'صالون النخبة — كشف ديون الزبائن', isolated: false });
+  });
+
+  it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {
+    await openPage(app, 'dashboard');
+    // The debtor's name leads to his statement.
+    await (await app.waitFor('[data-testid=debtors] button')).click();
+    await app.waitFor('[data-testid=customer-statement]');
+    await press(app, 'كل الوقت');
+    await untilText(app, '[data-testid=statement-visits] h2', (t) => t.includes('(3)'), 'three visits');
+    const visits = await textOf(app, '[data-testid=statement-visits]');
+    assert.ok(visits.includes('مكتمل') && visits.includes('booked'), visits);
+    // 30000 and 22000 received; 4000 of today's visit still owed.
+    assert.equal(await cardValue(app, '[data-stat="إيراد الفترة"] [data-value]'), 52000);
+    assert.match(visits, /٤٬?٠٠٠/);
+    await untilText(app, '[data-testid=credit-now]', (t) => amountIn(t) === 0, 'the used-up credit');
+    await untilText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
+    await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
+    await shotsAtBothSizes(app, 'customer-statement');
+    assert.deepEqual(await printed(app, '🖨️ طباعة الكشف'), { title: 'صالون النخبة — كشف حساب الزبون: مازن الحلبي', isolated: true });
+  });
+});
