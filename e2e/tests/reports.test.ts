@@ -85,6 +85,13 @@ async function printed(app: App, label: string): Promise<{ title: string; isolat
     return seen;`, label);
 }
 
+async function signInAs(app: App, pin: string): Promise<void> {
+  if (await app.driver.executeScript<boolean>('return !!document.querySelector("[data-testid=sidebar]");')) await press(app, 'خروج');
+  const keypad = await app.waitFor('[data-testid=keypad]');
+  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
+  await app.waitFor('main [data-page=dashboard]');
+}
+
 async function shotsAtBothSizes(app: App, label: string): Promise<void> {
   for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
     await app.driver.manage().window().setRect({ width, height });
@@ -133,9 +140,7 @@ describeApp('the owner\'s reports and statements', (it) => {
 
     // Start again so that the store reads the seeded day.
     await app.driver.navigate().refresh();
-    const keypad = await app.waitFor('[data-testid=keypad]');
-    for (const digit of pinConfig.defaultPin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-    await app.waitFor('main [data-page=dashboard]');
+    await signInAs(app, pinConfig.defaultPin);
   });
 
   it("shows the day's figures as the cash box holds them, and the open balances", async (app) => {
@@ -241,5 +246,22 @@ describeApp('the owner\'s reports and statements', (it) => {
     await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
     await shotsAtBothSizes(app, 'customer-statement');
     assert.deepEqual(await printed(app, '🖨️ طباعة الكشف'), { title: 'صالون النخبة — كشف حساب الزبون: مازن الحلبي', isolated: true });
+  });
+  it('shows money only to finance users, and links only to pages the user may open', async (app) => {
+    // Stored as plain PINs: the first sign-in replaces each by its hash.
+    await insert(app, 'users', { id: 'u-rec', username: 'rec', display_name: 'الاستقبال', pin_hash: '4321', role: 'reception', is_active: 1 });
+    await insert(app, 'users', { id: 'u-cus', username: 'cus', display_name: 'مخصص', pin_hash: '5678', role: 'custom', is_active: 1,
+                                 allowed_pages: JSON.stringify(['customers']) });
+    const dashboardOf = (pin: string) => signInAs(app, pin).then(() => app.evaluate<{ cards: string[]; links: number; money: boolean; names: number }>(`
+      const cards = [...document.querySelectorAll('[data-card]')];
+      return {
+        cards: cards.map((c) => c.dataset.card),
+        links: cards.filter((c) => c.tagName === 'BUTTON').length,
+        money: !!document.querySelector('[data-testid=rates-block], [data-testid=debtors], [data-testid=open-payables]'),
+        names: document.querySelectorAll('[data-testid=day-list] li button').length,
+      };`));
+    const bookingCards = ['مواعيد اليوم', 'مكتملة', 'قيد التنفيذ', 'بالانتظار'];
+    assert.deepEqual(await dashboardOf('4321'), { cards: bookingCards, links: 4, money: false, names: 4 });
+    assert.deepEqual(await dashboardOf('5678'), { cards: bookingCards, links: 0, money: false, names: 0 });
   });
 });
