@@ -5,11 +5,13 @@
  * customer's statement.
  */
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
+import { copyFileSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, until } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { type App, type BridgeOutcome, artifactsDir, describeApp } from '../harness.ts';
+import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pinConfig = JSON.parse(readFileSync(resolve(here, '..', '..', 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
@@ -71,18 +73,25 @@ async function typeInto(app: App, css: string, text: string): Promise<void> {
   await field.sendKeys(text);
 }
 
-/** What the page looks like at the moment it prints: its title, and whether the statement prints alone. */
-async function printed(app: App, label: string): Promise<{ title: string; isolated: boolean }> {
-  return app.evaluate<{ title: string; isolated: boolean }>(`
+const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-print-')), 'printed.pdf');
+
+/** Prints through the page's button: the document title and isolation at that moment, and the printed text. */
+async function printed(app: App, label: string, keepAs?: string): Promise<{ title: string; isolated: boolean; text: string }> {
+  forgetPrinted(pdf);
+  const seen = await app.evaluate<{ title: string; isolated: boolean }>(`
     let seen = null;
     const print = window.print;
-    window.print = () => { seen = { title: document.title, isolated: document.body.classList.contains('printing-statement') }; };
-    try {
-      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click();
-    } finally {
+    window.print = function () {
+      seen = { title: document.title, isolated: document.body.classList.contains('printing-statement') };
       window.print = print;
-    }
+      return print.call(window);
+    };
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click();
+    window.print = print;
     return seen;`, label);
+  const { text } = await printedDocument(pdf);
+  if (keepAs !== undefined) copyFileSync(pdf, join(artifactsDir, keepAs));
+  return { ...seen, text };
 }
 
 async function signInAs(app: App, pin: string): Promise<void> {
@@ -190,8 +199,9 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), 21000);
     await shotsAtBothSizes(app, 'reports');
 
-    const title = (await printed(app, '🖨️ طباعة التقرير')).title;
-    assert.equal(title, 'صالون النخبة — تقرير الإيرادات والأرباح');
+    const report = await printed(app, '🖨️ طباعة التقرير');
+    assert.equal(report.title, 'صالون النخبة — تقرير الإيرادات والأرباح');
+    assert.ok(report.text.includes('صالون النخبة — تقرير') && report.text.includes('أداء الحلاقين'), report.text);
   });
 
   it('distributes a period to two partners: two cash rows that add up to the shown amount', async (app) => {
@@ -226,7 +236,11 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.equal(await cardValue(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
     await untilText(app, '[data-stat="الرصيد القائم"]', (t) => t.includes('منها قائم بالعملات الأصلية'), 'the foreign part');
     await shotsAtBothSizes(app, 'financial-statements');
-    assert.deepEqual(await printed(app, '🖨️ طباعة الكشف'), { title: 'صالون النخبة — كشف ديون الزبائن', isolated: false });
+    const sheet = await printed(app, '🖨️ طباعة الكشف');
+    assert.deepEqual([sheet.title, sheet.isolated], ['صالون النخبة — كشف ديون الزبائن', false]);
+    assert.ok(sheet.text.includes('صالون النخبة — كشف ديون الزبائن') && sheet.text.includes('مازن الحلبي'), sheet.text);
+    // Neither the sidebar nor the period buttons reach the paper.
+    assert.ok(!sheet.text.includes('الشركاء وتوزيع الأرباح') && !sheet.text.includes('هذا الأسبوع'), sheet.text);
   });
 
   it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {
@@ -245,7 +259,11 @@ describeApp('the owner\'s reports and statements', (it) => {
     await untilText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
     await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
     await shotsAtBothSizes(app, 'customer-statement');
-    assert.deepEqual(await printed(app, '🖨️ طباعة الكشف'), { title: 'صالون النخبة — كشف حساب الزبون: مازن الحلبي', isolated: true });
+    const statement = await printed(app, '🖨️ طباعة الكشف', 'customer-statement.pdf');
+    assert.deepEqual([statement.title, statement.isolated], ['صالون النخبة — كشف حساب الزبون: مازن الحلبي', true]);
+    // The statement alone: its print heading and customer, not the page around it.
+    assert.ok(statement.text.includes('صالون النخبة — كشف حساب الزبون') && statement.text.includes('مازن الحلبي'), statement.text);
+    assert.ok(!statement.text.includes('كشف حساب الزبائن') && !statement.text.includes('ابحث عن زبون'), statement.text);
   });
   it('shows money only to finance users, and links only to pages the user may open', async (app) => {
     // Stored as plain PINs: the first sign-in replaces each by its hash.
@@ -264,4 +282,4 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.deepEqual(await dashboardOf('4321'), { cards: bookingCards, links: 4, money: false, names: 4 });
     assert.deepEqual(await dashboardOf('5678'), { cards: bookingCards, links: 0, money: false, names: 0 });
   });
-});
+}, { env: printEnv(pdf) });
