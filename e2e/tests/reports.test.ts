@@ -227,6 +227,11 @@ describeApp('the owner\'s reports and statements', (it) => {
     const total = amountIn(await textOf(app, '[data-testid=distribution-panel] [role=status]'));
     assert.equal(total, shares[0]! + shares[1]!);
     await untilText(app, '[data-testid=distribution-lines]', (t) => (t.match(/موزَّع/g) ?? []).length === 2, 'both paid');
+
+    // The month's report shows the same net the panel shares out.
+    await openPage(app, 'reports');
+    await press(app, 'هذا الشهر', "//*[@data-testid='period-selector']");
+    assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), net);
   });
 
   it('the debts statement balances every period, and prints under its tab\'s title', async (app) => {
