@@ -5,6 +5,8 @@
  */
 import type { ComponentType } from 'react';
 import { pageIds, type PageId } from '../users/roles.ts';
+import { CashBoxPage } from '../cash/CashBoxPage.tsx';
+import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 import { PartnersPage } from '../cash/PartnersPage.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
@@ -24,6 +26,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   financial_statements: FinancialStatementsPage,
   partners: PartnersPage,
   reports: ReportsPage,
+  cash_box: CashBoxPage,
+  closing: DailyClosingPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
