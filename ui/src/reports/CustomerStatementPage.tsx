@@ -17,7 +17,7 @@ import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
-import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/records.ts';
 import {
   creditLines,
   customerRanking,

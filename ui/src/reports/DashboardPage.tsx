@@ -13,7 +13,7 @@ import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
-import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/records.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 
 type Go = (() => void) | undefined;

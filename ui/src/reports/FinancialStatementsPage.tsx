@@ -12,7 +12,7 @@ import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
-import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/records.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, type PeriodKey } from './periods.ts';
 import { DataTable, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';

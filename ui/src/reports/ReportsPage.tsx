@@ -10,7 +10,7 @@ import { numberOf, textOf } from '../store/moneyRows.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
-import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/records.ts';
 import { readPeriodRows, type PeriodRows } from '../cash/periodRows.ts';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';

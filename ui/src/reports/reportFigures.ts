@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
-import { paidAmountSyp, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { paidAmountSyp, unpaidAmountSyp } from '../cash/records.ts';
 import { completedOf, visitRevenue } from './visitFigures.ts';
 
 export interface BarberPerformanceRow {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { openSumSyp, paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { openTotals, paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './records.ts';
 
 describe('owed record amounts', () => {
   it.each([
@@ -22,11 +22,11 @@ describe('owed record amounts', () => {
 
   it('the open sum counts open records only', () => {
     expect(
-      openSumSyp([
+      openTotals([
         { status: 'open', amount: 10, currency: 'USD', exchange_rate: 100, paid_amount: 4 },
         { status: 'paid', amount: 9000, paid_amount: 9000 },
         { status: 'open', amount_syp: 2000, paid_amount: 500 },
-      ]),
+      ]).totalSyp,
     ).toBe(2100);
   });
 });
