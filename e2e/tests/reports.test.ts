@@ -210,6 +210,7 @@ describeApp('the owner\'s reports and statements', (it) => {
       await press(app, '+ إضافة شريك');
       await typeInto(app, '[role=dialog] [data-field=name]', name);
       await typeInto(app, '[role=dialog] [data-field=share]', share);
+      if (name === 'أبو خالد') await shotsAtBothSizes(app, 'partner-form');
       await press(app, 'إضافة', '//*[@role="dialog"]');
       await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector("[role=dialog]");'), 20_000, 'the form stays open');
     }
@@ -236,6 +237,8 @@ describeApp('the owner\'s reports and statements', (it) => {
 
   it('the debts statement balances every period, and prints under its tab\'s title', async (app) => {
     await openPage(app, 'financial_statements');
+    await untilText(app, '[data-testid=expense-details]', (t) => t.includes('نقدي'), 'the expense');
+    await shotsAtBothSizes(app, 'expense-statement');
     await press(app, '🧾 ديون الزبائن');
     await untilText(app, '[data-testid=party-balances]', (t) => t.includes('مازن الحلبي'), 'the customer row');
     assert.equal(await cardValue(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
@@ -264,6 +267,12 @@ describeApp('the owner\'s reports and statements', (it) => {
     await untilText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
     await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
     await shotsAtBothSizes(app, 'customer-statement');
+    await press(app, 'الملخّص');
+    await untilText(app, '[data-testid=customer-ranking]', (t) => t.includes('مازن الحلبي'), 'the ranking');
+    await shotsAtBothSizes(app, 'customer-summary');
+    // A click on the ranking's row opens that customer's statement.
+    await app.evaluate("document.querySelector('[data-testid=customer-ranking] tbody tr').click();");
+    await app.waitFor('[data-testid=customer-statement]');
     const statement = await printed(app, '🖨️ طباعة الكشف', 'customer-statement.pdf');
     assert.deepEqual([statement.title, statement.isolated], ['صالون النخبة — كشف حساب الزبون: مازن الحلبي', true]);
     // The statement alone: its print heading and customer, not the page around it.
