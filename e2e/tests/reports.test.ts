@@ -229,6 +229,18 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.equal(total, shares[0]! + shares[1]!);
     await untilText(app, '[data-testid=distribution-lines]', (t) => (t.match(/موزَّع/g) ?? []).length === 2, 'both paid');
 
+    // A stopped partner stays listed but leaves the sum and the panel; deleting him keeps his paid row.
+    const partnerRow = "//*[@data-testid='partners']/li[.//span[normalize-space(.)='أبو سمير']]";
+    await press(app, 'إيقاف', partnerRow);
+    await untilText(app, '[data-testid=share-sum]', (t) => t.includes('60%'), 'the sum without him');
+    await untilText(app, '[data-testid=partners]', (t) => t.includes('موقوف'), 'the stopped mark');
+    await untilText(app, '[data-testid=distribution-lines]', (t) => !t.includes('أبو سمير'), 'his line gone');
+    await (await app.driver.findElement(By.xpath(`${partnerRow}//button[@title='حذف']`))).click();
+    await untilText(app, '[role=dialog]', (t) => t.includes('هل أنت متأكد من حذف الشريك «أبو سمير» (33.3%)؟'), 'the question');
+    await press(app, 'نعم، احذف', '//*[@role="dialog"]');
+    await untilText(app, '[data-testid=partners]', (t) => !t.includes('أبو سمير'), 'the partner gone');
+    assert.equal((await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution').length, 2);
+
     // The month's report shows the same net the panel shares out.
     await openPage(app, 'reports');
     await press(app, 'هذا الشهر', "//*[@data-testid='period-selector']");
