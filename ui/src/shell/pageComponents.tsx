@@ -13,6 +13,13 @@ import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
 import { ReportsPage } from '../reports/ReportsPage.tsx';
+import { AdvancesPage } from '../staff/AdvancesPage.tsx';
+import { BarbersPage } from '../staff/BarbersPage.tsx';
+import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
+import { HrPage } from '../staff/HrPage.tsx';
+import { HrReportsPage } from '../staff/HrReportsPage.tsx';
+import { PackagesPage } from '../staff/PackagesPage.tsx';
+import { ServicesPage } from '../staff/ServicesPage.tsx';
 
 function framedPage(page: PageId): ComponentType {
   const Page = () => <PagePlaceholder page={page} />;
@@ -28,6 +35,13 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   reports: ReportsPage,
   cash_box: CashBoxPage,
   closing: DailyClosingPage,
+  barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
+  advances: AdvancesPage,
+  hr: HrPage,
+  hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -68,7 +68,7 @@ export const weekStartDayOf = (barber: Row): number => numberOf(barber.week_star
 const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
 
 /** Days since an epoch, counted on the calendar alone so that no clock change can shift them. */
-function dayNumber(date: string): number {
+export function dayNumber(date: string): number {
   const [year = NaN, month = NaN, day = NaN] = date.split('-').map(Number);
   return Date.UTC(year, month - 1, day) / 86_400_000;
 }
