@@ -7,7 +7,7 @@
 import { useState, type ReactNode } from 'react';
 import { useAppStore, type NavFocus } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
@@ -140,14 +140,8 @@ export function DashboardPage() {
 
   const figures = dayFigures(appointments, appointmentServices);
   const balances = openBalances(debts, payables);
-  const customerName = (id: unknown): string | undefined => {
-    const name = customers.find((c) => c.id === id)?.name;
-    return typeof name === 'string' && name !== '' ? name : undefined;
-  };
-  const barberName = (id: unknown): string | undefined => {
-    const name = barbers.find((b) => b.id === id)?.name;
-    return typeof name === 'string' ? name : undefined;
-  };
+  const customerName = (id: unknown): string | undefined => nameOf(customers, id);
+  const barberName = (id: unknown): string | undefined => nameOf(barbers, id);
 
   const cardGrid = finance ? 'lg:grid-cols-7' : 'lg:grid-cols-4';
 
