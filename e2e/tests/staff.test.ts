@@ -9,8 +9,9 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { By, until, type WebElement } from 'selenium-webdriver';
+import { By, type WebElement } from 'selenium-webdriver';
 import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-staff-print-')), 'statement.pdf');
@@ -26,18 +27,10 @@ async function rowsOf(app: App, collection: string): Promise<Array<Record<string
   return JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Array<Record<string, unknown>>;
 }
 
-const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-async function clickButton(app: App, text: string): Promise<void> {
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`//button[normalize-space(.)=${xpathText(text)}]`)), 20_000, `no button ${text}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
 const click = async (app: App, css: string): Promise<void> => (await app.waitFor(css)).click();
 
-async function typeInto(app: App, css: string | WebElement, text: string): Promise<void> {
+/** Replaces a field's whole text, selecting it first so that a date field sees one edit. */
+async function retype(app: App, css: string | WebElement, text: string): Promise<void> {
   const field = typeof css === 'string' ? await app.waitFor(css) : css;
   await app.driver.executeScript('arguments[0].select();', field);
   await field.sendKeys(text);
@@ -45,18 +38,6 @@ async function typeInto(app: App, css: string | WebElement, text: string): Promi
 
 async function textOf(app: App, css: string): Promise<string> {
   return app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-}
-
-async function waitForText(app: App, css: string, expected: RegExp): Promise<string> {
-  let last = '';
-  await app.driver.wait(async () => expected.test((last = await textOf(app, css))), 20_000)
-    .catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
 }
 
 /** The amount in a money text of Arabic-Indic digits. */
@@ -73,11 +54,6 @@ async function waitForAmount(app: App, css: string, expected: number): Promise<v
     last = await textOf(app, css);
     return /\d|[٠-٩]/.test(last) && amountIn(last) === expected;
   }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${expected}`));
-}
-
-async function openPage(app: App, page: string): Promise<void> {
-  await click(app, `[data-testid=sidebar] button[data-page=${page}]`);
-  await app.waitFor(`main [data-page=${page}]`);
 }
 
 /** Photographs the window at the largest and the smallest size, and checks that nothing spills sideways. */
@@ -102,20 +78,15 @@ describeApp('staff screens', (it) => {
   let barberId = '';
 
   it('adds a barber on a weekly wage, without commission', async (app) => {
-    await app.waitFor('[data-testid=keypad]');
-    answer(await app.invoke('set_setting', { key: 'onboarding_done', value: '1' }));
-    const keypad = await app.waitFor('[data-testid=keypad]');
-    for (const digit of defaultPin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-    await clickButton(app, 'البدء بقاعدة فارغة');
-    await gone(app, '[data-testid=demo-offer]');
+    await signInPrepared(app, defaultPin);
 
     await openPage(app, 'barbers');
     await waitForText(app, '[data-testid=empty-state]', /لا يوجد حلاقون بعد/);
     await clickButton(app, '+ إضافة حلاق');
-    await typeInto(app, '[data-testid=barber-form] input[placeholder="اسم الحلاق"]', 'سامر');
+    await retype(app, '[data-testid=barber-form] input[placeholder="اسم الحلاق"]', 'سامر');
     await click(app, '[data-testid=barber-form] button[data-model=weekly]');
     assert.equal(await (await app.waitFor('input[data-field=commission_rate]')).getAttribute('value'), '0');
-    await typeInto(app, 'input[data-field=fixed_wage]', '70000');
+    await retype(app, 'input[data-field=fixed_wage]', '70000');
     await photograph(app, 'barber-form');
     await clickButton(app, 'إضافة الحلاق');
     await gone(app, '[data-testid=barber-form]');
@@ -133,7 +104,7 @@ describeApp('staff screens', (it) => {
   it('records a week of attendance with one absence, a day at a time', async (app) => {
     await openPage(app, 'hr');
     for (const [index, day] of week.entries()) {
-      await typeInto(app, '[data-testid=attendance-sheet] input[placeholder="31/12/2026"]', dateText(day));
+      await retype(app, '[data-testid=attendance-sheet] input[placeholder="31/12/2026"]', dateText(day));
       if (day === absentDay) await click(app, '[data-line="سامر"] button[data-status=absent]');
       await clickButton(app, 'حفظ الدوام');
       await app.driver.wait(async () => (await rowsOf(app, 'attendance')).length === index + 1, 20_000, `${day} not saved`);
@@ -152,8 +123,8 @@ describeApp('staff screens', (it) => {
     await click(app, 'button[data-barber="سامر"]');
     const [from, to] = await app.driver.findElements(By.css('[data-testid=statement-period] input'));
     assert.ok(from && to);
-    await typeInto(app, from, dateText(week[0] ?? ''));
-    await typeInto(app, to, dateText(week[6] ?? ''));
+    await retype(app, from, dateText(week[0] ?? ''));
+    await retype(app, to, dateText(week[6] ?? ''));
 
     // One week of 70,000 less one absent day at a seventh of it.
     await waitForText(app, '[data-testid=dues-details]', /خصم أيام غير مدفوعة \(1 يوم\)/);
@@ -167,8 +138,8 @@ describeApp('staff screens', (it) => {
     const dialog = await app.waitFor('[data-testid=payout-dialog]');
     const amount = await dialog.findElement(By.css('input[type=number]'));
     assert.equal(await amount.getAttribute('value'), '60000');
-    await typeInto(app, amount, '25000');
-    await typeInto(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
+    await retype(app, amount, '25000');
+    await retype(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
     await photograph(app, 'payout');
     await clickButton(app, 'تأكيد الدفع');
     await gone(app, '[data-testid=payout-dialog]');
@@ -196,11 +167,11 @@ describeApp('staff screens', (it) => {
   it('keeps services, packages, advances, leaves and the staff reports', async (app) => {
     await openPage(app, 'services');
     await clickButton(app, '+ إضافة خدمة');
-    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
-    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
+    await retype(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
+    await retype(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
     const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[type=number]'));
     assert.ok(price);
-    await typeInto(app, price, '20000');
+    await retype(app, price, '20000');
     await photograph(app, 'service-form');
     await clickButton(app, 'إضافة');
     await gone(app, '[data-testid=service-form]');
@@ -211,7 +182,7 @@ describeApp('staff screens', (it) => {
     await clickButton(app, '+ باقة جديدة');
     await clickButton(app, 'إنشاء الباقة');
     await waitForText(app, '[data-testid=package-form] [role=alert]', /^أدخل اسم الباقة$/);
-    await typeInto(app, '[data-testid=package-form] input[placeholder="مثال: باقة العريس الكاملة"]', 'باقة العريس');
+    await retype(app, '[data-testid=package-form] input[placeholder="مثال: باقة العريس الكاملة"]', 'باقة العريس');
     await clickButton(app, 'إنشاء الباقة');
     await waitForText(app, '[data-testid=package-form] [role=alert]', /^اختر خدمة واحدة على الأقل$/);
     await click(app, '[data-testid=package-form] button[aria-pressed]');
@@ -227,9 +198,9 @@ describeApp('staff screens', (it) => {
     const [barberList, , deduction] = await form.findElements(By.css('select'));
     assert.ok(barberList && deduction);
     await barberList.findElement(By.css(`option[value="${barberId}"]`)).click();
-    await typeInto(app, '[data-testid=advance-form] input[type=number]', '1000');
+    await retype(app, '[data-testid=advance-form] input[type=number]', '1000');
     await deduction.findElement(By.css('option[value=installments]')).click();
-    await typeInto(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
+    await retype(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
     await photograph(app, 'advance-form');
     await clickButton(app, 'تسجيل السلفة');
     await gone(app, '[data-testid=advance-form]');

@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
@@ -42,6 +43,7 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   hr: HrPage,
   hr_reports: HrReportsPage,
   barber_statement: BarberStatementPage,
+  customers: CustomersPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
