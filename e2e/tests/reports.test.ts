@@ -11,6 +11,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, until } from 'selenium-webdriver';
 import { type App, type BridgeOutcome, artifactsDir, describeApp } from '../harness.ts';
+import { clickButton, openPage, signInPrepared, typeInto } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -49,28 +50,9 @@ async function untilText(app: App, css: string, accept: (text: string) => boolea
   return last;
 }
 
-async function press(app: App, label: string, within = ''): Promise<void> {
-  const quoted = label.includes("'") ? `"${label}"` : `'${label}'`;
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`${within}//button[normalize-space(.)=${quoted}]`)), 20_000, `no button ${label}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${label} stays disabled`);
-  await button.click();
-}
-
-async function openPage(app: App, page: string): Promise<void> {
-  await (await app.waitFor(`[data-testid=sidebar] button[data-page=${page}]`)).click();
-  await app.waitFor(`main [data-page=${page}]`);
-}
-
 /** The value shown on a dashboard card or a statistic card, by its label. */
 async function cardValue(app: App, css: string): Promise<number> {
   return amountIn(await untilText(app, css, (t) => /[0-9٠-٩]/.test(t), css));
-}
-
-async function typeInto(app: App, css: string, text: string): Promise<void> {
-  const field = await app.waitFor(css);
-  await field.clear();
-  await field.sendKeys(text);
 }
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-print-')), 'printed.pdf');
@@ -94,8 +76,13 @@ async function printed(app: App, label: string, keepAs?: string): Promise<{ titl
   return { ...seen, text };
 }
 
+async function clickXPath(app: App, xpath: string): Promise<void> {
+  await (await app.driver.wait(until.elementLocated(By.xpath(xpath)), 20_000, `nothing at ${xpath}`)).click();
+}
+
+/** Signs the owner out and another user in. */
 async function signInAs(app: App, pin: string): Promise<void> {
-  if (await app.driver.executeScript<boolean>('return !!document.querySelector("[data-testid=sidebar]");')) await press(app, 'خروج');
+  await clickButton(app, 'خروج');
   const keypad = await app.waitFor('[data-testid=keypad]');
   for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
   await app.waitFor('main [data-page=dashboard]');
@@ -113,43 +100,42 @@ async function shotsAtBothSizes(app: App, label: string): Promise<void> {
 let today = '';
 let yesterday = '';
 
+/** A day of the salon: visits, their service lines and cash rows, debts, a payable and an expense. */
+async function seedDay(app: App): Promise<void> {
+  [today, yesterday] = await app.evaluate<[string, string]>(`
+    const text = (d) => [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')].join('-');
+    const now = new Date();
+    return [text(now), text(new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1))];`);
+  answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون النخبة' }));
+  const serviceId = String((await rows(app, 'services'))[0]?.id);
+
+  await insert(app, 'barbers', { id: 'b1', name: 'سامي', commission_rate: 40 });
+  await insert(app, 'customers', { id: 'c1', name: 'مازن الحلبي', phone: '0944123456', visit_count: 2, total_paid: 52000 });
+  const visit = (id: string, customer: string, date: string, status: string, extra: Record<string, unknown> = {}) =>
+    insert(app, 'appointments', { id, customer_id: customer, barber_id: 'b1', date, start_time: '10:00', duration_minutes: 30, status, ...extra });
+  // Yesterday's visit left 2000 on account; today's used it and left part as a debt.
+  await visit('a0', 'c1', yesterday, 'completed', { final_amount: 20000, paid_amount_syp: 22000, credit_granted_syp: 2000 });
+  await visit('a1', 'c1', today, 'completed', { final_amount: 35000, paid_amount_syp: 30000, credit_applied_syp: 2000 });
+  await visit('a2', 'walk_in', today, 'completed', { final_amount: 20000, paid_amount_syp: 20000, is_walk_in: 1 });
+  await visit('a3', 'c1', today, 'booked');
+  await visit('a4', 'walk_in', today, 'arrived');
+  for (const [id, appointment, price, commission] of [['l0', 'a0', 20000, 8000], ['l1', 'a1', 35000, 12000], ['l2', 'a2', 20000, 8000]] as const) {
+    await insert(app, 'appointment_services', { id, appointment_id: appointment, service_id: serviceId, barber_id: 'b1', price_at_time: price, commission_rate: 40, commission_amount: commission });
+  }
+  // What the checkouts put in the drawer.
+  for (const [id, appointment, amount, date] of [['k0', 'a0', 22000, yesterday], ['k1', 'a1', 30000, today], ['k2', 'a2', 20000, today]] as const) {
+    await insert(app, 'cash_transactions', { id, type: 'service_revenue', direction: 'in', amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, ref_type: 'appointment', ref_id: appointment, date });
+  }
+  await insert(app, 'debts', { id: 'd1', customer_id: 'c1', appointment_id: 'a1', amount: 5000, currency: 'SYP', exchange_rate: 1, amount_syp: 5000, paid_amount: 1000, status: 'open', date: today });
+  // 10 dollars at 100 with 4 paid: 600 pounds open.
+  await insert(app, 'debts', { id: 'd2', customer_id: 'c1', amount: 10, currency: 'USD', exchange_rate: 100, amount_syp: 1000, paid_amount: 4, status: 'open', date: today });
+  await insert(app, 'payables', { id: 'p1', party_name: 'مورد المستحضرات', description: 'جل وكريمات', amount: 3, currency: 'USD', exchange_rate: 12000, amount_syp: 36000, paid_amount: 1, status: 'open', date: today });
+  await insert(app, 'expenses', { id: 'e1', amount: 9000, currency: 'SYP', exchange_rate: 1, amount_syp: 9000, date: today, method: 'cash' });
+}
+
 describeApp('the owner\'s reports and statements', (it) => {
   it('seeds a day through the host and signs the owner in', async (app) => {
-    await app.waitFor('[data-testid=keypad]');
-    [today, yesterday] = await app.evaluate<[string, string]>(`
-      const text = (d) => [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')].join('-');
-      const now = new Date();
-      return [text(now), text(new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1))];`);
-    for (const key of ['onboarding_done', 'demo_offer_done']) answer(await app.invoke('set_setting', { key, value: '1' }));
-    answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون النخبة' }));
-    const serviceId = String((await rows(app, 'services'))[0]?.id);
-
-    await insert(app, 'barbers', { id: 'b1', name: 'سامي', commission_rate: 40 });
-    await insert(app, 'customers', { id: 'c1', name: 'مازن الحلبي', phone: '0944123456', visit_count: 2, total_paid: 52000 });
-    const visit = (id: string, customer: string, date: string, status: string, extra: Record<string, unknown> = {}) =>
-      insert(app, 'appointments', { id, customer_id: customer, barber_id: 'b1', date, start_time: '10:00', duration_minutes: 30, status, ...extra });
-    // Yesterday's visit left 2000 on account; today's used it and left part as a debt.
-    await visit('a0', 'c1', yesterday, 'completed', { final_amount: 20000, paid_amount_syp: 22000, credit_granted_syp: 2000 });
-    await visit('a1', 'c1', today, 'completed', { final_amount: 35000, paid_amount_syp: 30000, credit_applied_syp: 2000 });
-    await visit('a2', 'walk_in', today, 'completed', { final_amount: 20000, paid_amount_syp: 20000, is_walk_in: 1 });
-    await visit('a3', 'c1', today, 'booked');
-    await visit('a4', 'walk_in', today, 'arrived');
-    for (const [id, appointment, price, commission] of [['l0', 'a0', 20000, 8000], ['l1', 'a1', 35000, 12000], ['l2', 'a2', 20000, 8000]] as const) {
-      await insert(app, 'appointment_services', { id, appointment_id: appointment, service_id: serviceId, barber_id: 'b1', price_at_time: price, commission_rate: 40, commission_amount: commission });
-    }
-    // What the checkouts put in the drawer.
-    for (const [id, appointment, amount, date] of [['k0', 'a0', 22000, yesterday], ['k1', 'a1', 30000, today], ['k2', 'a2', 20000, today]] as const) {
-      await insert(app, 'cash_transactions', { id, type: 'service_revenue', direction: 'in', amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, ref_type: 'appointment', ref_id: appointment, date });
-    }
-    await insert(app, 'debts', { id: 'd1', customer_id: 'c1', appointment_id: 'a1', amount: 5000, currency: 'SYP', exchange_rate: 1, amount_syp: 5000, paid_amount: 1000, status: 'open', date: today });
-    // 10 dollars at 100 with 4 paid: 600 pounds open.
-    await insert(app, 'debts', { id: 'd2', customer_id: 'c1', amount: 10, currency: 'USD', exchange_rate: 100, amount_syp: 1000, paid_amount: 4, status: 'open', date: today });
-    await insert(app, 'payables', { id: 'p1', party_name: 'مورد المستحضرات', description: 'جل وكريمات', amount: 3, currency: 'USD', exchange_rate: 12000, amount_syp: 36000, paid_amount: 1, status: 'open', date: today });
-    await insert(app, 'expenses', { id: 'e1', amount: 9000, currency: 'SYP', exchange_rate: 1, amount_syp: 9000, date: today, method: 'cash' });
-
-    // Start again so that the store reads the seeded day.
-    await app.driver.navigate().refresh();
-    await signInAs(app, pinConfig.defaultPin);
+    await signInPrepared(app, pinConfig.defaultPin, () => seedDay(app));
   });
 
   it("shows the day's figures as the cash box holds them, and the open balances", async (app) => {
@@ -180,18 +166,18 @@ describeApp('the owner\'s reports and statements', (it) => {
     const field = '[data-currency=USD] input';
     const before = (await rows(app, 'exchange_rates')).length;
     await typeInto(app, field, '0');
-    await press(app, 'تحديث', "//*[@data-currency='USD']");
+    await clickXPath(app, "//*[@data-currency='USD']//button[normalize-space(.)='تحديث']");
     await app.driver.sleep(300);
     assert.equal((await rows(app, 'exchange_rates')).length, before);
     await typeInto(app, field, '13500');
-    await press(app, 'تحديث', "//*[@data-currency='USD']");
+    await clickXPath(app, "//*[@data-currency='USD']//button[normalize-space(.)='تحديث']");
     await untilText(app, '[data-currency=USD]', (t) => /13[,٬.]?500/.test(t), 'the new rate');
     assert.equal(await app.driver.executeScript('return document.querySelector(arguments[0]).value', field), '');
   });
 
   it("the report's revenue is the dashboard's, and a printed report carries its title", async (app) => {
     await openPage(app, 'reports');
-    await press(app, 'اليوم', "//*[@data-testid='period-selector']");
+    await clickButton(app, 'اليوم', 'period-selector');
     await untilText(app, '[data-testid=report-period]', (t) => t.includes('2 موعد مكتمل'), 'the day\'s report');
     assert.equal(await cardValue(app, '[data-stat="الإيرادات"] [data-value]'), 50000);
     assert.equal(await cardValue(app, '[data-stat="إيراد الزبون المباشر (1)"] [data-value]'), 20000);
@@ -207,11 +193,11 @@ describeApp('the owner\'s reports and statements', (it) => {
   it('distributes a period to two partners: two cash rows that add up to the shown amount', async (app) => {
     await openPage(app, 'partners');
     for (const [name, share] of [['أبو خالد', '60'], ['أبو سمير', '33.3']] as const) {
-      await press(app, '+ إضافة شريك');
+      await clickButton(app, '+ إضافة شريك');
       await typeInto(app, '[role=dialog] [data-field=name]', name);
       await typeInto(app, '[role=dialog] [data-field=share]', share);
       if (name === 'أبو خالد') await shotsAtBothSizes(app, 'partner-form');
-      await press(app, 'إضافة', '//*[@role="dialog"]');
+      await clickButton(app, 'إضافة');
       await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector("[role=dialog]");'), 20_000, 'the form stays open');
     }
     await untilText(app, '[data-testid=share-sum]', (t) => t.includes('93.3%'), 'the share sum');
@@ -221,7 +207,7 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.deepEqual(shares, [Math.round(net * 0.6), Math.round(net * 0.333)]);
     await shotsAtBothSizes(app, 'partners');
 
-    await press(app, 'توزيع الأرباح على 2 شريك');
+    await clickButton(app, 'توزيع الأرباح على 2 شريك');
     await untilText(app, '[data-testid=distribution-panel] [role=status]', (t) => t.includes('على 2 شريك'), 'the result');
     const posted = (await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution');
     assert.deepEqual(posted.map((r) => Number(r.amount_syp)).sort((a, b) => b - a), shares);
@@ -231,19 +217,19 @@ describeApp('the owner\'s reports and statements', (it) => {
 
     // A stopped partner stays listed but leaves the sum and the panel; deleting him keeps his paid row.
     const partnerRow = "//*[@data-testid='partners']/li[.//span[normalize-space(.)='أبو سمير']]";
-    await press(app, 'إيقاف', partnerRow);
+    await clickXPath(app, `${partnerRow}//button[normalize-space(.)='إيقاف']`);
     await untilText(app, '[data-testid=share-sum]', (t) => t.includes('60%'), 'the sum without him');
     await untilText(app, '[data-testid=partners]', (t) => t.includes('موقوف'), 'the stopped mark');
     await untilText(app, '[data-testid=distribution-lines]', (t) => !t.includes('أبو سمير'), 'his line gone');
-    await (await app.driver.findElement(By.xpath(`${partnerRow}//button[@title='حذف']`))).click();
+    await clickXPath(app, `${partnerRow}//button[@title='حذف']`);
     await untilText(app, '[role=dialog]', (t) => t.includes('هل أنت متأكد من حذف الشريك «أبو سمير» (33.3%)؟'), 'the question');
-    await press(app, 'نعم، احذف', '//*[@role="dialog"]');
+    await clickButton(app, 'نعم، احذف');
     await untilText(app, '[data-testid=partners]', (t) => !t.includes('أبو سمير'), 'the partner gone');
     assert.equal((await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution').length, 2);
 
     // The month's report shows the same net the panel shares out.
     await openPage(app, 'reports');
-    await press(app, 'هذا الشهر', "//*[@data-testid='period-selector']");
+    await clickButton(app, 'هذا الشهر', 'period-selector');
     assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), net);
   });
 
@@ -251,7 +237,7 @@ describeApp('the owner\'s reports and statements', (it) => {
     await openPage(app, 'financial_statements');
     await untilText(app, '[data-testid=expense-details]', (t) => t.includes('نقدي'), 'the expense');
     await shotsAtBothSizes(app, 'expense-statement');
-    await press(app, '🧾 ديون الزبائن');
+    await clickButton(app, '🧾 ديون الزبائن');
     await untilText(app, '[data-testid=party-balances]', (t) => t.includes('مازن الحلبي'), 'the customer row');
     assert.equal(await cardValue(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
     await untilText(app, '[data-stat="الرصيد القائم"]', (t) => t.includes('منها قائم بالعملات الأصلية'), 'the foreign part');
@@ -268,7 +254,7 @@ describeApp('the owner\'s reports and statements', (it) => {
     // The debtor's name leads to his statement.
     await (await app.waitFor('[data-testid=debtors] button')).click();
     await app.waitFor('[data-testid=customer-statement]');
-    await press(app, 'كل الوقت');
+    await clickButton(app, 'كل الوقت');
     await untilText(app, '[data-testid=statement-visits] h2', (t) => t.includes('(3)'), 'three visits');
     const visits = await textOf(app, '[data-testid=statement-visits]');
     assert.ok(visits.includes('مكتمل') && visits.includes('booked'), visits);
@@ -279,7 +265,7 @@ describeApp('the owner\'s reports and statements', (it) => {
     await untilText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
     await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
     await shotsAtBothSizes(app, 'customer-statement');
-    await press(app, 'الملخّص');
+    await clickButton(app, 'الملخّص');
     await untilText(app, '[data-testid=customer-ranking]', (t) => t.includes('مازن الحلبي'), 'the ranking');
     await shotsAtBothSizes(app, 'customer-summary');
     // A click on the ranking's row opens that customer's statement.
