@@ -7,6 +7,7 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
+import { secondaryButtonClass } from '../shell/formStyles.ts';
 import { Modal } from '../shell/Modal.tsx';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { PartnerFormDialog } from './PartnerFormDialog.tsx';
@@ -37,7 +38,7 @@ function DeletePartnerDialog({ partner, onClose }: { partner: Row; onClose: () =
                 className="rounded-lg bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700 disabled:opacity-50">
           نعم، احذف
         </button>
-        <button type="button" onClick={onClose} className="rounded-lg border border-slate-300 px-4 py-2 hover:bg-slate-100">
+        <button type="button" onClick={onClose} className={secondaryButtonClass}>
           إلغاء
         </button>
       </div>
