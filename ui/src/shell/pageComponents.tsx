@@ -13,9 +13,11 @@ import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { ExpensesPage } from '../cash/ExpensesPage.tsx';
 import { PayablesPage } from '../cash/PayablesPage.tsx';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
+import { PartnersPage } from '../cash/PartnersPage.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
 import { FinancialStatementsPage } from '../reports/FinancialStatementsPage.tsx';
+import { ReportsPage } from '../reports/ReportsPage.tsx';
 import { AdvancesPage } from '../staff/AdvancesPage.tsx';
 import { BarbersPage } from '../staff/BarbersPage.tsx';
 import { BarberStatementPage } from '../staff/BarberStatementPage.tsx';
@@ -35,6 +37,10 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   appointments: AppointmentsPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
+  partners: PartnersPage,
+  reports: ReportsPage,
+  cash_box: CashBoxPage,
+  closing: DailyClosingPage,
   barbers: BarbersPage,
   services: ServicesPage,
   packages: PackagesPage,
@@ -43,8 +49,6 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   hr_reports: HrReportsPage,
   barber_statement: BarberStatementPage,
   customers: CustomersPage,
-  cash_box: CashBoxPage,
-  closing: DailyClosingPage,
   expenses: ExpensesPage,
   debts: CustomerDebtsPage,
   payables: PayablesPage,
