@@ -19,18 +19,14 @@ import { type App, describeApp } from '../harness.ts';
 import {
   answer,
   clickButton,
-  clickCss,
   gone,
   hashPin,
-  layoutOf,
   pinConfig,
-  pressPin,
-  signInFirstOwner,
-  signOut,
-  storedSetting,
+  signIn,
   typeInto,
   waitForText,
-} from '../pageActions.ts';
+  windowSizes,
+} from '../steps.ts';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
@@ -56,7 +52,7 @@ async function resize(app: App, width: number, height: number): Promise<void> {
 }
 
 async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+  for (const [width, height] of windowSizes) {
     await resize(app, width, height);
     console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
   }
@@ -78,6 +74,20 @@ async function waitForStatus(app: App, text: string): Promise<void> {
   await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
 }
 
+async function clickCss(app: App, css: string): Promise<void> {
+  await (await app.waitFor(css)).click();
+}
+
+/* A setting as stored: get_setting answers JSON text, null for a missing key. */
+async function storedSetting(app: App, key: string): Promise<unknown> {
+  return JSON.parse(String(answer(await app.invoke('get_setting', { key }))));
+}
+
+async function signInAgain(app: App, pin: string): Promise<void> {
+  await clickButton(app, 'خروج');
+  await signIn(app, pin);
+}
+
 async function openSettings(app: App): Promise<void> {
   await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
   await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
@@ -93,7 +103,7 @@ async function alertText(app: App): Promise<string> {
 
 describeApp('the settings page', (it) => {
   it('keeps the salon details, the backup count and folder with their checks', async (app) => {
-    await signInFirstOwner(app);
+    await signIn(app);
     await openSettings(app);
     const titles = await app.evaluate<string[]>(`return [...document.querySelectorAll('main section > h2')].map((h) => h.innerText);`);
     assert.deepEqual(titles, ['بيانات الصالون', 'تفضيلات العرض', 'أوقات دوام الصالون', 'نصوص رسائل الواتساب',
@@ -233,11 +243,10 @@ describeApp('the settings page', (it) => {
     await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
     await waitForText(app, lailaRow, /@laila · نشط/);
 
-    await signOut(app);
-    await pressPin(app, '2580');
-    await app.waitFor('[data-testid=sidebar]');
-    const layout = await layoutOf(app);
-    assert.deepEqual(layout.pages, ['dashboard', 'reports', 'activity']);
+    await signInAgain(app, '2580');
+    const pages = await app.evaluate<string[]>(
+      `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`);
+    assert.deepEqual(pages, ['dashboard', 'reports', 'activity']);
   });
 
   it('lists, filters and purges the activity log for the user granted it', async (app) => {

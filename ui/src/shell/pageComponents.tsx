@@ -4,6 +4,7 @@
  * come render the shared page frame alone.
  */
 import type { ComponentType } from 'react';
+import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { SettingsPage } from '../settings/SettingsPage.tsx';
 import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
@@ -28,6 +29,7 @@ function framedPage(page: PageId): ComponentType {
 
 const builtPages: Partial<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
+  appointments: AppointmentsPage,
   customer_statement: CustomerStatementPage,
   financial_statements: FinancialStatementsPage,
   barbers: BarbersPage,
