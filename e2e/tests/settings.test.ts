@@ -143,7 +143,7 @@ describeApp('the settings page', (it) => {
     await waitForText(app, '[data-testid=data-locations]', new RegExp(folder));
   });
 
-  it('saves a closed Friday, which the booking rule then reads as closed', async (app) => {
+  it('saves a closed Friday, and a Friday booking then warns that the day is closed', async (app) => {
     const friday = '[data-testid=working-hours] [data-day="5"]';
     await clickCss(app, `${friday} button`);
     await waitForText(app, '[data-testid=working-hours] [role=status]', 'تم نسخ دوام الجمعة إلى كل الأيام — راجع ثم احفظ.');
@@ -155,10 +155,25 @@ describeApp('the settings page', (it) => {
     const stored = JSON.parse(String(await storedSetting(app, 'salon_working_hours'))) as Array<{ closed: boolean }>;
     assert.deepEqual(stored.map((d) => d.closed), [false, false, false, false, false, true, false]);
 
-    const hours = await moduleSource('store/workingHours.ts', 'hours');
-    const days = await app.evaluate<boolean[]>(`${hours}
-      return ['2026-12-18', '2026-12-19'].map((date) => hours.workingHoursFor(arguments[0], date).closed);`, stored);
-    assert.deepEqual(days, [true, false], 'a Friday is closed, the Saturday after is open');
+    // A booking on a Friday warns and stays possible; the Saturday after does not warn.
+    const day = await app.waitFor('[data-testid=date-navigator] input');
+    await day.clear();
+    await day.sendKeys('18/12/2026');
+    await clickButton(app, '+ حجز جديد');
+    const closedWarning = '⚠️ هذا اليوم مغلق بحسب أوقات دوام الصالون — الحجز يبقى ممكناً، لكن تأكّد من رغبتك به.';
+    const warned = async () => app.evaluate<boolean>(
+      `return (document.querySelector('[data-testid=new-booking]')?.innerText ?? '').includes(arguments[0]);`, closedWarning);
+    await app.driver.wait(warned, 20_000, 'the booking dialog shows no closed-day warning for a Friday');
+    await clickCss(app, '[role=dialog] h2 + button');
+    await gone(app, '[data-testid=new-booking]');
+    await day.clear();
+    await day.sendKeys('19/12/2026');
+    await clickButton(app, '+ حجز جديد');
+    await app.waitFor('[data-testid=new-booking]');
+    assert.equal(await warned(), false, 'a Saturday is open');
+    await clickCss(app, '[role=dialog] h2 + button');
+    await gone(app, '[data-testid=new-booking]');
+    await openSettings(app);
   });
 
   it('shows a template edit in the live preview and in the reminder link', async (app) => {
