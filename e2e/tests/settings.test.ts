@@ -8,12 +8,10 @@
  * (KAVELO_OPENER), so nothing leaves the test's folders.
  */
 import assert from 'node:assert/strict';
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import { By, until } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
 import {
@@ -22,28 +20,17 @@ import {
   gone,
   hashPin,
   pinConfig,
+  recordingOpener,
   signIn,
   typeInto,
   waitForText,
   windowSizes,
 } from '../steps.ts';
 
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
 after(() => rmSync(work, { recursive: true, force: true }));
 const dialogAnswer = join(work, 'answer');
-const opener = join(work, 'opener.sh');
-writeFileSync(opener, '#!/bin/sh\nexit 0\n');
-chmodSync(opener, 0o755);
-
-/* One of the interface's own modules, bundled from source and run by the window's engine as `name`. */
-async function moduleSource(path: string, name: string): Promise<string> {
-  const bundled = await build({
-    entryPoints: [join(repo, 'ui', 'src', ...path.split('/'))],
-    bundle: true, write: false, format: 'iife', globalName: name, platform: 'browser',
-  });
-  return bundled.outputFiles[0]?.text ?? '';
-}
+const opener = recordingOpener();
 
 async function resize(app: App, width: number, height: number): Promise<void> {
   await app.driver.manage().window().setRect({ width, height });
@@ -176,7 +163,7 @@ describeApp('the settings page', (it) => {
     await openSettings(app);
   });
 
-  it('shows a template edit in the live preview and in the reminder link', async (app) => {
+  it('shows a template edit in the live preview and in a visit reminder', async (app) => {
     const editor = '[data-template=reminder]';
     const save = async () => app.driver.findElement(By.xpath(`//*[@data-template='reminder']//button[normalize-space(.)='حفظ النص']`));
     assert.equal(await (await save()).isEnabled(), false, 'nothing to save right after opening');
@@ -193,11 +180,25 @@ describeApp('the settings page', (it) => {
     assert.equal(await storedSetting(app, 'wa_template_reminder'), typed);
     await screenshotsAtBothSizes(app, 'settings-templates');
 
-    const wa = await moduleSource('customers/whatsapp.ts', 'wa');
-    const link = await app.evaluate<string>(`${wa}
-      const text = wa.renderWaTemplate(arguments[0], { customerName: 'سمير', time: '10:30', salonName: 'صالون النخبة' });
-      return wa.whatsappAppLink('0944 123 456', text);`, typed);
-    assert.equal(link, `whatsapp://send?phone=963944123456&text=${encodeURIComponent('أهلاً سمير — موعدك 10:30 في صالون النخبة')}`);
+    // The saved text is what a visit's reminder sends, also after the program starts again.
+    const today = await app.evaluate<string>(`const d = new Date();
+      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+    answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify({
+      id: 'wa-customer', name: 'سمير', phone: '0944 123 456', created_at: new Date().toISOString() }) }));
+    answer(await app.invoke('insert_row', { collection: 'appointments', json: JSON.stringify({
+      id: 'wa-visit', customer_id: 'wa-customer', date: today, start_time: '10:30', duration_minutes: 30, status: 'booked',
+      source: 'phone', total_amount: 0, discount: 0, final_amount: 0, created_at: new Date().toISOString() }) }));
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await clickCss(app, '[data-testid=sidebar] button[data-page=appointments]');
+    const reminder = await (await app.waitFor('[data-testid=appointment-card][data-appointment=wa-visit]'))
+      .findElement(By.xpath(`.//button[normalize-space(.)='💬 تذكير واتساب']`));
+    await reminder.click();
+    let link: string | undefined;
+    await app.driver.wait(async () => (link = opener.opened().find((line) => line.includes('963944123456'))) !== undefined,
+                          20_000, 'the opener got no WhatsApp link');
+    assert.equal(new URL(link as string).searchParams.get('text'), 'أهلاً سمير — موعدك 10:30 في صالون النخبة');
+    await openSettings(app);
   });
 
   it('adds a custom user with two pages, and keeps the last owner an owner', async (app) => {
@@ -288,4 +289,4 @@ describeApp('the settings page', (it) => {
     await screenshotsAtBothSizes(app, 'activity-page');
     assert.deepEqual(await overflowing(app), []);
   });
-}, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, KAVELO_OPENER: opener } });
+}, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, ...opener.env } });
