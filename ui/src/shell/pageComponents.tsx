@@ -51,11 +51,11 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   hr_reports: HrReportsPage,
   barber_statement: BarberStatementPage,
   customers: CustomersPage,
-  activity: ActivityLogPage,
-  settings: SettingsPage,
   expenses: ExpensesPage,
   debts: CustomerDebtsPage,
   payables: PayablesPage,
+  activity: ActivityLogPage,
+  settings: SettingsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
