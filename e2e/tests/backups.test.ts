@@ -14,7 +14,8 @@ import { dirname, join, resolve } from 'node:path';
 import { after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { type App, describeApp } from '../harness.ts';
-import { answer, answerDialog, clickButton, clickCss, gone, signInFirstOwner, typeInto, waitForText } from '../pageActions.ts';
+import { answerDialog } from '../pageActions.ts';
+import { answer, clickButton, gone, lookAtDialog, signIn, typeInto, waitForText, windowSizes } from '../steps.ts';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const work = mkdtempSync(join(tmpdir(), 'kavelo-backups-'));
@@ -34,12 +35,12 @@ async function waitForStatus(app: App, text: string): Promise<void> {
 }
 
 async function openSettings(app: App): Promise<void> {
-  await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
+  await (await app.waitFor('[data-testid=sidebar] button[data-page=settings]')).click();
   await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
 }
 
 async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+  for (const [width, height] of windowSizes) {
     await app.driver.manage().window().setRect({ width, height });
     await app.driver.wait(async () => (await app.driver.executeScript<number[]>('return [innerWidth, innerHeight];'))
       .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
@@ -51,13 +52,13 @@ async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
 /* Through both steps of a typed confirmation, acting without a backup. */
 async function confirmTyped(app: App, testId: string, word: string, act: string, label: string): Promise<void> {
   await app.waitFor(`[data-testid=${testId}][data-step="1"]`);
-  await screenshotsAtBothSizes(app, `${label}-warning`);
+  console.log(await lookAtDialog(app, `${label}-warning`));
   await clickButton(app, 'فهمت المخاطر — متابعة');
   await app.waitFor(`[data-testid=${testId}][data-step="2"]`);
   await typeInto(app, `[data-testid=${testId}] input`, `${word.slice(0, -1)}x`);
   assert.equal(await (await app.waitFor(`[data-testid=${testId}] button`)).isEnabled(), false, 'a wrong word acts on nothing');
   await typeInto(app, `[data-testid=${testId}] input`, `  ${word} `);
-  await screenshotsAtBothSizes(app, `${label}-typed`);
+  console.log(await lookAtDialog(app, `${label}-typed`));
   await clickButton(app, act);
   await gone(app, `[data-testid=${testId}]`);
 }
@@ -77,7 +78,7 @@ const customer = (id: string, name: string) =>
 
 describeApp('backups, the wipe, the demo salon and closing', (it) => {
   it('saves the whole database to the file named in the save dialog', async (app) => {
-    await signInFirstOwner(app);
+    await signIn(app);
     answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify(customer('c1', 'سامر الحلبي')) }));
     answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون الأمل' }));
     await openSettings(app);
@@ -138,7 +139,7 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
 
     answer(await app.invoke('shell:event.emit', { event: 'window:close-requested' }));
     await app.waitFor('[data-testid=close-prompt]');
-    await screenshotsAtBothSizes(app, 'close-prompt');
+    console.log(await lookAtDialog(app, 'close-prompt'));
     await clickButton(app, '💾 نسخ احتياطي ثم إغلاق');
     await answerDialog(dialogAnswer, null);
     await app.waitFor('[data-testid=close-prompt]');
@@ -195,7 +196,7 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
   });
 
   it('restores the saved backup row for row', async (app) => {
-    await signInFirstOwner(app);
+    await signIn(app);
     await openSettings(app);
     await clickButton(app, '⬆️ اختيار ملف للاستعادة');
     await answerDialog(dialogAnswer, savedBackup);
@@ -221,7 +222,7 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     const target = join(work, 'قاعدة جديدة');
     await clickButton(app, '📦 نقل قاعدة البيانات...');
     await app.waitFor('[data-testid=move-wizard][data-step=intro]');
-    await screenshotsAtBothSizes(app, 'move-intro');
+    console.log(await lookAtDialog(app, 'move-intro'));
     await clickButton(app, '💾 احفظ نسخة احتياطية الآن (خطوة إلزامية)');
     await answerDialog(dialogAnswer, null);
     await waitForText(app, '[data-testid=move-wizard] [role=alert]', 'أُلغي حفظ النسخة الاحتياطية — حفظها قبل النقل إلزامي حفاظاً على بياناتك.');
@@ -231,10 +232,10 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     await clickButton(app, '📂 اختيار مجلد جديد');
     await answerDialog(dialogAnswer, target);
     await waitForText(app, '[data-testid=move-wizard]', new RegExp(escaped(target)));
-    await screenshotsAtBothSizes(app, 'move-choose');
+    console.log(await lookAtDialog(app, 'move-choose'));
     await clickButton(app, '📦 انقل قاعدة البيانات الآن');
     await app.waitFor('[data-testid=move-wizard][data-step=done]');
-    await screenshotsAtBothSizes(app, 'move-done');
+    console.log(await lookAtDialog(app, 'move-done'));
     assert.equal(readFileSync(join(dataRoot(app), 'db_location.txt'), 'utf8'), target);
     const before = programProcesses(app.programPath).map((p) => p.pid);
 
