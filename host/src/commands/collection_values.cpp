@@ -50,10 +50,10 @@ SqlValue json_to_sql(const json& v) {
   }
 }
 
-RowWriter::RowWriter(sqlite3_stmt* st) : st_(st) {
+RowWriter::RowWriter(sqlite3_stmt* st, int first) : st_(st) {
   std::vector<std::pair<std::string, int>> columns;
   int n = sqlite3_column_count(st);
-  for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(st, i), i);
+  for (int i = first; i < n; ++i) columns.emplace_back(sqlite3_column_name(st, i), i);
   std::stable_sort(columns.begin(), columns.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t k = 0; k < columns.size(); ++k) {

@@ -43,10 +43,10 @@ SqlValue json_to_sql(const nlohmann::json& v);
 /* Writes result rows as row objects, straight into JSON text: the same
 ** text as the JSON library writes for an object with these keys (ascending
 ** byte order, compact, invalid UTF-8 replaced). The column names are read
-** and sorted once per statement. */
+** and sorted once per statement; columns before `first` are left out. */
 class RowWriter {
  public:
-  explicit RowWriter(sqlite3_stmt* st);
+  explicit RowWriter(sqlite3_stmt* st, int first = 0);
   /* The current result row as one object. */
   void row_to_json(std::string& out) const;
 

@@ -5,7 +5,8 @@
 ** the program and speaks JSON lines: each line of standard input is
 ** {"id":N,"cmd":"name","args":{...}}, and each gets one line back,
 ** {"id":N,"ok":VALUE} or {"id":N,"err":"TEXT"}: exactly what the page
-** would receive. Synchronous commands are answered in order of arrival;
+** would receive; a JSON document comes as {"id":N,"json":DOCUMENT}, its
+** text as it is. Synchronous commands are answered in order of arrival;
 ** task commands answer when they end. At the end of input the runner waits
 ** for the answers still owed, then exits.
 */
@@ -55,7 +56,8 @@ void write_line(const std::string& text) {
 
 void answer(const json& id, const CommandResult& r) {
   std::string line = "{\"id\":" + dump_json(id);
-  line += r.ok() ? ",\"ok\":" + dump_json(r.value()) : ",\"err\":" + dump_json(r.error());
+  if (r.is_json_text()) line += ",\"json\":" + r.value().get_ref<const std::string&>();
+  else line += r.ok() ? ",\"ok\":" + dump_json(r.value()) : ",\"err\":" + dump_json(r.error());
   write_line(line + "}");
 }
 
