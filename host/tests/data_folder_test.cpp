@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "collection_support.hpp"
+#include "commands/data_folder.hpp"
 
 using namespace kavelo::testing;
 using nlohmann::json;
@@ -182,4 +183,16 @@ TEST(MoveDatabase, AFailedPointerWriteLeavesTheCheckedCopy) {
   Answer a = host.call("move_database", {{"newDir", (target / "new").string()}});
   EXPECT_EQ(a.error, "تعذر حفظ المسار الجديد: " + os_text(std::errc::no_such_file_or_directory));
   EXPECT_TRUE(fs::exists(target / "new" / "kavelo_pro.db"));
+}
+
+TEST(MoveDatabase, OnlyTheEnginesAllClearPassesTheIntegrityCheck) {
+  const std::pair<const char*, bool> cases[] = {
+      {"ok", true},
+      {" ok\n", true},
+      {"OK", false},
+      {"row 3 missing from index idx_x ... ok", false},
+      {"*** in database main ***\nPage 5: btreeInitPage() returns error code 11", false},
+      {"", false},
+  };
+  for (const auto& [row, pass] : cases) EXPECT_EQ(kavelo::integrity_check_passed(row), pass) << row;
 }

@@ -125,3 +125,14 @@ TEST(DataPaths, DatabaseNameThatIsAFolderCountsAsPresent) {
   EXPECT_EQ(p.data_root, l.moved);
   EXPECT_FALSE(p.pointer_broken);
 }
+
+// A failed pointer write can leave a folder under the pointer's name: it
+// reads as no pointer at all, not as a crash.
+TEST(DataPaths, PointerThatIsAFolderMeansTheDefault) {
+  Layout l;
+  fs::create_directories(l.app_data / "db_location.txt");
+  auto p = resolve_data_paths(l.app_data, l.program);
+  EXPECT_EQ(p.data_root, l.app_data);
+  EXPECT_EQ(p.db_path, l.app_data / "kavelo_pro.db");
+  EXPECT_FALSE(p.pointer_broken);
+}

@@ -13,8 +13,6 @@
 */
 #include "data_folder.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -101,11 +99,6 @@ std::optional<std::string> integrity_answer(const fs::path& copy, std::string& e
   return st.text(0);
 }
 
-bool passed(std::string answer) {
-  std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
-  return answer.find("ok") != std::string::npos;
-}
-
 CommandResult move_database(const AppHandle& app, DbState& db, const PathsState& paths, const std::string& new_dir) {
   if (paths.is_portable)
     return CommandResult::failure(
@@ -139,7 +132,7 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
   std::string error;
   std::optional<std::string> answer = integrity_answer(copy, error);
   if (!answer) return CommandResult::failure(error);
-  if (!passed(*answer)) {
+  if (!integrity_check_passed(*answer)) {
     fs::remove(copy, ec);
     return CommandResult::failure("فحص السلامة رفض النسخة الجديدة: " + *answer + " — لم يتم النقل.");
   }
@@ -152,6 +145,8 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
 }
 
 }  // namespace
+
+bool integrity_check_passed(const std::string& first_row) { return trim_unicode_space(first_row) == "ok"; }
 
 void add_data_folder_commands(CommandTable& t) {
   t.emplace("get_data_paths", CommandEntry{CommandMode::sync, [](ArgReader& a) {

@@ -5,11 +5,10 @@
 */
 #include "data_paths.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
+#include "../commands/file_io.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -30,13 +29,13 @@ std::optional<fs::path> program_folder() {
 }
 
 /* The pointer file's folder, or nothing when the file is missing,
-** unreadable, not UTF-8 or blank. The path is taken as written. */
+** unreadable (a folder of that name among the reasons), not UTF-8 or
+** blank. The path is taken as written. */
 static std::optional<fs::path> read_pointer(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
-  std::string trimmed = trim_unicode_space(text);
+  std::error_code ec;
+  std::optional<std::string> text = read_file_bytes(file, ec);
+  if (!text || !is_valid_utf8(*text)) return std::nullopt;
+  std::string trimmed = trim_unicode_space(*text);
   if (trimmed.empty()) return std::nullopt;
   return fs::path(trimmed);
 }

@@ -26,6 +26,7 @@
 #include "../lib/dispatcher.hpp"
 #include "../lib/fatal.hpp"
 #include "opener.hpp"
+#include "print.hpp"
 #include "process.hpp"
 #include "../lib/data_paths.hpp"
 #include "shell.hpp"
@@ -226,6 +227,17 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+/* Under automation the page hands over a copy of itself to print. */
+void on_print_copy(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  const char* uri = webkit_web_view_get_uri(s->view);
+  if (!is_own_page(*s, uri) || !jsc_value_is_string(value)) return;
+  gchar* html = jsc_value_to_string(value);
+  print_document_copy(s->view, GTK_WINDOW(s->window), html, uri);
+  g_free(html);
+}
+
 WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
   return static_cast<Shell*>(data)->view;
 }
@@ -262,6 +274,16 @@ void build_window(Shell& s, const WindowSettings& ws) {
   webkit_user_script_unref(script);
   g_signal_connect(content, "script-message-with-reply-received::kavelo", G_CALLBACK(on_message), &s);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "kavelo", nullptr);
+  if (s.options.automation) {
+    WebKitUserScript* print_copy =
+        webkit_user_script_new(kPrintCopyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, print_copy);
+    webkit_user_script_unref(print_copy);
+    g_signal_connect(content, (std::string("script-message-received::") + kPrintCopyHandler).c_str(),
+                     G_CALLBACK(on_print_copy), &s);
+    webkit_user_content_manager_register_script_message_handler(content, kPrintCopyHandler);
+  }
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -288,6 +310,7 @@ void build_window(Shell& s, const WindowSettings& ws) {
     g_object_unref(icon);
   }
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
+  attach_printing(s.view, w);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
   g_signal_connect(s.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 }

@@ -231,6 +231,8 @@ export function matchCustomersListRows(
 }
 
 export function safeFileNamePart(text: string, fallback = 'الصالون'): string {
+  // Control characters are exactly what a file name must not carry.
+  // eslint-disable-next-line no-control-regex
   const cleaned = text.replace(/[\\/:*?"<>|\u0000-\u001f]/g, ' ').replace(/\s+/g, ' ').trim();
   return cleaned === '' ? fallback : cleaned;
 }

@@ -113,7 +113,7 @@ export async function startHostRunner(): Promise<HostRunner> {
     });
   } catch (error) {
     await rm(dataHome, { recursive: true, force: true });
-    throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`);
+    throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`, { cause: error });
   }
 
   const send = (name: string, args: HostArgs): Promise<Reply> => {
