@@ -53,6 +53,7 @@ std::optional<std::string> append_whole(sqlite3* db, const std::string& table, s
   Statement st(db, "SELECT rowid, * FROM main." + table + " ORDER BY rowid");
   if (!st.prepared()) return st.error();
   RowWriter writer(st.get(), 1);
+  ListReserve reserve(db, table);
   std::string rowids, rows;
   int rc;
   while ((rc = st.step()) == SQLITE_ROW) {
@@ -62,6 +63,7 @@ std::optional<std::string> append_whole(sqlite3* db, const std::string& table, s
     }
     rowids += std::to_string(sqlite3_column_int64(st.get(), 0));
     writer.row_to_json(rows);
+    reserve.row_written(rows, 0);
   }
   if (rc != SQLITE_DONE) return st.error();
   out += "\"rowids\":[" + rowids + "],\"rows\":[" + rows + "]";

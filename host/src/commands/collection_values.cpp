@@ -128,6 +128,18 @@ void RowWriter::sql_to_json(std::string& out, int column) const {
   }
 }
 
+ListReserve::ListReserve(sqlite3* db, const std::string& table) {
+  Statement st(db, "SELECT count(*) FROM main." + table);
+  if (st.prepared() && st.step() == SQLITE_ROW) expected_ = sqlite3_column_int64(st.get(), 0);
+}
+
+void ListReserve::row_written(std::string& out, std::size_t start) {
+  constexpr std::int64_t kSample = 64;
+  if (++written_ != kSample || expected_ <= kSample) return;
+  const double per_row = static_cast<double>(out.size() - start) / kSample;
+  out.reserve(out.size() + static_cast<std::size_t>(per_row * 1.1 * static_cast<double>(expected_ - kSample)));
+}
+
 std::string quoted_identifier(std::string_view key) {
   std::string q = "\"";
   for (char c : key) {

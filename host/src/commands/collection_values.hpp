@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,20 @@ class RowWriter {
   void sql_to_json(std::string& out, int column) const;
   sqlite3_stmt* st_;
   std::vector<std::pair<std::string, int>> keys_;  // rendered "key": prefix, column
+};
+
+/* Grows a list of rows being written once to its likely final size, from
+** the rows written so far and the rows the table holds: a whole table is
+** written without copying the text again and again as it grows. */
+class ListReserve {
+ public:
+  ListReserve(sqlite3* db, const std::string& table);
+  /* After each row; the text holds the list from `start` on. */
+  void row_written(std::string& out, std::size_t start);
+
+ private:
+  std::int64_t expected_ = 0;
+  std::int64_t written_ = 0;
 };
 
 /* "name" with every inner double quote doubled. */
