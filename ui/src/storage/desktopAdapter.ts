@@ -108,15 +108,20 @@ export class DesktopAdapter implements StorageAdapter {
     }
     const missing = [...wanted].filter((name) => !this.replicas.has(name));
     if (missing.length === 0) return;
-    const answer = await fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify(missing) });
+    // One read per collection, all sent at once: the window's bridge carries
+    // several answers of tens of megabytes far faster than one of hundreds.
+    const answers = await Promise.all(
+      missing.map((name) => fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([name]) })),
+    );
     // Replicas read later than the position replay the changes between
     // them again on the next crossing, which leaves them as they are; one
     // read in another epoch than the held ones makes that crossing a reload.
-    if (this.replicas.size === 0) this.position = { epoch: answer.epoch, seq: answer.seq };
-    for (const name of missing) {
-      const whole = answer.collections[name];
+    const first = answers[0];
+    if (this.replicas.size === 0 && first !== undefined) this.position = { epoch: first.epoch, seq: first.seq };
+    missing.forEach((name, k) => {
+      const whole = answers[k]?.collections[name];
       if (whole !== undefined) this.replicas.set(name, new CollectionReplica(whole));
-    }
+    });
   }
 
   async getById(collection: string, id: string): Promise<Row | string | null> {
