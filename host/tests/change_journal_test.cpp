@@ -30,6 +30,17 @@ class JournalHost : public SchemaHost {
 
 json only_position(const json& answer) { return {{"epoch", answer.at("epoch")}, {"seq", answer.at("seq")}}; }
 
+/* The row objects of a whole collection's compact form. */
+json rows_of(const json& whole) {
+  json rows = json::array();
+  for (const json& values : whole.at("values")) {
+    json row = json::object();
+    for (std::size_t k = 0; k < values.size(); ++k) row[whole.at("keys")[k].get<std::string>()] = values[k];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace
 
 TEST(ChangeJournal, AnswersTheChangedRowsAsGetAllWritesThemWithTheirRowidsAndTheRowsThatWent) {
@@ -153,9 +164,14 @@ TEST(ReadCollections, AnswersWholeCollectionsAsGetAllWithTheirRowidsAndThePositi
   host.insert("customers", host.customer("c3"));
   const json answer = host.read(json::array({"customers", "barbers", "customers"}));
   EXPECT_EQ(answer.at("collections").size(), 2u);
-  EXPECT_EQ(answer.at("collections").at("customers").at("rows"), host.all("customers"));
-  EXPECT_EQ(answer.at("collections").at("customers").at("rowids"), json::array({1, 3, 4}));
-  EXPECT_EQ(answer.at("collections").at("barbers"), (json{{"rowids", json::array()}, {"rows", json::array()}}));
+  const json& customers = answer.at("collections").at("customers");
+  EXPECT_EQ(rows_of(customers), host.all("customers"));
+  const json first = host.all("customers")[0];
+  json keys = json::array();
+  for (const auto& [key, value] : first.items()) keys.push_back(key);
+  EXPECT_EQ(customers.at("keys"), keys) << "in the order get_all writes them";
+  EXPECT_EQ(customers.at("rowids"), json::array({1, 3, 4}));
+  EXPECT_EQ(answer.at("collections").at("barbers").at("values"), json::array());
   EXPECT_EQ(only_position(answer), host.position());
   EXPECT_EQ(host.since(answer).at("changes"), json::object());
 }

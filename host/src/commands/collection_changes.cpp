@@ -6,7 +6,8 @@
 **
 ** Rows go with their rowids (ascending, the order of a table scan, so a
 ** reader can put each row where get_all would) and are written exactly as
-** get_all writes them. Answers are JSON objects with their keys in
+** get_all writes them; whole collections in a compact form (keys once, then
+** each row's values). Answers are JSON objects with their keys in
 ** ascending order, like every other answer.
 */
 #include <algorithm>
@@ -48,25 +49,29 @@ std::optional<std::string> append_changes(sqlite3* db, const std::string& table,
   return std::nullopt;
 }
 
-/* "rowids":[..],"rows":[..] for every row of one table. */
+/* "keys":[..],"rowids":[..],"values":[[..],..] for every row of one table:
+** each row's values in the order of the keys get_all writes them in, so
+** that a whole table travels at about half the size of its row objects. */
 std::optional<std::string> append_whole(sqlite3* db, const std::string& table, std::string& out) {
   Statement st(db, "SELECT rowid, * FROM main." + table + " ORDER BY rowid");
   if (!st.prepared()) return st.error();
   RowWriter writer(st.get(), 1);
   ListReserve reserve(db, table);
-  std::string rowids, rows;
+  std::string rowids, values;
   int rc;
   while ((rc = st.step()) == SQLITE_ROW) {
     if (!rowids.empty()) {
       rowids += ',';
-      rows += ',';
+      values += ',';
     }
     rowids += std::to_string(sqlite3_column_int64(st.get(), 0));
-    writer.row_to_json(rows);
-    reserve.row_written(rows, 0);
+    writer.values_to_json(values);
+    reserve.row_written(values, 0);
   }
   if (rc != SQLITE_DONE) return st.error();
-  out += "\"rowids\":[" + rowids + "],\"rows\":[" + rows + "]";
+  out += "\"keys\":";
+  writer.keys_to_json(out);
+  out.append(",\"rowids\":[").append(rowids).append("],\"values\":[").append(values).append("]");
   return std::nullopt;
 }
 

@@ -63,6 +63,24 @@ RowWriter::RowWriter(sqlite3_stmt* st, int first) : st_(st) {
   }
 }
 
+void RowWriter::keys_to_json(std::string& out) const {
+  out += '[';
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (k) out += ',';
+    out.append(keys_[k].first, 0, keys_[k].first.size() - 1);  // without the colon
+  }
+  out += ']';
+}
+
+void RowWriter::values_to_json(std::string& out) const {
+  out += '[';
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (k) out += ',';
+    sql_to_json(out, keys_[k].second);
+  }
+  out += ']';
+}
+
 void RowWriter::row_to_json(std::string& out) const {
   out += '{';
   for (std::size_t k = 0; k < keys_.size(); ++k) {

@@ -50,6 +50,10 @@ class RowWriter {
   explicit RowWriter(sqlite3_stmt* st, int first = 0);
   /* The current result row as one object. */
   void row_to_json(std::string& out) const;
+  /* The object's keys as one array, and the current row's values in that
+  ** order: the compact form of a long list of rows. */
+  void keys_to_json(std::string& out) const;
+  void values_to_json(std::string& out) const;
 
  private:
   void sql_to_json(std::string& out, int column) const;

@@ -14,6 +14,23 @@ export interface RowidRows {
   readonly rows: readonly Row[];
 }
 
+/** A whole collection as it travels: the keys once, then each row's values in their order. */
+export interface CompactRows {
+  readonly keys: readonly string[];
+  readonly rowids: readonly number[];
+  readonly values: readonly (readonly unknown[])[];
+}
+
+/** The row objects of the compact form, keys in the order given. */
+export function expandRows({ keys, rowids, values }: CompactRows): RowidRows {
+  const rows = values.map((cells) => {
+    const row: Row = {};
+    for (let k = 0; k < keys.length; k++) row[keys[k] as string] = cells[k];
+    return row;
+  });
+  return { rowids, rows };
+}
+
 /** What changed in one collection: rows written (current content) and rowids whose rows went. */
 export interface RowChanges extends RowidRows {
   readonly gone: readonly number[];

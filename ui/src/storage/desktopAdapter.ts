@@ -11,7 +11,7 @@
  * `changes_since` (or read whole when the journal says so). The calls of one
  * turn share that one crossing.
  */
-import { CollectionReplica, type RowChanges, type RowidRows } from './collectionReplica.ts';
+import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
 import { assertAllowedCollection, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
 import type { BackupData, DateCounts, Row, StorageAdapter } from './storageAdapter.ts';
@@ -33,7 +33,7 @@ type ChangesAnswer = JournalPosition &
   ({ readonly reload: true } | { readonly reload?: undefined; readonly changes: Readonly<Record<string, RowChanges>> });
 
 interface CollectionsAnswer extends JournalPosition {
-  readonly collections: Readonly<Record<string, RowidRows>>;
+  readonly collections: Readonly<Record<string, CompactRows>>;
 }
 
 /** The one collection the journal does not follow: it has no id. */
@@ -120,7 +120,7 @@ export class DesktopAdapter implements StorageAdapter {
     if (this.replicas.size === 0 && first !== undefined) this.position = { epoch: first.epoch, seq: first.seq };
     missing.forEach((name, k) => {
       const whole = answers[k]?.collections[name];
-      if (whole !== undefined) this.replicas.set(name, new CollectionReplica(whole));
+      if (whole !== undefined) this.replicas.set(name, new CollectionReplica(expandRows(whole)));
     });
   }
 
