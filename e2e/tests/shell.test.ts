@@ -8,27 +8,21 @@
  * (KAVELO_OPENER), so every link the program hands over can be checked.
  */
 import assert from 'node:assert/strict';
-import { createHash, createPrivateKey, sign } from 'node:crypto';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { createPrivateKey, sign } from 'node:crypto';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { after, describe } from 'node:test';
+import { describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
-import { By, until } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { answer, clickButton, gone, hashPin, pinConfig, recordingOpener, waitForText } from '../steps.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
-const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { prefix: string; defaultPin: string };
 
-const openerDir = mkdtempSync(join(tmpdir(), 'kavelo-opener-'));
-const openerLog = join(openerDir, 'opened.txt');
-const openerProgram = join(openerDir, 'opener.sh');
-writeFileSync(openerProgram, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${openerLog}'; done\n`);
-chmodSync(openerProgram, 0o755);
-after(() => rmSync(openerDir, { recursive: true, force: true }));
-const launch = { env: { KAVELO_OPENER: openerProgram } };
+const opener = recordingOpener();
+const launch = { env: opener.env };
 
 /* The tests' own recovery key pair: only a program built with its public half accepts its codes. */
 const testKeySeed = Buffer.alloc(32, 7);
@@ -43,23 +37,6 @@ function recoveryCode(deviceCode: string, pin: string, expiry: string): string {
   return `${payload.toString('base64url')}.${sign(null, payload, testKey).toString('base64url')}`;
 }
 
-const hashPin = (pin: string): string =>
-  createHash('sha256').update(`${pinConfig.prefix}\u0000${pin}`, 'utf8').digest('hex');
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
-
-const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-async function clickButton(app: App, text: string): Promise<void> {
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`//button[normalize-space(.)=${xpathText(text)}]`)), 20_000, `no button ${text}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
 async function clickCss(app: App, css: string): Promise<void> {
   await (await app.waitFor(css)).click();
 }
@@ -69,24 +46,7 @@ async function pressPin(app: App, pin: string): Promise<void> {
   for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
 }
 
-async function waitForText(app: App, css: string, expected: string | RegExp): Promise<string> {
-  let last = '';
-  // Read in the page in one step: React may replace the element between two driver calls.
-  await app.driver.wait(async () => {
-    last = await app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-    return typeof expected === 'string' ? last === expected : expected.test(last);
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
-}
-
-function opened(): string[] {
-  return existsSync(openerLog) ? readFileSync(openerLog, 'utf8').split('\n').filter((l) => l !== '') : [];
-}
+const { opened } = opener;
 
 async function waitOpened(app: App, match: (line: string) => boolean, what: string): Promise<string> {
   let hit: string | undefined;
@@ -301,8 +261,13 @@ describeApp('the application shell', (it) => {
         await pressPin(app, pin);
         await app.waitFor('[data-testid=sidebar]');
         await clickButton(app, '+ حجز جديد');
-        await waitForText(app, 'main h1', expected.shown === 'dashboard' ? 'الرئيسية' : 'مواعيد الزبائن');
+        await waitForText(app, 'main h1', expected.shown === 'dashboard' ? 'الرئيسية' : 'مواعيد الزبائن (0)');
         assert.deepEqual(await layoutOf(app), expected, who);
+        if (expected.shown === 'appointments') {
+          // The appointments page answers the request with the booking dialog.
+          await clickCss(app, '[role=dialog][aria-label="حجز جديد"] button');
+          await gone(app, '[data-testid=new-booking]');
+        }
       }
       await signOut(app);
     });

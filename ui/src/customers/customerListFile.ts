@@ -245,6 +245,11 @@ export function customersListFileName(salonName: string | undefined, exportedAt:
   return `قائمة-زبائن-صالون-${safeFileNamePart(salonName ?? '')}-${date}_${time}.json`;
 }
 
+/** The file name at the end of a path of either separator. */
+export function fileBaseName(path: string): string {
+  return path.slice(Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/')) + 1);
+}
+
 /** The shell as the file routines reach it. */
 export interface FileShell {
   readonly isDesktopShell: boolean;
@@ -289,5 +294,5 @@ export async function openCustomersListFile(
   const path = await shell.callHost('open_backup_dialog', {});
   if (typeof path !== 'string') return null;
   const text = String(await shell.callHost('read_text_file', { filePath: path }));
-  return { text, name: path.slice(Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/')) + 1) };
+  return { text, name: fileBaseName(path) };
 }

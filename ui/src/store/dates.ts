@@ -31,7 +31,8 @@ export const monthNames: readonly string[] = [
 
 const pad2 = (n: number): string => String(n).padStart(2, '0');
 
-function toDateText(d: Date): string {
+/** A moment's date on the local calendar, as "YYYY-MM-DD". */
+export function formatLocalDate(d: Date): string {
   return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
 }
 
@@ -43,7 +44,7 @@ function localMidnight(date: string): Date {
 
 /** Today on the local calendar: the date the salon works in, not UTC's. */
 export function todayLocalDate(): string {
-  return toDateText(new Date());
+  return formatLocalDate(new Date());
 }
 
 /** 0 for Sunday to 6 for Saturday. */
@@ -55,7 +56,7 @@ export function weekdayOf(date: string): number {
 export function addDays(date: string, n: number): string {
   const d = localMidnight(date);
   d.setDate(d.getDate() + n);
-  return toDateText(d);
+  return formatLocalDate(d);
 }
 
 /** For example "الجمعة 3 أيار 2024". */

@@ -1,0 +1,297 @@
+/*
+ * The customers page in the real window, on customers the test puts in:
+ * contact import through the native dialog, archive and bring back, the
+ * protection of a customer with a visit, the photo archive and its limit,
+ * the birthdays tab, and a customer list carried into a fresh data folder.
+ */
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { answerDialog, clickButton, gone, openPage, signInPrepared, typeInto, waitForText } from '../pageActions.ts';
+
+const pin = (JSON.parse(readFileSync(new URL('../../config/pin.json', import.meta.url), 'utf8')) as { defaultPin: string })
+  .defaultPin;
+const work = mkdtempSync(join(tmpdir(), 'kavelo-customers-'));
+const hook = join(work, 'answer');
+const listFile = join(work, 'customers-list.json');
+after(() => rmSync(work, { recursive: true, force: true }));
+
+const now = new Date();
+const pad = (n: number) => String(n).padStart(2, '0');
+const todayBirthday = `1990-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+
+const customers = [
+  { id: 'c-sami', name: 'سامي الحلبي', phone: '0944111222', birthday: todayBirthday, is_vip: 1 },
+  { id: 'c-rami', name: 'رامي العلي', phone: '0955333444', visit_count: 1 },
+  { id: 'c-khaled', name: 'خالد', phone: '0933000111' },
+  { id: 'c-layla', name: 'ليلى', phone: '0966000222' },
+];
+
+async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
+  const done = await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: now.toISOString(), ...row }) });
+  assert.equal(done.ok, true, JSON.stringify(done));
+}
+
+async function rows(app: App, collection: string): Promise<Record<string, unknown>[]> {
+  const answer = await app.invoke('get_all', { collection });
+  assert.equal(answer.ok, true, JSON.stringify(answer));
+  const value = (answer as { value: unknown }).value;
+  return (typeof value === 'string' ? JSON.parse(value) : value) as Record<string, unknown>[];
+}
+
+const rowCss = (id: string) => `[data-testid=customer-row][data-customer="${id}"]`;
+
+async function rowButton(app: App, id: string, text: string): Promise<void> {
+  await app.evaluate(`
+    const [css, text] = arguments;
+    const button = [...document.querySelector(css).querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+    button.click();`, rowCss(id), text);
+}
+
+/** Both window sizes the program must work at; the window returns to the larger one. */
+async function screenshots(app: App, label: string): Promise<void> {
+  for (const [width, height] of [[1024, 700], [1280, 800]] as const) {
+    await app.driver.manage().window().setRect({ width, height });
+    console.log(`${label} ${width}x${height}: ${await app.screenshot(`customers-${label}-${width}`)}`);
+  }
+}
+
+/** Chooses files in the photo dialog's chooser: the images are drawn in the page. */
+async function choosePhotos(app: App, files: Array<{ width: number; height: number } | 'text' | 'broken'>): Promise<void> {
+  await app.evaluate(`
+    const [specs] = arguments;
+    const transfer = new DataTransfer();
+    for (const spec of specs) {
+      if (spec === 'text') { transfer.items.add(new File(['hello'], 'notes.txt', { type: 'text/plain' })); continue; }
+      if (spec === 'broken') { transfer.items.add(new File(['not a png'], 'broken.png', { type: 'image/png' })); continue; }
+      const canvas = document.createElement('canvas');
+      canvas.width = spec.width;
+      canvas.height = spec.height;
+      // Transparent everywhere but a red square in the middle.
+      canvas.getContext('2d').fillStyle = '#ff0000';
+      canvas.getContext('2d').fillRect(spec.width / 4, spec.height / 4, spec.width / 2, spec.height / 2);
+      const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+      transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
+    }
+    const input = document.querySelector('[data-testid=photo-file]');
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));`, files);
+}
+
+describeApp('the customers page', (it) => {
+  it('lists the customers with the walk-in card and greets today\'s birthday', async (app) => {
+    await signInPrepared(app, pin, async () => {
+      for (const customer of customers) await insert(app, 'customers', customer);
+      await insert(app, 'appointments', {
+        id: 'a-rami', customer_id: 'c-rami', date: '2026-01-05', start_time: '10:00', duration_minutes: 30, status: 'completed',
+      });
+    });
+    await openPage(app, 'customers');
+    await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
+    await waitForText(app, '[data-testid=walk-in-card]', /زبون غير دائم/);
+    await waitForText(app, '[data-testid=page-range]', 'عرض 1–4 من 4');
+    await screenshots(app, 'list');
+
+    await clickButton(app, '🎂 أعياد الميلاد');
+    await waitForText(app, '[data-testid=birthday-row]', /سامي الحلبي[\s\S]*🎉 اليوم![\s\S]*اليوم/);
+    await screenshots(app, 'birthdays');
+    await clickButton(app, 'النشطون (4)');
+  });
+
+  it('imports a vCard with an Arabic name through the native dialog: one new, one duplicate', async (app) => {
+    const vcard = join(work, 'contacts.vcf');
+    writeFileSync(vcard, [
+      'BEGIN:VCARD', 'VERSION:3.0', 'FN:نور الهدى', 'TEL;TYPE=CELL:0988 777 666', 'END:VCARD',
+      'BEGIN:VCARD', 'VERSION:3.0', 'FN:Sami', 'TEL:+963 944 111 222', 'END:VCARD', '',
+    ].join('\r\n'));
+    await clickButton(app, '📥 استيراد دفعة');
+    await app.waitFor('[data-testid=contacts-import]');
+    await screenshots(app, 'import-source');
+    await clickButton(app, '📇 ملف جهات اتصال (vCard)');
+    const asked = await answerDialog(hook, vcard);
+    assert.equal(asked.kind, 'open_file');
+
+    const preview = await app.evaluate<Array<{ status: string; text: string }>>(`
+      await new Promise((done) => { const t = setInterval(() => document.querySelector('[data-testid=import-rows]') && (clearInterval(t), done()), 25); });
+      return [...document.querySelectorAll('[data-testid=import-rows] li')].map((li) => ({ status: li.dataset.status, text: li.innerText.replace(/\\s+/g, ' ').trim() }));`);
+    assert.deepEqual(preview, [
+      { status: 'new', text: 'نور الهدى 0988 777 666 جديد ✓' },
+      { status: 'duplicate', text: 'Sami +963 944 111 222 مكرر — سيُتجاوز' },
+    ]);
+    await waitForText(app, '[data-testid=import-chips]', /الملف: contacts\.vcf[\s\S]*1 محدد للاستيراد[\s\S]*1 مكرر سيُتجاوز/);
+    await screenshots(app, 'import-preview');
+    await clickButton(app, 'استيراد 1 زبوناً الآن');
+    await waitForText(app, '[data-testid=dialog-done]', /تمت إضافة 1 زبوناً إلى قائمة الزبائن بنجاح[\s\S]*وتجاوزنا 1 اسماً مكرراً/);
+    await clickButton(app, 'إغلاق');
+    await waitForText(app, 'main h1', 'قائمة الزبائن (5)');
+    const added = (await rows(app, 'customers')).find((row) => row.name === 'نور الهدى');
+    assert.equal(added?.phone, '0988 777 666');
+  });
+
+  it('archives a customer with a reason and brings them back', async (app) => {
+    await rowButton(app, 'c-khaled', '🗄️ أرشفة');
+    await app.waitFor('[data-testid=archive-dialog]');
+    await typeInto(app, '[data-testid=archive-dialog] input', '  سافر  ');
+    await screenshots(app, 'archive');
+    await clickButton(app, 'نعم، أرشف الزبون');
+    await gone(app, '[data-testid=archive-dialog]');
+    await gone(app, rowCss('c-khaled'));
+    await clickButton(app, '🗄️ الأرشيف (1)');
+    await waitForText(app, 'main h1', 'الأرشيف (1)');
+    await waitForText(app, rowCss('c-khaled'), /مؤرشف[\s\S]*السبب: سافر · أُرشِف في \d{4}-\d{2}-\d{2}/);
+    await screenshots(app, 'archived');
+    await rowButton(app, 'c-khaled', '↩️ إخراج');
+    await waitForText(app, 'main', /الأرشيف فارغ/);
+    await clickButton(app, 'النشطون (5)');
+    await app.waitFor(rowCss('c-khaled'));
+    const khaled = (await rows(app, 'customers')).find((row) => row.id === 'c-khaled');
+    assert.equal(khaled?.is_archived, 0);
+  });
+
+  it('keeps a customer with a visit and deletes a free one', async (app) => {
+    await rowButton(app, 'c-rami', 'حذف');
+    await screenshots(app, 'delete');
+    await clickButton(app, 'نعم، احذف الزبون', 'delete-dialog');
+    await waitForText(app, '[data-testid=delete-notice]', 'لا يمكن حذف هذا الزبون لأنه مرتبط بمواعيد مسجلة.');
+    await clickButton(app, 'فهمت');
+    await gone(app, '[data-testid=delete-dialog]');
+    await app.waitFor(rowCss('c-rami'));
+
+    await rowButton(app, 'c-khaled', 'حذف');
+    await clickButton(app, 'نعم، احذف الزبون', 'delete-dialog');
+    await gone(app, '[data-testid=delete-dialog]');
+    await gone(app, rowCss('c-khaled'));
+    await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
+
+    // The custom delete lists only customers without history.
+    await clickButton(app, '✂️ حذف مخصص');
+    const listed = await waitForText(app, '[data-testid=custom-delete]', /تحديد كل النتائج الظاهرة \(3\)/);
+    assert.doesNotMatch(listed, /رامي العلي/);
+    await screenshots(app, 'custom-delete');
+    await app.driver.executeScript('document.querySelector("[role=dialog] button").click()');
+    await gone(app, '[data-testid=custom-delete]');
+  });
+
+  it('stores photos shrunk on white, refuses what is no image and stops at six', async (app) => {
+    await rowButton(app, 'c-layla', '📷 صور');
+    await waitForText(app, '[data-testid=photo-count]', '0 / 6');
+    await screenshots(app, 'photos-empty');
+
+    await choosePhotos(app, ['text']);
+    await waitForText(app, '[data-testid=customer-photos] [role=alert]', 'الملف المختار ليس صورة.');
+    await choosePhotos(app, ['broken']);
+    await waitForText(app, '[data-testid=customer-photos] [role=alert]', 'تعذّرت معالجة إحدى الصور، تم تخطّيها.');
+    await waitForText(app, '[data-testid=photo-count]', '0 / 6');
+
+    await choosePhotos(app, [{ width: 1600, height: 1200 }, ...Array(6).fill({ width: 300, height: 500 })]);
+    await waitForText(app, '[data-testid=customer-photos] [role=alert]', 'لا يمكن إضافة أكثر من 6 صور للزبون الواحد.');
+    await waitForText(app, '[data-testid=photo-count]', '6 / 6');
+    await waitForText(app, '[data-testid=customer-photos]', /بلغت الحد الأقصى \(6 صور\)/);
+    await waitForText(app, '[data-testid=photo-card][data-primary=true]', /★ رئيسية[\s\S]*الأفاتار/);
+    await screenshots(app, 'photos-full');
+
+    const photos = await rows(app, 'customer_photos');
+    assert.equal(photos.filter((p) => p.customer_id === 'c-layla').length, 6);
+    const first = photos.find((p) => p.customer_id === 'c-layla' && p.is_primary === 1);
+    const pixel = await app.evaluate<{ width: number; height: number; corner: number[] }>(`
+      const image = new Image();
+      image.src = 'data:image/jpeg;base64,' + arguments[0];
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth; canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.naturalWidth, height: image.naturalHeight, corner: [...context.getImageData(2, 2, 1, 1).data] };`,
+      first?.data);
+    assert.deepEqual({ width: pixel.width, height: pixel.height }, { width: 640, height: 480 });
+    assert.ok(pixel.corner.slice(0, 3).every((v) => v > 240), `the transparent corner is white, got ${pixel.corner}`);
+
+    await clickButton(app, 'إغلاق', 'customer-photos');
+    await gone(app, '[data-testid=customer-photos]');
+    await app.waitFor(`${rowCss('c-layla')} img`);
+  });
+
+  it('exports the customer list with its photos through the save dialog', async (app) => {
+    await clickButton(app, '📤 تصدير القائمة');
+    await waitForText(app, '[data-testid=customers-export]', /سيُصدَّر الآن: 4 زبوناً/);
+    await screenshots(app, 'export');
+    await clickButton(app, 'اختيار المكان وحفظ القائمة');
+    const asked = await answerDialog(hook, listFile);
+    assert.equal(asked.kind, 'save_file');
+    assert.match(String(asked.default_name), /^قائمة-زبائن-صالون-.+-\d{4}-\d{2}-\d{2}_\d{2}-\d{2}\.json$/);
+    await waitForText(app, '[data-testid=dialog-done]', /تمّ حفظ قائمة الزبائن \(4 زبوناً\) بنجاح/);
+    await clickButton(app, 'إغلاق');
+    assert.ok(existsSync(listFile));
+    const saved = JSON.parse(readFileSync(listFile, 'utf8')) as { schema: string; customers: Array<{ name: string; photos: unknown[] }> };
+    assert.equal(saved.schema, 'kavelo-pro-customers');
+    assert.equal(saved.customers.find((c) => c.name === 'ليلى')?.photos.length, 6);
+  });
+}, { env: { KAVELO_DIALOG_ANSWER: hook } });
+
+describeApp('a customer list restored into a fresh data folder', (it) => {
+  it('gives back the customers with their photos, and a second restore adds nothing', async (app) => {
+    await signInPrepared(app, pin);
+    await openPage(app, 'customers');
+    await waitForText(app, 'main', /لا يوجد زبائن بعد/);
+    await screenshots(app, 'empty');
+
+    await clickButton(app, '📥 استعادة قائمة');
+    await clickButton(app, '📂 اختيار ملف قائمة الزبائن');
+    await answerDialog(hook, listFile);
+    await waitForText(app, '[data-testid=restore-chips]', /4 جديد سيُضاف[\s\S]*0 مكرر سيُتجاوز[\s\S]*6 صورة/);
+    await screenshots(app, 'restore-preview');
+    await clickButton(app, 'استعادة 4 زبوناً الآن');
+    await waitForText(app, '[data-testid=dialog-done]', /تمت استعادة 4 زبوناً و6 صورة إلى قائمة الزبائن بنجاح/);
+    await clickButton(app, 'إغلاق');
+    await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
+    await app.waitFor('[data-testid=customer-row] img');
+    const restored = (await rows(app, 'customers')).filter((row) => row.id !== 'walk_in');
+    assert.deepEqual(restored.map((row) => row.name).sort(), ['رامي العلي', 'سامي الحلبي', 'ليلى', 'نور الهدى'].sort());
+    assert.equal(restored.find((row) => row.name === 'سامي الحلبي')?.is_vip, 1);
+    assert.equal((await rows(app, 'customer_photos')).length, 6);
+
+    await clickButton(app, '📥 استعادة قائمة');
+    await clickButton(app, '📂 اختيار ملف قائمة الزبائن');
+    await answerDialog(hook, listFile);
+    await waitForText(app, '[data-testid=restore-chips]', /0 جديد سيُضاف[\s\S]*4 مكرر سيُتجاوز/);
+    const restoreButton = await app.driver.findElement(By.xpath("//button[normalize-space(.)='استعادة 0 زبوناً الآن']"));
+    assert.equal(await restoreButton.isEnabled(), false);
+    await clickButton(app, 'إلغاء');
+    await gone(app, '[data-testid=customers-restore]');
+  });
+
+  it('adds and edits a customer through the customer form', async (app) => {
+    await clickButton(app, '+ زبون جديد');
+    await typeInto(app, '#customer-name', 'مازن');
+    await typeInto(app, '#customer-phone', '0999000111');
+    await clickButton(app, 'إضافة');
+    await waitForText(app, 'main h1', 'قائمة الزبائن (5)');
+    const added = (await rows(app, 'customers')).find((row) => row.name === 'مازن');
+    assert.equal(added?.phone, '0999000111');
+
+    await rowButton(app, String(added?.id), 'تعديل');
+    await typeInto(app, '#customer-name', 'مازن الشامي');
+    await clickButton(app, 'حفظ');
+    await waitForText(app, rowCss(String(added?.id)), /مازن الشامي/);
+  });
+
+  it('deletes every customer without history after the typed confirmation', async (app) => {
+    await clickButton(app, '🗑️ حذف جماعي');
+    await waitForText(app, '[data-testid=bulk-delete]', /وعددهم حالياً 5 زبوناً/);
+    await clickButton(app, 'فهمت المخاطر — متابعة');
+    await typeInto(app, '[data-testid=typed-confirm] input', 'حذ');
+    const confirm = await app.driver.findElement(By.xpath("//button[normalize-space(.)='حذف كل الزبائن غير المرتبطين']"));
+    assert.equal(await confirm.isEnabled(), false);
+    await typeInto(app, '[data-testid=typed-confirm] input', ' حذف ');
+    await screenshots(app, 'bulk-confirm');
+    await clickButton(app, 'حذف كل الزبائن غير المرتبطين');
+    await waitForText(app, '[data-testid=delete-result]', /تم حذف 5 زبوناً بنجاح[\s\S]*وبقى 1 زبوناً/);
+    await clickButton(app, 'إغلاق', 'delete-result');
+    await waitForText(app, 'main', /لا يوجد زبائن بعد/);
+    assert.equal((await rows(app, 'customer_photos')).length, 0);
+  });
+}, { env: { KAVELO_DIALOG_ANSWER: hook } });

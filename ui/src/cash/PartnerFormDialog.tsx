@@ -1,0 +1,85 @@
+/* Adding a partner or editing one: name, share of the net profit, phone, notes. */
+import { useState } from 'react';
+import type { Row } from '../storage/storageAdapter.ts';
+import { useAppStore } from '../store/index.ts';
+import { numberOf, textOf } from '../store/moneyRows.ts';
+import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
+import { Modal } from '../shell/Modal.tsx';
+
+export interface PartnerFormDialogProps {
+  readonly partner?: Row | undefined;
+  readonly onClose: () => void;
+}
+
+
+export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) {
+  const addPartner = useAppStore((s) => s.addPartner);
+  const updatePartner = useAppStore((s) => s.updatePartner);
+  const [name, setName] = useState(textOf(partner?.name));
+  const [share, setShare] = useState(String(numberOf(partner?.share_percent)));
+  const [phone, setPhone] = useState(textOf(partner?.phone));
+  const [notes, setNotes] = useState(textOf(partner?.notes));
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+
+  const save = async () => {
+    const percent = Number(share);
+    if (name.trim() === '') return setError('أدخل اسم الشريك');
+    if (share.trim() === '' || !Number.isFinite(percent) || percent < 0 || percent > 100) {
+      return setError('النسبة يجب أن تكون بين ٠ و ١٠٠');
+    }
+    const base = { name: name.trim(), share_percent: percent };
+    // An emptied field clears the stored value; a new partner just leaves it out.
+    const given = (text: string) => (text.trim() === '' ? null : text.trim());
+    setError('');
+    setBusy(true);
+    try {
+      if (partner) await updatePartner(String(partner.id), { ...base, phone: given(phone), notes: given(notes) });
+      else
+        await addPartner({
+          ...base,
+          ...(phone.trim() !== '' ? { phone: phone.trim() } : {}),
+          ...(notes.trim() !== '' ? { notes: notes.trim() } : {}),
+        });
+      onClose();
+    } catch {
+      setError('تعذّر الحفظ — حاول مجدداً');
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <Modal title={partner ? 'تعديل شريك' : 'إضافة شريك'} onClose={onClose}>
+      <div className="space-y-3">
+        <label className="block">
+          <span className={labelClass}>اسم الشريك *</span>
+          <input className={fieldClass} placeholder="الاسم الكامل" value={name} onChange={(e) => setName(e.target.value)} data-field="name" />
+        </label>
+        <label className="block">
+          <span className={labelClass}>نسبة الشريك من صافي الربح * (%)</span>
+          <input className={fieldClass} type="number" min={0} max={100} step={0.5} dir="ltr" value={share}
+                 onChange={(e) => setShare(e.target.value)} data-field="share" />
+        </label>
+        <label className="block">
+          <span className={labelClass}>الهاتف</span>
+          <input className={fieldClass} dir="ltr" placeholder="اختياري" value={phone} onChange={(e) => setPhone(e.target.value)} />
+        </label>
+        <label className="block">
+          <span className={labelClass}>ملاحظات</span>
+          <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
+        </label>
+        {error !== '' && <p className={errorLineClass} role="alert">{error}</p>}
+        <div className="flex gap-2 pt-2">
+          <button type="button" disabled={busy} onClick={() => void save()}
+                  className={primaryButtonClass}>
+            {busy ? 'جارٍ الحفظ…' : partner ? 'حفظ التعديلات' : 'إضافة'}
+          </button>
+          <button type="button" onClick={onClose} className={secondaryButtonClass}>
+            إلغاء
+          </button>
+        </div>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,98 @@
+/* Small pieces the customer dialogs share: the message box, chips, the done view and buttons. */
+import type { ReactNode } from 'react';
+import { errorLineClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
+import { Hint } from '../shell/Hint.tsx';
+import type { SelectAllState } from './customerList.ts';
+
+export function ErrorBox({ message }: { readonly message: string }) {
+  if (message === '') return null;
+  return (
+    <div role="alert" className={`mb-3 whitespace-pre-line ${errorLineClass}`}>
+      {message}
+    </div>
+  );
+}
+
+export function Chip({ children, tone = 'slate' }: { readonly children: ReactNode; readonly tone?: 'slate' | 'green' | 'amber' | 'blue' }) {
+  const tones = {
+    slate: 'bg-slate-100 text-slate-700',
+    green: 'bg-green-100 text-green-800',
+    amber: 'bg-amber-100 text-amber-800',
+    blue: 'bg-blue-100 text-blue-800',
+  } as const;
+  return <span className={`rounded-full px-3 py-1 text-xs font-bold ${tones[tone]}`}>{children}</span>;
+}
+
+export function DoneView({ children, hint, onClose }: { readonly children: ReactNode; readonly hint: string; readonly onClose: () => void }) {
+  return (
+    <div data-testid="dialog-done" className="space-y-3 text-center">
+      <div className="text-5xl">✅</div>
+      {children}
+      <div className="text-right">
+        <Hint>{hint}</Hint>
+      </div>
+      <button type="button" onClick={onClose} className={primaryButtonClass}>
+        إغلاق
+      </button>
+    </div>
+  );
+}
+
+export const dangerButton =
+  'rounded-lg bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-60';
+
+
+export interface PreviewButtonsProps {
+  readonly confirmLabel: string;
+  readonly busyLabel: string;
+  readonly busy: boolean;
+  readonly canConfirm: boolean;
+  readonly onConfirm: () => void;
+  readonly onBack: () => void;
+  readonly onClose: () => void;
+}
+
+/** Confirm, back to the source step, and cancel: the foot of a preview step. */
+export function PreviewButtons({ confirmLabel, busyLabel, busy, canConfirm, onConfirm, onBack, onClose }: PreviewButtonsProps) {
+  return (
+    <div className="flex flex-wrap gap-2">
+      <button type="button" disabled={busy || !canConfirm} onClick={onConfirm} className={primaryButtonClass}>
+        {busy ? busyLabel : confirmLabel}
+      </button>
+      <button type="button" disabled={busy} onClick={onBack} className={secondaryButtonClass}>
+        → رجوع
+      </button>
+      <CancelButton onClose={onClose} />
+    </div>
+  );
+}
+
+export function DuplicatesSkipped({ count }: { readonly count: number }) {
+  if (count === 0) return null;
+  return <p className="text-sm text-slate-600">وتجاوزنا {count} اسماً مكرراً كان موجوداً من قبل.</p>;
+}
+
+/** The sticky head of a list with choices: checked when all are chosen, mixed when some are. */
+export function SelectAllBox({ state, onToggle, children }: { readonly state: SelectAllState; readonly onToggle: () => void; readonly children: ReactNode }) {
+  return (
+    <label className="sticky top-0 flex items-center gap-2 border-b border-slate-200 bg-slate-100 px-3 py-2 text-sm font-bold">
+      <input
+        type="checkbox"
+        checked={state === 'all'}
+        ref={(box) => {
+          if (box) box.indeterminate = state === 'some';
+        }}
+        onChange={onToggle}
+      />
+      {children}
+    </label>
+  );
+}
+
+export function CancelButton({ onClose, disabled = false }: { readonly onClose: () => void; readonly disabled?: boolean }) {
+  return (
+    <button type="button" disabled={disabled} onClick={onClose} className={secondaryButtonClass}>
+      إلغاء
+    </button>
+  );
+}

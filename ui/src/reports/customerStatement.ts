@@ -1,0 +1,138 @@
+/*
+ * Customer statements: the split between registered customers and the
+ * walk-in customer over a period, and one customer's visits and debts. The
+ * split goes by the walk-in customer's id, so a registered customer's quick
+ * visit counts as his.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import { roundHalfUp } from '../store/money.ts';
+import { textOf } from '../store/moneyRows.ts';
+import { walkInCustomerId } from '../store/vocabulary.ts';
+import { unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { isOpenRecord } from './statementFigures.ts';
+import { formatLocalDate, type PeriodRange } from './periods.ts';
+import { completedOf, revenueOf } from './visitFigures.ts';
+
+export type StatementPreset = 'this_month' | 'last_month' | 'all_time';
+
+export function statementPresetRange(preset: StatementPreset, today: string): PeriodRange {
+  const [year = 1970, month = 1] = today.split('-').map(Number);
+  switch (preset) {
+    case 'this_month':
+      return { from: `${today.slice(0, 8)}01`, to: today };
+    case 'last_month':
+      // Day 0 of this month is the last day of the one before.
+      return { from: formatLocalDate(new Date(year, month - 2, 1)), to: formatLocalDate(new Date(year, month - 1, 0)) };
+    case 'all_time':
+      return { from: '2000-01-01', to: today };
+  }
+}
+
+export interface CustomerVisitsRow {
+  readonly customer: Row;
+  readonly visits: number;
+  readonly revenue: number;
+}
+
+export interface StatementSummary {
+  readonly total: number;
+  readonly visits: number;
+  readonly walkInRevenue: number;
+  readonly walkInVisits: number;
+  readonly registeredRevenue: number;
+  readonly registeredVisits: number;
+  readonly registeredShare: number;
+  readonly walkInShare: number;
+}
+
+/** The period's appointments in, the split of their completed ones out. */
+export function statementSummary(periodAppointments: readonly Row[]): StatementSummary {
+  const completed = completedOf(periodAppointments);
+  const walkIn = completed.filter((a) => a.customer_id === walkInCustomerId);
+  const total = revenueOf(completed);
+  const walkInRevenue = revenueOf(walkIn);
+  const share = (x: number) => (total > 0 ? roundHalfUp((x / total) * 100) : 0);
+  return {
+    total,
+    visits: completed.length,
+    walkInRevenue,
+    walkInVisits: walkIn.length,
+    registeredRevenue: total - walkInRevenue,
+    registeredVisits: completed.length - walkIn.length,
+    registeredShare: share(total - walkInRevenue),
+    walkInShare: share(walkInRevenue),
+  };
+}
+
+/** Registered customers who came in the period, best first. */
+export function customerRanking(customers: readonly Row[], periodAppointments: readonly Row[]): CustomerVisitsRow[] {
+  const completed = completedOf(periodAppointments);
+  return customers
+    .filter((c) => c.id !== walkInCustomerId)
+    .map((customer) => {
+      const own = completed.filter((a) => a.customer_id === customer.id);
+      return { customer, visits: own.length, revenue: revenueOf(own) };
+    })
+    .filter((row) => row.visits > 0)
+    .sort((a, b) => b.revenue - a.revenue);
+}
+
+/** Plain substring match on the name or the phone, as typed. */
+export function matchesSearch(customer: Row, search: string): boolean {
+  return textOf(customer.name).includes(search) || textOf(customer.phone).includes(search);
+}
+
+export interface VisitLine {
+  readonly appointment: Row;
+  readonly services: string;
+  /** What the visit brought in; null unless it was completed. */
+  readonly received: number | null;
+  /** The pounds still open in debts of a completed visit. */
+  readonly leftAsDebt: number;
+}
+
+export function visitLines(
+  customerAppointments: readonly Row[],
+  appointmentServices: readonly Row[],
+  services: readonly Row[],
+  debts: readonly Row[],
+): VisitLine[] {
+  return customerAppointments.map((appointment) => {
+    const names = appointmentServices
+      .filter((line) => line.appointment_id === appointment.id)
+      .map((line) => textOf(services.find((s) => s.id === line.service_id)?.name) || 'خدمة');
+    const completed = appointment.status === 'completed';
+    return {
+      appointment,
+      services: names.length === 0 ? '—' : names.join('، '),
+      received: completed ? revenueOf([appointment]) : null,
+      leftAsDebt: completed
+        ? debts.filter((d) => isOpenRecord(d) && d.appointment_id === appointment.id).reduce((sum, d) => sum + unpaidAmountSyp(d), 0)
+        : 0,
+    };
+  });
+}
+
+/** What a debt was for: the visit it was left on, else a direct debt; then its notes. */
+export function debtDescription(debt: Row, appointments: readonly Row[]): string {
+  const visit = appointments.find((a) => a.id === debt.appointment_id && debt.appointment_id != null);
+  const base = visit === undefined ? 'دين مباشر' : `باقي زيارة بتاريخ ${textOf(visit.date)}`;
+  const notes = textOf(debt.notes);
+  return notes === '' ? base : `${base} — ${notes}`;
+}
+
+export interface CreditLine {
+  readonly date: string;
+  readonly granted: number;
+  readonly applied: number;
+  readonly balanceAfter: number;
+}
+
+/** The running balance of a credit history, in its order, not floored. */
+export function creditLines(history: readonly { date: string; granted: number; applied: number }[]): CreditLine[] {
+  let balance = 0;
+  return history.map((entry) => {
+    balance += entry.granted - entry.applied;
+    return { date: entry.date, granted: entry.granted, applied: entry.applied, balanceAfter: balance };
+  });
+}

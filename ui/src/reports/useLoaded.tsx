@@ -1,0 +1,41 @@
+/*
+ * Reading through the storage adapter for a page: the answer of the latest
+ * request only (one that ends after the page moved on is dropped), and a
+ * failure shown with its text instead of a spinner that never stops.
+ */
+import { useEffect, useState } from 'react';
+
+export type Loaded<T> =
+  | { readonly kind: 'loading' }
+  | { readonly kind: 'done'; readonly value: T }
+  | { readonly kind: 'failed'; readonly error: string };
+
+const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+/** `load` must be stable between renders (useCallback) unless a new read is wanted. */
+export function useLoaded<T>(load: () => Promise<T>): Loaded<T> {
+  const [state, setState] = useState<{ load: () => Promise<T>; loaded: Loaded<T> }>({ load, loaded: { kind: 'loading' } });
+  // A new request shows as loading at once, not with the previous answer.
+  const loaded = state.load === load ? state.loaded : ({ kind: 'loading' } as const);
+
+  useEffect(() => {
+    let live = true;
+    load().then(
+      (value) => live && setState({ load, loaded: { kind: 'done', value } }),
+      (error: unknown) => live && setState({ load, loaded: { kind: 'failed', error: failureText(error) } }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [load]);
+
+  return loaded;
+}
+
+export function LoadFailure({ error }: { readonly error: string }) {
+  return (
+    <p className="rounded-lg bg-red-50 p-4 text-red-700" role="alert">
+      تعذّر تحميل البيانات: {error}
+    </p>
+  );
+}

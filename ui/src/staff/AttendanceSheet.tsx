@@ -1,0 +1,112 @@
+/* One day's attendance of every active barber, saved whole. */
+import { useEffect, useState } from 'react';
+import { useAppStore } from '../store/index.ts';
+import { todayLocalDate } from '../store/dates.ts';
+import { nameOf, textOf } from '../store/moneyRows.ts';
+import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
+import { DateInput } from '../shell/DateInput.tsx';
+import { TimePicker } from '../shell/TimePicker.tsx';
+import { attendanceStatusColours } from './attendanceColours.ts';
+import { attendanceEntries, attendanceLines, attendanceStatusOptions, type AttendanceLine } from './hrRecords.ts';
+import { Field, fieldClass, primaryButton, useBusy } from './staffUi.tsx';
+
+export function AttendanceSheet() {
+  const barbers = useAppStore((s) => s.barbers);
+  const attendance = useAppStore((s) => s.attendance);
+  const saveAttendanceDay = useAppStore((s) => s.saveAttendanceDay);
+  const [date, setDate] = useState(todayLocalDate);
+  const [lines, setLines] = useState<AttendanceLine[]>(() => attendanceLines(barbers, attendance, date));
+  const [saved, setSaved] = useState(false);
+  const [busy, run] = useBusy();
+
+  // Refilled whenever the day, the set of its saved rows or the barbers change; unsaved edits go.
+  const dayKey = [
+    date,
+    ...attendance.filter((row) => row.date === date).map((row) => String(row.id)),
+    '|',
+    ...barbers.map((barber) => String(barber.id)),
+  ].join(',');
+  const [filledFor, setFilledFor] = useState(dayKey);
+  if (filledFor !== dayKey) {
+    setFilledFor(dayKey);
+    setLines(attendanceLines(barbers, attendance, date));
+  }
+
+  useEffect(() => {
+    if (!saved) return undefined;
+    const timer = setTimeout(() => setSaved(false), 3_000);
+    return () => clearTimeout(timer);
+  }, [saved]);
+
+  if (barbers.length === 0) return <p className="text-slate-500">أضف حلاقين أولاً لتسجيل الدوام.</p>;
+
+  const change = (barberId: string, changes: Partial<AttendanceLine>) =>
+    setLines((current) => current.map((line) => (line.barberId === barberId ? { ...line, ...changes } : line)));
+
+  const save = async () => {
+    setSaved(false);
+    if (await run(() => saveAttendanceDay(date, attendanceEntries(lines)))) setSaved(true);
+  };
+
+  return (
+    <div className="space-y-4" data-testid="attendance-sheet">
+      <div className="flex flex-wrap items-end gap-4">
+        <Field label="تاريخ اليوم">
+          <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} />
+        </Field>
+        <div className="flex flex-wrap gap-2">
+          {attendanceStatusOptions.map((status) => {
+            const count = lines.filter((line) => line.status === status).length;
+            return count === 0 ? null : (
+              <span key={status} className={`rounded-full border px-3 py-1 text-xs ${attendanceStatusColours[status] ?? ''}`}>
+                {attendanceStatusLabels[status]}: {count}
+              </span>
+            );
+          })}
+        </div>
+      </div>
+      <div className="space-y-2">
+        {lines.map((line) => {
+          const barber = barbers.find((row) => row.id === line.barberId);
+          const worked = line.status === 'present' || line.status === 'late';
+          return (
+            <div key={line.barberId} className="rounded-xl border border-slate-200 bg-white p-3" data-line={nameOf(barbers, line.barberId) ?? ''}>
+              <div className="flex flex-wrap items-center gap-3">
+                <div className="w-40">
+                  <div className="font-bold">{textOf(barber?.name)}</div>
+                  <div className="text-xs text-slate-500" dir="ltr">{textOf(barber?.start_time)} - {textOf(barber?.end_time)}</div>
+                </div>
+                <div className="flex flex-wrap gap-1">
+                  {attendanceStatusOptions.map((status: AttendanceStatus) => (
+                    <button key={status} type="button" data-status={status} aria-pressed={line.status === status}
+                            onClick={() => change(line.barberId, { status })}
+                            className={`rounded-lg border px-2 py-1 text-xs ${
+                              line.status === status ? attendanceStatusColours[status] : 'border-slate-300 bg-white text-slate-700'
+                            }`}>
+                      {attendanceStatusLabels[status]}
+                    </button>
+                  ))}
+                </div>
+                {worked && (
+                  <div className="flex items-center gap-2">
+                    <TimePicker value={line.checkIn} hint={false} onChange={(checkIn) => change(line.barberId, { checkIn })} />
+                    <span>→</span>
+                    <TimePicker value={line.checkOut} hint={false} onChange={(checkOut) => change(line.barberId, { checkOut })} />
+                  </div>
+                )}
+                <input className={`${fieldClass} min-w-32 flex-1`} placeholder="ملاحظة" value={line.notes}
+                       onChange={(e) => change(line.barberId, { notes: e.target.value })} />
+              </div>
+            </div>
+          );
+        })}
+      </div>
+      <div className="flex items-center gap-3">
+        <button type="button" className={primaryButton} disabled={busy} onClick={() => void save()}>
+          {busy ? 'جارٍ الحفظ...' : 'حفظ الدوام'}
+        </button>
+        {saved && <span className="text-sm font-bold text-green-700" data-testid="attendance-saved">تم الحفظ ✓</span>}
+      </div>
+    </div>
+  );
+}

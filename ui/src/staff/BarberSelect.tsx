@@ -1,0 +1,16 @@
+/* A list of the active barbers with a first entry for none. */
+import { useAppStore } from '../store/index.ts';
+import { textOf } from '../store/moneyRows.ts';
+import { fieldClass } from './staffUi.tsx';
+
+export function BarberSelect({ value, onChange, none }: { value: string; onChange: (id: string) => void; none: string }) {
+  const barbers = useAppStore((s) => s.barbers);
+  return (
+    <select className={fieldClass} value={value} onChange={(e) => onChange(e.target.value)}>
+      <option value="">{none}</option>
+      {barbers.map((barber) => (
+        <option key={String(barber.id)} value={String(barber.id)}>{textOf(barber.name)}</option>
+      ))}
+    </select>
+  );
+}

@@ -1,0 +1,212 @@
+/*
+ * Barbers' accounts for a period: one barber's statement with its payout, or
+ * every barber's net due. Other days' appointments are not in the store, so
+ * the page reads them all once; until they are read the dues stay unknown,
+ * and a failed read is shown instead of dues that would look true.
+ */
+import { useCallback, useState, type ReactNode } from 'react';
+import type { Row } from '../storage/storageAdapter.ts';
+import { useAppStore } from '../store/index.ts';
+import { todayLocalDate } from '../store/dates.ts';
+import { textOf } from '../store/moneyRows.ts';
+import { DateInput } from '../shell/DateInput.tsx';
+import { formatMoney } from '../shell/formatMoney.ts';
+import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { printWithTitle } from '../shell/printWithTitle.ts';
+import { useNavFocus } from '../shell/useNavFocus.ts';
+import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
+import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
+import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
+import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
+import { StatementDetails } from './StatementDetails.tsx';
+import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
+import { choiceClass, EmptyState, fieldClass, primaryButton } from './staffUi.tsx';
+
+type Tab = 'individual' | 'summary';
+
+export function BarberStatementPage() {
+  const adapter = useAppStore((s) => s.adapter);
+  const barbers = useAppStore((s) => s.barbers);
+  const salonName = useAppStore((s) => s.salonName);
+  const payBarber = useAppStore((s) => s.payBarber);
+  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const attendance = useAppStore((s) => s.attendance);
+  const payAdjustments = useAppStore((s) => s.payAdjustments);
+  const advances = useAppStore((s) => s.advances);
+  const debts = useAppStore((s) => s.debts);
+  const customers = useAppStore((s) => s.customers);
+  const services = useAppStore((s) => s.services);
+  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const currencies = useAppStore((s) => s.currencies);
+  const exchangeRates = useAppStore((s) => s.exchangeRates);
+  const [tab, setTab] = useState<Tab>('individual');
+  const [barberId, setBarberId] = useState<string | null>(null);
+  const [preset, setPreset] = useState<StatementPreset | null>('this');
+  const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
+  const [payingOut, setPayingOut] = useState(false);
+
+  const load = useCallback(() => adapter.getAll('appointments'), [adapter]);
+  const appointments = useLoaded<Row[]>(load);
+
+  useNavFocus('barber_statement', (focus) => {
+    setTab(focus.tab);
+    if (focus.barberId !== undefined && barbers.some((row) => row.id === focus.barberId)) setBarberId(focus.barberId);
+  });
+
+  const pickPreset = (key: StatementPreset) => {
+    setPreset(key);
+    setRange(statementPresetRange(key, todayLocalDate()));
+  };
+  const setDate = (changes: Partial<typeof range>) => {
+    setPreset(null);
+    setRange((current) => ({ ...current, ...changes }));
+  };
+
+  const barber = barbers.find((row) => row.id === barberId);
+  const data = statementDataOf(appointments, {
+    appointmentServices,
+    attendance,
+    payAdjustments,
+    advances,
+    debts,
+    customers,
+    services,
+    cashTransactions,
+  });
+  const statement = barber !== undefined && data !== undefined ? barberStatement(barber, range.from, range.to, data) : undefined;
+  const period = periodLine(range.from, range.to);
+
+  const submitPayout = async (amount: number, currency: string, exchangeRate: number, date: string, notes: string | undefined) => {
+    if (barber === undefined) return;
+    await payBarber({
+      barber_id: String(barber.id),
+      amount,
+      currency,
+      exchange_rate: exchangeRate,
+      date,
+      ...(notes === undefined ? {} : { notes }),
+    });
+    setPayingOut(false);
+  };
+
+  const figures = (body: () => ReactNode) => {
+    if (appointments.kind === 'failed') return <LoadFailure error={appointments.error} />;
+    if (appointments.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+    return body();
+  };
+
+  const summary = () => {
+    if (data === undefined) return null;
+    const { lines, total } = statementSummary(barbers, range.from, range.to, data);
+    const tone = (amount: number) => (amount >= 0 ? 'text-green-700' : 'text-orange-600');
+    return (
+      <div className="printable-report" data-testid="statement-summary">
+        <PrintHeader title={`${salonName} — ملخّص مستحقات الحلاقين`} lines={[period]} />
+        <div className="no-print mb-3">
+          <h2 className="text-lg font-bold">الملخّص النهائي للمستحقات</h2>
+          <p className="text-sm text-slate-500">صافي المستحق لكل حلاق (بعد المكافآت والعقوبات والسلف) ضمن الفترة المحددة — بدون تفاصيل العمليات الحسابية.</p>
+        </div>
+        {lines.length === 0 ? (
+          <p className="text-slate-500">لا يوجد حلاقون مسجّلون</p>
+        ) : (
+          <DataTable
+            columns={['#', 'الحلاق', 'صافي المستحق']}
+            empty=""
+            rows={lines.map((line, index) => [
+              index + 1,
+              textOf(line.barber.name),
+              <span key="n" className={tone(line.netDue)}>{formatMoney(line.netDue)}</span>,
+            ])}
+            footer={[`المجموع الكلي (${lines.length} حلاق)`, '', <span key="t" className={tone(total)}>{formatMoney(total)}</span>]}
+          />
+        )}
+      </div>
+    );
+  };
+
+  return (
+    <section className="p-6" data-page="barber_statement">
+      <div className="no-print space-y-3">
+        <PageTitle page="barber_statement" />
+        <div className="flex flex-wrap gap-2">
+          <button type="button" data-tab="individual" className={choiceClass(tab === 'individual')} onClick={() => setTab('individual')}>
+            👤 كشف فردي
+          </button>
+          <button type="button" data-tab="summary" className={choiceClass(tab === 'summary')} onClick={() => setTab('summary')}>
+            📋 ملخّص تجميعي
+          </button>
+        </div>
+        <div className="rounded-xl border border-slate-200 bg-white p-4" data-testid="statement-period">
+          <div className="flex flex-wrap items-end gap-3">
+            {statementPresets.map(([key, label]) => (
+              <button key={key} type="button" data-preset={key} className={choiceClass(preset === key)} onClick={() => pickPreset(key)}>
+                {label}
+              </button>
+            ))}
+            <label className="text-sm">
+              <span className="mb-1 block font-bold">من تاريخ</span>
+              <DateInput value={range.from} onChange={(from) => setDate({ from })} className={fieldClass} hint={false} />
+            </label>
+            <label className="text-sm">
+              <span className="mb-1 block font-bold">إلى تاريخ</span>
+              <DateInput value={range.to} onChange={(to) => setDate({ to })} className={fieldClass} hint={false} />
+            </label>
+          </div>
+          <p className="mt-2 text-xs text-slate-500">تُحتسب المستحقات والعمولات ضمن هذه الفترة فقط.</p>
+        </div>
+      </div>
+
+      <div className="mt-4">
+        {tab === 'summary' ? (
+          <div className="space-y-3">
+            <PrintButton label="طباعة الملخّص" onPrint={() => printWithTitle({ title: `${salonName} — ملخص مستحقات الحلاقين` })} />
+            {figures(summary)}
+          </div>
+        ) : (
+          <div className="space-y-4">
+            <div className="no-print flex flex-wrap gap-2">
+              {barbers.map((row) => (
+                <button key={String(row.id)} type="button" data-barber={textOf(row.name)} className={choiceClass(row.id === barberId)}
+                        onClick={() => setBarberId(String(row.id))}>
+                  {textOf(row.name)}
+                </button>
+              ))}
+            </div>
+            {barber === undefined ? (
+              <EmptyState icon="💇" text="اختر حلاقاً لعرض كشف حسابه" />
+            ) : (
+              <>
+                <div className="no-print flex flex-wrap gap-2">
+                  <button type="button" className={primaryButton} disabled={statement === undefined} onClick={() => setPayingOut(true)}>
+                    💵 تسوية / دفع للحلاق
+                  </button>
+                  <PrintButton label="طباعة الكشف" onPrint={() => printWithTitle({
+                    title: `${salonName} — كشف حساب الحلاق: ${textOf(barber.name)}`,
+                    isolationClass: 'printing-statement',
+                  })} />
+                </div>
+                {figures(() => statement !== undefined && (
+                  <div className="statement-print-area">
+                    <PrintHeader title={`${salonName} — كشف حساب الحلاق`} lines={[textOf(barber.name), period]} />
+                    <StatementDetails barber={barber} statement={statement} />
+                  </div>
+                ))}
+              </>
+            )}
+          </div>
+        )}
+      </div>
+      {payingOut && barber !== undefined && statement !== undefined && (
+        <BarberPayoutDialog
+          barberName={textOf(barber.name)}
+          outstanding={statement.pay.outstandingDue}
+          onClose={() => setPayingOut(false)}
+          onSubmit={submitPayout}
+          currencies={currencies}
+          exchangeRates={exchangeRates}
+          defaultDate={todayLocalDate()}
+        />
+      )}
+    </section>
+  );
+}

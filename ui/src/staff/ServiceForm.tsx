@@ -1,0 +1,83 @@
+/* Adding or editing a service: category (with a new one added on the spot), price, duration, commission override. */
+import { useState } from 'react';
+import type { Row } from '../storage/storageAdapter.ts';
+import { useAppStore } from '../store/index.ts';
+import { numberOf, textOf } from '../store/moneyRows.ts';
+import { sypCurrency } from '../store/money.ts';
+import { Modal } from '../shell/Modal.tsx';
+import { typedNumber, withoutAbsent } from './formValues.ts';
+import { DialogButtons, Field, fieldClass, secondaryButton, useBusy } from './staffUi.tsx';
+
+export function ServiceForm({ service, onClose }: { service?: Row | undefined; onClose: () => void }) {
+  const categories = useAppStore((s) => s.serviceCategories);
+  const addService = useAppStore((s) => s.addService);
+  const updateService = useAppStore((s) => s.updateService);
+  const addCategory = useAppStore((s) => s.addCategory);
+  const [name, setName] = useState(textOf(service?.name));
+  const [categoryId, setCategoryId] = useState(textOf(service?.category_id));
+  const [newCategory, setNewCategory] = useState('');
+  const [price, setPrice] = useState(String(numberOf(service?.price)));
+  const [duration, setDuration] = useState(String(numberOf(service?.duration_minutes, 30)));
+  const override = service?.commission_override;
+  const [commission, setCommission] = useState(typeof override === 'number' ? String(override) : '');
+  const [busy, run] = useBusy();
+
+  const createCategory = async () => {
+    const text = newCategory.trim();
+    if (text === '') return;
+    await run(() => addCategory(text));
+    setNewCategory('');
+  };
+
+  const save = async () => {
+    const trimmed = name.trim();
+    if (trimmed === '' || !(typedNumber(price) > 0)) return;
+    const editing = service !== undefined;
+    const record = withoutAbsent({
+      name: trimmed,
+      category_id: categoryId !== '' ? categoryId : editing ? null : undefined,
+      price: typedNumber(price),
+      currency: sypCurrency,
+      duration_minutes: typedNumber(duration),
+      commission_override: commission.trim() === '' ? null : typedNumber(commission),
+      is_active: true,
+    });
+    const saved = await run(() => (editing ? updateService(String(service.id), record) : addService(record)));
+    if (saved) onClose();
+  };
+
+  return (
+    <Modal title={service === undefined ? 'إضافة خدمة' : 'تعديل خدمة'} onClose={onClose}>
+      <div className="space-y-4" data-testid="service-form">
+        <Field label="اسم الخدمة *">
+          <input className={fieldClass} placeholder="مثال: قص شعر رجالي" value={name} onChange={(e) => setName(e.target.value)} />
+        </Field>
+        <Field label="التصنيف">
+          <select className={fieldClass} value={categoryId} onChange={(e) => setCategoryId(e.target.value)}>
+            <option value="">بدون تصنيف</option>
+            {categories.map((category) => (
+              <option key={String(category.id)} value={String(category.id)}>{textOf(category.name)}</option>
+            ))}
+          </select>
+        </Field>
+        <div className="flex gap-2">
+          <input className={fieldClass} placeholder="تصنيف جديد..." value={newCategory} onChange={(e) => setNewCategory(e.target.value)} />
+          <button type="button" className={`${secondaryButton} shrink-0`} onClick={() => void createCategory()}>+ إضافة</button>
+        </div>
+        <div className="grid grid-cols-2 gap-4">
+          <Field label="السعر (ل.س) *">
+            <input type="number" min={0} className={fieldClass} value={price} onChange={(e) => setPrice(e.target.value)} />
+          </Field>
+          <Field label="المدة (دقيقة)">
+            <input type="number" min={5} step={5} className={fieldClass} value={duration} onChange={(e) => setDuration(e.target.value)} />
+          </Field>
+        </div>
+        <Field label="عمولة خاصة (%) — اترك فارغاً لاستخدام عمولة الحلاق">
+          <input type="number" min={0} max={100} placeholder="مثال: 50" className={fieldClass} value={commission}
+                 onChange={(e) => setCommission(e.target.value)} />
+        </Field>
+      </div>
+      <DialogButtons label={service === undefined ? 'إضافة' : 'حفظ'} onConfirm={() => void save()} onCancel={onClose} disabled={busy} />
+    </Modal>
+  );
+}

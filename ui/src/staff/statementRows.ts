@@ -1,0 +1,116 @@
+/*
+ * The lines of a barber's statement: each completed service with what the
+ * customer actually paid for it, and how much of the barber's commission on
+ * it still waits in a customer debt or has since been recovered from one.
+ */
+import type { Row } from '../storage/storageAdapter.ts';
+import { roundHalfUp } from '../store/money.ts';
+import { nameOf, numberOf, rateOf } from '../store/moneyRows.ts';
+import { parseJsonArray } from '../store/lists.ts';
+
+export interface BarberStatementRow {
+  serviceId: string;
+  date: string;
+  customerName: string;
+  serviceName: string;
+  billed: number;
+  received: number;
+  commissionRate: number;
+  commission: number;
+  deferredInDebt: number;
+  recoveredDeferred: number;
+}
+
+export interface BarberStatementInput {
+  readonly barber: Row;
+  readonly completedServices: readonly Row[];
+  readonly appointments: readonly Row[];
+  readonly customers: readonly Row[];
+  readonly services: readonly Row[];
+  readonly debts: readonly Row[];
+}
+
+/** The barber's commission share recorded on a debt, when the debt holds one for him. */
+function barberShareOf(debt: Row, barberId: unknown): number | undefined {
+  const entry = parseJsonArray(debt.barber_shares).find(
+    (share): share is Row => typeof share === 'object' && share !== null && (share as Row).barber_id === barberId,
+  );
+  return entry === undefined ? undefined : numberOf(entry.amount);
+}
+
+function groupBy(rows: readonly Row[], key: string): Map<unknown, Row[]> {
+  const groups = new Map<unknown, Row[]>();
+  for (const row of rows) {
+    const value = row[key];
+    if (value === undefined || value === null || value === '') continue;
+    const group = groups.get(value);
+    if (group) group.push(row);
+    else groups.set(value, [row]);
+  }
+  return groups;
+}
+
+const optionalNumber = (value: unknown): number | undefined =>
+  typeof value === 'number' && Number.isFinite(value) ? value : undefined;
+
+export function buildBarberStatementRows(input: BarberStatementInput): BarberStatementRow[] {
+  const debtsByAppointment = groupBy(input.debts, 'appointment_id');
+  const servicesByAppointment = groupBy(input.completedServices, 'appointment_id');
+  const appointmentsById = new Map(input.appointments.map((row) => [row.id, row]));
+  const rows: BarberStatementRow[] = [];
+
+  for (const service of input.completedServices) {
+    const appointment = appointmentsById.get(service.appointment_id);
+    if (!appointment) continue;
+    const price = numberOf(service.price_at_time);
+    const paid = optionalNumber(appointment.paid_amount_syp) ?? optionalNumber(appointment.final_amount) ?? 0;
+    const barberTotal = (servicesByAppointment.get(service.appointment_id) ?? []).reduce(
+      (sum, row) => sum + numberOf(row.price_at_time),
+      0,
+    );
+    const received =
+      numberOf(appointment.final_amount) > 0 && barberTotal > 0 ? roundHalfUp((paid * price) / barberTotal) : paid;
+    const fraction = barberTotal > 0 ? price / barberTotal : 1;
+
+    let deferredInDebt = 0;
+    let recoveredDeferred = 0;
+    for (const debt of debtsByAppointment.get(service.appointment_id) ?? []) {
+      const share = barberShareOf(debt, input.barber.id);
+      if (share === undefined) continue;
+      const debtSyp = numberOf(debt.amount_syp);
+      const paidShare =
+        debtSyp > 0 ? Math.min(1, Math.max(0, (numberOf(debt.paid_amount) * rateOf(debt.exchange_rate)) / debtSyp)) : 0;
+      deferredInDebt += roundHalfUp(share * (1 - paidShare) * fraction);
+      recoveredDeferred += roundHalfUp(share * paidShare * fraction);
+    }
+
+    rows.push({
+      serviceId: String(service.id ?? ''),
+      date: String(appointment.date ?? ''),
+      customerName: nameOf(input.customers, appointment.customer_id) ?? 'زبون',
+      serviceName: nameOf(input.services, service.service_id) ?? 'خدمة',
+      billed: price,
+      received,
+      commissionRate: numberOf(service.commission_rate),
+      commission: numberOf(service.commission_amount),
+      deferredInDebt,
+      recoveredDeferred,
+    });
+  }
+  // A stable sort keeps one date's services in their stored order.
+  return rows.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+}
+
+/** The barber's commission still held in debts that customers have not finished paying. */
+export function deferredCommissionInDebts(debts: readonly Row[], barberId: unknown): number {
+  let total = 0;
+  for (const debt of debts) {
+    if (debt.status === 'paid') continue;
+    const share = barberShareOf(debt, barberId);
+    const debtSyp = numberOf(debt.amount_syp);
+    if (share === undefined || debtSyp <= 0) continue;
+    const unpaid = Math.max(0, (debtSyp - numberOf(debt.paid_amount) * rateOf(debt.exchange_rate)) / debtSyp);
+    total += roundHalfUp(share * unpaid);
+  }
+  return total;
+}
