@@ -150,7 +150,7 @@ describeApp('the application shell', (it) => {
 
     it('lays the signed-in screen out right to left in Cairo, nothing overlapping', async (app) => {
       await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
-      await waitForText(app, 'main h1', 'إعدادات التطبيق');
+      await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
       const shot = await app.screenshot('signed-in-layout');
       console.log(`signed-in layout: ${shot}`);
       const geometry = await app.evaluate<Record<string, unknown>>(`

@@ -6,6 +6,8 @@
 import type { ComponentType } from 'react';
 import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
+import { SettingsPage } from '../settings/SettingsPage.tsx';
+import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { CustomerDebtsPage } from '../cash/CustomerDebtsPage.tsx';
@@ -52,6 +54,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   expenses: ExpensesPage,
   debts: CustomerDebtsPage,
   payables: PayablesPage,
+  activity: ActivityLogPage,
+  settings: SettingsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
