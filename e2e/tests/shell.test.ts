@@ -8,20 +8,19 @@
  * (KAVELO_OPENER), so every link the program hands over can be checked.
  */
 import assert from 'node:assert/strict';
-import { createHash, createPrivateKey, sign } from 'node:crypto';
+import { createPrivateKey, sign } from 'node:crypto';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
-import { By, until } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { answer, clickButton, clickCss, gone, hashPin, layoutOf, pinConfig, pressPin, signOut, waitForText } from '../pageActions.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
-const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { prefix: string; defaultPin: string };
-
 const openerDir = mkdtempSync(join(tmpdir(), 'kavelo-opener-'));
 const openerLog = join(openerDir, 'opened.txt');
 const openerProgram = join(openerDir, 'opener.sh');
@@ -43,47 +42,6 @@ function recoveryCode(deviceCode: string, pin: string, expiry: string): string {
   return `${payload.toString('base64url')}.${sign(null, payload, testKey).toString('base64url')}`;
 }
 
-const hashPin = (pin: string): string =>
-  createHash('sha256').update(`${pinConfig.prefix}\u0000${pin}`, 'utf8').digest('hex');
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
-
-const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-async function clickButton(app: App, text: string): Promise<void> {
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`//button[normalize-space(.)=${xpathText(text)}]`)), 20_000, `no button ${text}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
-async function clickCss(app: App, css: string): Promise<void> {
-  await (await app.waitFor(css)).click();
-}
-
-async function pressPin(app: App, pin: string): Promise<void> {
-  const keypad = await app.waitFor('[data-testid=keypad]');
-  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-}
-
-async function waitForText(app: App, css: string, expected: string | RegExp): Promise<string> {
-  let last = '';
-  // Read in the page in one step: React may replace the element between two driver calls.
-  await app.driver.wait(async () => {
-    last = await app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-    return typeof expected === 'string' ? last === expected : expected.test(last);
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
-}
-
 function opened(): string[] {
   return existsSync(openerLog) ? readFileSync(openerLog, 'utf8').split('\n').filter((l) => l !== '') : [];
 }
@@ -93,23 +51,6 @@ async function waitOpened(app: App, match: (line: string) => boolean, what: stri
   await app.driver.wait(async () => (hit = opened().find(match)) !== undefined, 20_000)
     .catch(() => assert.fail(`the opener never got ${what}; it got ${JSON.stringify(opened())}`));
   return hit as string;
-}
-
-/* What the signed-in screen offers: the sidebar's sections and pages, the page on screen, the highlighted entry. */
-async function layoutOf(app: App) {
-  return app.evaluate<{ sections: string[]; pages: string[]; shown: string | null; current: string | null }>(`
-    const bar = document.querySelector('[data-testid=sidebar]');
-    return {
-      sections: [...bar.querySelectorAll('nav > div > div:first-child')].map((e) => e.textContent),
-      pages: [...bar.querySelectorAll('button[data-page]')].map((e) => e.dataset.page),
-      shown: document.querySelector('main [data-page]')?.dataset.page ?? null,
-      current: bar.querySelector('[aria-current=page]')?.dataset.page ?? null,
-    };`);
-}
-
-async function signOut(app: App): Promise<void> {
-  await clickButton(app, 'خروج');
-  await app.waitFor('[data-testid=keypad]');
 }
 
 async function addUser(app: App, id: string, role: string, pin: string, extra: Record<string, unknown> = {}) {
@@ -190,7 +131,7 @@ describeApp('the application shell', (it) => {
 
     it('lays the signed-in screen out right to left in Cairo, nothing overlapping', async (app) => {
       await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
-      await waitForText(app, 'main h1', 'إعدادات التطبيق');
+      await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
       const shot = await app.screenshot('signed-in-layout');
       console.log(`signed-in layout: ${shot}`);
       const geometry = await app.evaluate<Record<string, unknown>>(`

@@ -261,6 +261,36 @@ TEST(ResetOwnerPin, RefusalsAndAMissingOwnerChangeNothing) {
   EXPECT_EQ(host.pins(), inactive);
 }
 
+TEST(ResetOwnerPin, APinAnotherActiveAccountSignsInWithIsRefusedBeforeAnyWrite) {
+  struct Case {
+    std::string pin;
+    bool refused;
+  } cases[] = {
+      {"old-r", true},                // another account's legacy plain PIN
+      {expected_hash("old-r"), true}, // the same, carried as its hash
+      {"old-s", true},                // the second active owner's
+      {"7777", true},                 // stored hashed on another account
+      {"old-g", false},               // only a deactivated account's
+      {"old-f", false},               // the owner's own current PIN
+  };
+  for (const Case& c : cases) {
+    UsersHost host;
+    raw_sql(host.db(), "INSERT INTO users (id, username, display_name, pin_hash, role, is_active, created_at, updated_at)"
+                       " VALUES ('blank', 'b', 'B', '', 'custom', 1, '2024-02-01T00:00:00Z', 'u'),"
+                       " ('hashed', 'h', 'H', '" + expected_hash("7777") + "', 'manager', 1, '2024-02-02T00:00:00Z', 'u')");
+    const std::string before = host.pins();
+    CommandResult r = host.reset(host.code_for(c.pin));
+    if (c.refused) {
+      ASSERT_FALSE(r.ok()) << c.pin;
+      EXPECT_EQ(r.error(), "رقم السر في الكود مستخدم لحساب نشط آخر") << c.pin;
+      EXPECT_EQ(host.pins(), before) << c.pin;
+    } else {
+      EXPECT_TRUE(r.ok()) << c.pin << ": " << r.error();
+      EXPECT_EQ(raw_value(host.db(), "SELECT pin_hash FROM users WHERE id = 'first'"), expected_hash(c.pin));
+    }
+  }
+}
+
 TEST(ResetOwnerPin, WithoutTheUsersTableTheEngineMessageIsTheAnswer) {
   HostFixture host;
   host.app.app_data = host.dir() / "app-data";

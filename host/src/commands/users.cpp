@@ -18,6 +18,8 @@
 **   PIN hash is stored as its hash, made exactly as the interface makes it
 **   (same prefix, a NUL, the PIN's UTF-8 bytes, SHA-256, lower-case hex).
 ** - The answer never carries the PIN.
+** - A PIN that another active account already signs in with is refused:
+**   PINs stay unique among active accounts.
 ** - The whole reset runs under the database lock.
 */
 #include "commands/users.hpp"
@@ -138,6 +140,38 @@ std::string random_suffix() {
 
 bool is_missing(const std::error_code& ec) { return ec == std::errc::no_such_file_or_directory; }
 
+constexpr const char* kNoOwner = "لا يوجد مستخدم مدير لتعيين رقم السر له";
+
+/* The id of the account a reset writes to, if there is one. */
+std::variant<std::optional<std::string>, std::string> oldest_active_owner(sqlite3* db) {
+  Statement st(db,
+               "SELECT id FROM users WHERE role = 'owner' AND is_active = 1 "
+               "ORDER BY created_at ASC LIMIT 1");
+  if (!st.prepared()) return st.error();
+  int rc = st.step();
+  if (rc == SQLITE_ROW) return std::optional<std::string>(st.text(0));
+  if (rc != SQLITE_DONE) return st.error();
+  return std::optional<std::string>();
+}
+
+/* Sign-in opens the first account whose PIN matches, so a PIN shared with
+** another active account would open the wrong one. Another account holds
+** it when its stored value is the same hash, or a legacy plain PIN whose
+** hash that is. */
+std::variant<bool, std::string> pin_taken_by_another(sqlite3* db, const std::string& owner_id,
+                                                     const std::string& stored) {
+  Statement st(db, "SELECT pin_hash FROM users WHERE is_active = 1 AND id <> ?1");
+  if (!st.prepared() || st.bind_text(1, owner_id) != SQLITE_OK) return st.error();
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    const std::string other = st.text(0);
+    if (other.empty()) continue;
+    if (other == stored || (!is_pin_hash(other) && hash_pin(other) == stored)) return true;
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  return false;
+}
+
 CommandResult run_get_device_code(ArgReader& a) {
   AppHandle* app = a.app();
   if (a.failed()) return CommandResult::failure(a.failure());
@@ -230,13 +264,20 @@ std::optional<std::string> apply_recovery_code(sqlite3* db, std::string_view cod
   if (auto* refusal = std::get_if<std::string>(&verified)) return *refusal;
   const std::string& pin = std::get<RecoveredPin>(verified).value;
   const std::string stored = is_pin_hash(pin) ? pin : hash_pin(pin);
+  auto owner = oldest_active_owner(db);
+  if (auto* e = std::get_if<std::string>(&owner)) return *e;
+  const auto& owner_id = std::get<std::optional<std::string>>(owner);
+  if (!owner_id) return kNoOwner;
+  auto taken = pin_taken_by_another(db, *owner_id, stored);
+  if (auto* e = std::get_if<std::string>(&taken)) return *e;
+  if (std::get<bool>(taken)) return "رقم السر في الكود مستخدم لحساب نشط آخر";
   Statement st(db,
                "UPDATE users SET pin_hash = ?1, updated_at = datetime('now')\n"
                "WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 "
                "ORDER BY created_at ASC LIMIT 1)");
   if (!st.prepared() || st.bind_text(1, stored) != SQLITE_OK || !run_statement(st))
     return st.error();
-  if (sqlite3_changes(db) == 0) return "لا يوجد مستخدم مدير لتعيين رقم السر له";
+  if (sqlite3_changes(db) == 0) return kNoOwner;
   return std::nullopt;
 }
 

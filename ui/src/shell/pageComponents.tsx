@@ -5,6 +5,8 @@
  */
 import type { ComponentType } from 'react';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
+import { SettingsPage } from '../settings/SettingsPage.tsx';
+import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
 import { pageIds, type PageId } from '../users/roles.ts';
 import { PagePlaceholder } from './PagePlaceholder.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
@@ -36,6 +38,8 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   hr_reports: HrReportsPage,
   barber_statement: BarberStatementPage,
   customers: CustomersPage,
+  activity: ActivityLogPage,
+  settings: SettingsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

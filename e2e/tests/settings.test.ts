@@ -1,0 +1,267 @@
+/*
+ * The settings page in the real window, as the owner uses it: the salon's
+ * details and backups, the working hours, the WhatsApp texts, the users
+ * with their roles, and the activity log seen by a custom user it grants.
+ *
+ * Native folder dialogs are answered through the test hook
+ * (KAVELO_DIALOG_ANSWER) and the system opener records its arguments
+ * (KAVELO_OPENER), so nothing leaves the test's folders.
+ */
+import assert from 'node:assert/strict';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+import { By, until } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import {
+  answer,
+  clickButton,
+  clickCss,
+  gone,
+  hashPin,
+  layoutOf,
+  pinConfig,
+  pressPin,
+  signInFirstOwner,
+  signOut,
+  storedSetting,
+  typeInto,
+  waitForText,
+} from '../pageActions.ts';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
+after(() => rmSync(work, { recursive: true, force: true }));
+const dialogAnswer = join(work, 'answer');
+const opener = join(work, 'opener.sh');
+writeFileSync(opener, '#!/bin/sh\nexit 0\n');
+chmodSync(opener, 0o755);
+
+/* One of the interface's own modules, bundled from source and run by the window's engine as `name`. */
+async function moduleSource(path: string, name: string): Promise<string> {
+  const bundled = await build({
+    entryPoints: [join(repo, 'ui', 'src', ...path.split('/'))],
+    bundle: true, write: false, format: 'iife', globalName: name, platform: 'browser',
+  });
+  return bundled.outputFiles[0]?.text ?? '';
+}
+
+async function resize(app: App, width: number, height: number): Promise<void> {
+  await app.driver.manage().window().setRect({ width, height });
+  await app.driver.wait(async () => (await app.driver.executeScript<number[]>('return [innerWidth, innerHeight];'))
+    .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
+}
+
+async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
+  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+    await resize(app, width, height);
+    console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
+  }
+  await resize(app, 1280, 800);
+}
+
+/* Nothing in the page wider than the window: a clipped card or dialog shows here. */
+async function overflowing(app: App): Promise<string[]> {
+  return app.evaluate<string[]>(`
+    return [...document.querySelectorAll('main *, [role=dialog] *')]
+      .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && (r.left < -1 || r.right > innerWidth + 1); })
+      .map((e) => e.tagName + ' ' + (e.textContent ?? '').slice(0, 40));`);
+}
+
+const escaped = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/* The page's status line, one block per line. */
+async function waitForStatus(app: App, text: string): Promise<void> {
+  await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
+}
+
+async function openSettings(app: App): Promise<void> {
+  await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
+  await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
+}
+
+/* The text of the open alert or confirmation, which is then accepted. */
+async function alertText(app: App): Promise<string> {
+  const alert = await app.driver.wait(until.alertIsPresent(), 20_000, 'no alert');
+  const text = await alert.getText();
+  await alert.accept();
+  return text;
+}
+
+describeApp('the settings page', (it) => {
+  it('keeps the salon details, the backup count and folder with their checks', async (app) => {
+    await signInFirstOwner(app);
+    await openSettings(app);
+    const titles = await app.evaluate<string[]>(`return [...document.querySelectorAll('main section > h2')].map((h) => h.innerText);`);
+    assert.deepEqual(titles, ['بيانات الصالون', 'تفضيلات العرض', 'أوقات دوام الصالون', 'نصوص رسائل الواتساب',
+                              'المستخدمون والصلاحيات', 'النسخ الاحتياطي', 'أماكن حفظ البيانات', 'المساعدة والتعلّم',
+                              'تحديثات التطبيق', 'حول التطبيق']);
+    await screenshotsAtBothSizes(app, 'settings-top');
+    assert.deepEqual(await overflowing(app), []);
+
+    await typeInto(app, '[data-field=salon_name]', 'صالون النخبة');
+    await typeInto(app, '[data-field=owner_mobile]', '0944 12a 456');
+    await typeInto(app, '[data-field=salon_phone]', '+963 (11) 234-5678');
+    await clickButton(app, 'حفظ بيانات الصالون');
+    await waitForStatus(app, 'رقم الموبايل غير صالح — استخدم أرقاماً ورموز الهاتف المعتادة فقط');
+    assert.equal(await storedSetting(app, 'salon_name'), 'كافيلو برو', 'nothing is written on a refusal');
+    await typeInto(app, '[data-field=owner_mobile]', '0944 123 456');
+    await clickButton(app, 'حفظ بيانات الصالون');
+    await waitForStatus(app, 'تم حفظ بيانات الصالون');
+    assert.deepEqual(
+      [await storedSetting(app, 'salon_name'), await storedSetting(app, 'owner_mobile'), await storedSetting(app, 'salon_phone')],
+      ['صالون النخبة', '0944 123 456', '+963 (11) 234-5678']);
+
+    await typeInto(app, '#auto-backup-count', '45');
+    await clickButton(app, 'حفظ');
+    await waitForStatus(app, 'تم الحفظ: سيحتفظ التطبيق بآخر 30 نسخ احتياطية تلقائية عند الخروج.');
+    assert.equal(await (await app.waitFor('#auto-backup-count')).getAttribute('value'), '30');
+    assert.equal(await storedSetting(app, 'auto_backup_count'), '30');
+
+    const before = JSON.parse(String(answer(await app.invoke('get_data_paths')))) as { db_path: string };
+    assert.ok(before.db_path.startsWith(app.dataHome), before.db_path);
+    await waitForText(app, '[data-testid=data-locations]', new RegExp(escaped(before.db_path)));
+    const folder = join(work, 'نسخ الصالون');
+    writeFileSync(dialogAnswer, folder);
+    await clickButton(app, '🔀 تغيير المجلد');
+    await waitForStatus(app, `تم تغيير مجلد النسخ الاحتياطي التلقائي إلى:\n${folder}`);
+    const after = JSON.parse(String(answer(await app.invoke('get_data_paths')))) as { backup_dir: string };
+    assert.equal(after.backup_dir, folder);
+    await waitForText(app, '[data-testid=data-locations]', new RegExp(folder));
+  });
+
+  it('saves a closed Friday, which the booking rule then reads as closed', async (app) => {
+    const friday = '[data-testid=working-hours] [data-day="5"]';
+    await clickCss(app, `${friday} button`);
+    await waitForText(app, '[data-testid=working-hours] [role=status]', 'تم نسخ دوام الجمعة إلى كل الأيام — راجع ثم احفظ.');
+    await clickButton(app, 'إعادة إلى الافتراضي');
+    await clickCss(app, `${friday} input[type=checkbox]`);
+    assert.equal(await (await app.waitFor(`${friday} input[aria-label="وقت فتح الجمعة"]`)).isEnabled(), false);
+    await clickButton(app, 'حفظ أوقات الدوام');
+    await waitForText(app, '[data-testid=working-hours] [role=status]', 'تم حفظ أوقات الدوام ✓');
+    const stored = JSON.parse(String(await storedSetting(app, 'salon_working_hours'))) as Array<{ closed: boolean }>;
+    assert.deepEqual(stored.map((d) => d.closed), [false, false, false, false, false, true, false]);
+
+    const hours = await moduleSource('store/workingHours.ts', 'hours');
+    const days = await app.evaluate<boolean[]>(`${hours}
+      return ['2026-12-18', '2026-12-19'].map((date) => hours.workingHoursFor(arguments[0], date).closed);`, stored);
+    assert.deepEqual(days, [true, false], 'a Friday is closed, the Saturday after is open');
+  });
+
+  it('shows a template edit in the live preview and in the reminder link', async (app) => {
+    const editor = '[data-template=reminder]';
+    const save = async () => app.driver.findElement(By.xpath(`//*[@data-template='reminder']//button[normalize-space(.)='حفظ النص']`));
+    assert.equal(await (await save()).isEnabled(), false, 'nothing to save right after opening');
+    await typeInto(app, `${editor} textarea`, 'أهلاً  — موعدك {الوقت} في {اسم الصالون}');
+    // A chip goes where the caret is: just after "أهلاً ".
+    await app.evaluate(`document.querySelector(arguments[0]).setSelectionRange(6, 6);`, `${editor} textarea`);
+    await clickCss(app, `${editor} [data-token=customer_name]`);
+    const typed = 'أهلاً {اسم الزبون} — موعدك {الوقت} في {اسم الصالون}';
+    assert.equal(await (await app.waitFor(`${editor} textarea`)).getAttribute('value'), typed);
+    await waitForText(app, `${editor} [data-testid=template-preview]`, 'أهلاً أحمد العلي — موعدك 18:00 في صالون النخبة');
+    await clickButton(app, 'حفظ النص');
+    await waitForText(app, `${editor} h3 + span`, '✓ محفوظة');
+    assert.equal(await (await save()).isEnabled(), false);
+    assert.equal(await storedSetting(app, 'wa_template_reminder'), typed);
+    await screenshotsAtBothSizes(app, 'settings-templates');
+
+    const wa = await moduleSource('customers/whatsapp.ts', 'wa');
+    const link = await app.evaluate<string>(`${wa}
+      const text = wa.renderWaTemplate(arguments[0], { customerName: 'سمير', time: '10:30', salonName: 'صالون النخبة' });
+      return wa.whatsappAppLink('0944 123 456', text);`, typed);
+    assert.equal(link, `whatsapp://send?phone=963944123456&text=${encodeURIComponent('أهلاً سمير — موعدك 10:30 في صالون النخبة')}`);
+  });
+
+  it('adds a custom user with two pages, and keeps the last owner an owner', async (app) => {
+    // Old log entries for the log test, read into the store when the user is added.
+    for (const [n, entity] of ['customer', 'payable', 'customer'].entries()) {
+      answer(await app.invoke('insert_row', { collection: 'activity_log', json: JSON.stringify({
+        id: `old-${n}`, action: n === 1 ? 'add' : 'delete', entity_type: entity, details: `قديم ${n}`,
+        created_at: `2020-01-0${n + 1}T10:00:00.000Z` }) }));
+    }
+    // A deactivated account holding the owner's PIN, which may therefore not come back.
+    answer(await app.invoke('insert_row', { collection: 'users', json: JSON.stringify({
+      id: 'old-cashier', username: 'cashier', display_name: 'أمين الصندوق', pin_hash: hashPin(pinConfig.defaultPin),
+      role: 'reception', is_active: 0, created_at: '2021-01-01T00:00:00.000Z' }) }));
+    await clickButton(app, '+ إضافة مستخدم');
+    await app.waitFor('[data-testid=user-form]');
+    await typeInto(app, '[data-field=display_name]', 'ليلى');
+    await typeInto(app, '[data-field=username]', 'laila');
+    await clickCss(app, '[data-testid=user-form] [data-role=custom]');
+    await clickCss(app, '[data-page-choice=reports]');
+    await clickCss(app, '[data-page-choice=activity]');
+    await waitForText(app, '[data-testid=custom-pages] span', 'أقسام المستخدم المخصص (2 مختار)');
+    await typeInto(app, '[data-field=pin]', '25a80');
+    assert.equal(await (await app.waitFor('[data-field=pin]')).getAttribute('value'), '2580');
+    await screenshotsAtBothSizes(app, 'user-form');
+    assert.deepEqual(await overflowing(app), []);
+    await clickButton(app, 'إضافة المستخدم');
+    await gone(app, '[data-testid=user-form]');
+
+    const users = JSON.parse(String(answer(await app.invoke('get_all', { collection: 'users' })))) as Array<Record<string, unknown>>;
+    const laila = users.find((u) => u.username === 'laila');
+    assert.ok(laila, 'the account is stored');
+    assert.equal(laila.pin_hash, hashPin('2580'), 'the PIN is stored as its hash');
+    assert.deepEqual([laila.role, JSON.parse(String(laila.allowed_pages))], ['custom', ['dashboard', 'reports', 'activity']]);
+    await waitForText(app, `[data-user="${String(laila.id)}"]`, /ليلى\s*مخصص[^]*@laila · نشط/);
+
+    const owner = users.find((u) => u.role === 'owner');
+    assert.ok(owner);
+    const ownerRow = `[data-user="${String(owner.id)}"]`;
+    await clickCss(app, `${ownerRow} button:nth-of-type(1)`);
+    await clickCss(app, '[data-testid=user-form] [data-role=manager]');
+    await clickButton(app, 'حفظ التعديلات');
+    await waitForText(app, '[data-testid=user-form] [role=alert]', 'لا يمكن تغيير دور آخر مالك نشط في النظام.');
+    await clickCss(app, '[role=dialog] h2 + button');
+    await gone(app, '[data-testid=user-form]');
+    const ownerNow = JSON.parse(String(answer(await app.invoke('get_by_id', { collection: 'users', id: owner.id })))) as Record<string, unknown>;
+    assert.equal(ownerNow.role, 'owner', 'nothing written');
+
+    await clickCss(app, `${ownerRow} button:nth-of-type(2)`);
+    assert.equal(await alertText(app), 'لا يمكنك تعطيل حسابك الحالي.');
+    await clickCss(app, '[data-user=old-cashier] button:nth-of-type(2)');
+    assert.equal(await alertText(app), 'لا يمكن تفعيل هذا الحساب: رقمه السري مستخدم لحساب نشط آخر — غيّر رقمه السري أولاً.');
+    await waitForText(app, '[data-user=old-cashier]', /@cashier · معطّل/);
+
+    const lailaRow = `[data-user="${String(laila.id)}"]`;
+    await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
+    assert.equal(await alertText(app), 'تعطيل المستخدم "ليلى"؟ لن يتمكن من تسجيل الدخول.');
+    await waitForText(app, lailaRow, /@laila · معطّل/);
+    await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
+    await waitForText(app, lailaRow, /@laila · نشط/);
+
+    await signOut(app);
+    await pressPin(app, '2580');
+    await app.waitFor('[data-testid=sidebar]');
+    const layout = await layoutOf(app);
+    assert.deepEqual(layout.pages, ['dashboard', 'reports', 'activity']);
+  });
+
+  it('lists, filters and purges the activity log for the user granted it', async (app) => {
+    await clickCss(app, '[data-testid=sidebar] button[data-page=activity]');
+    await waitForText(app, 'main h1', 'سجل العمليات');
+    const total = Number((await waitForText(app, '[data-testid=activity-count]', /^\d+ عملية مسجلة$/)).split(' ')[0]);
+    assert.ok(total >= 5, `${total} entries`);
+    const options = await app.evaluate<string[]>(`return [...document.querySelectorAll('[data-testid=activity-kind] option')].map((o) => o.textContent);`);
+    assert.deepEqual(options.slice(0, 1), ['كل الأنواع']);
+    assert.ok(options.includes('payable') && options.includes('زبون') && options.includes('مستخدم'), options.join(', '));
+    await (await app.waitFor('[data-testid=activity-kind]')).findElement(By.css('option[value=customer]')).click();
+    await waitForText(app, '[data-testid=activity-count]', '2 عملية مسجلة');
+    await waitForText(app, '[data-testid=activity-list] li:first-child', /^حذف\s*زبون — قديم 2\s*النظام\s*03\/01\/2020 \d\d:\d\d\s*$/);
+
+    await clickButton(app, '🧹 تنظيف السجل');
+    await waitForText(app, '[data-testid=purge-preview]', `سيُحذف 3 عملية، ويبقى ${total - 3} عملية حديثة.`);
+    await screenshotsAtBothSizes(app, 'activity-purge');
+    await clickButton(app, 'حذف العمليات القديمة');
+    await gone(app, '[data-testid=purge-dialog]');
+    await waitForText(app, '[data-testid=purge-result]', 'حُذفت 3 عملية أقدم من أسبوع');
+    // The purged kind is gone from the filter, which falls back to every kind.
+    await waitForText(app, '[data-testid=activity-count]', `${total - 2} عملية مسجلة`);
+    await waitForText(app, '[data-testid=activity-list] li:first-child', /^حذف\s*النظام — تنظيف سجل العمليات: حذف 3 عملية أقدم من 7 يوماً\s*ليلى/);
+    await screenshotsAtBothSizes(app, 'activity-page');
+    assert.deepEqual(await overflowing(app), []);
+  });
+}, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, KAVELO_OPENER: opener } });

@@ -1,0 +1,49 @@
+/* How many automatic exit backups are kept, stored straight through the storage adapter. */
+import { useEffect, useState } from 'react';
+import { useAppStore } from '../store/index.ts';
+import { errorText } from '../customers/customerList.ts';
+import { plainButton, SettingsCard, textField } from './SettingsCard.tsx';
+import { backupCountFrom, defaultBackupCount } from './settingsRules.ts';
+import type { ShowStatus } from './status.ts';
+
+export function AutoBackupCard({ onStatus }: { readonly onStatus: ShowStatus }) {
+  const adapter = useAppStore((s) => s.adapter);
+  const [count, setCount] = useState(String(defaultBackupCount));
+
+  useEffect(() => {
+    let live = true;
+    adapter.getSetting('auto_backup_count').then(
+      (stored) => live && stored !== null && stored !== '' && setCount(stored),
+      () => undefined, // the field keeps its default
+    );
+    return () => {
+      live = false;
+    };
+  }, [adapter]);
+
+  const save = async () => {
+    const n = backupCountFrom(count);
+    setCount(String(n));
+    try {
+      await adapter.setSetting('auto_backup_count', String(n));
+      onStatus('ok', `تم الحفظ: سيحتفظ التطبيق بآخر ${n} نسخ احتياطية تلقائية عند الخروج.`);
+    } catch (failure) {
+      onStatus('err', `تعذّر حفظ عدد النسخ: ${errorText(failure)}`);
+    }
+  };
+
+  return (
+    <SettingsCard title="النسخ الاحتياطي" testId="backup-card">
+      <h3 className="font-bold">النسخ الاحتياطي التلقائي عند الخروج</h3>
+      <p className="text-sm text-gray-600">
+        عند إغلاق التطبيق تُحفظ تلقائياً نسخة احتياطية في مجلد النسخ الاحتياطي (الافتراضي: مجلد Backups الخاص بالتطبيق — يمكن تغييره من بطاقة «أماكن حفظ البيانات» أدناه)، ويحتفظ التطبيق بآخر عدد محدد من النسخ فقط (النسخ الأقدم تُحذف تلقائياً).
+      </p>
+      <div className="flex flex-wrap items-center gap-2">
+        <label htmlFor="auto-backup-count" className="text-sm font-bold">عدد النسخ المحتفظ بها (3–30):</label>
+        <input id="auto-backup-count" type="number" min={3} max={30} value={count} onChange={(e) => setCount(e.target.value)}
+               className={`${textField} w-24`} dir="ltr" />
+        <button type="button" className={plainButton} onClick={() => void save()}>حفظ</button>
+      </div>
+    </SettingsCard>
+  );
+}

@@ -1,0 +1,74 @@
+/*
+ * The settings page, owners only: one card per concern, top to bottom, with
+ * a shared status line for what the cards report and one busy flag that
+ * keeps the page's long file actions from overlapping.
+ */
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { WaTemplatesSection } from '../customers/WaTemplatesSection.tsx';
+import { HelpButton } from '../shell/HelpButton.tsx';
+import { useAppStore } from '../store/index.ts';
+import { UsersPanel } from '../users/UsersPanel.tsx';
+import { AboutCard, HelpCard, UpdatesCard } from './AppCards.tsx';
+import { AutoBackupCard } from './AutoBackupCard.tsx';
+import { DataLocationsCard } from './DataLocationsCard.tsx';
+import { DisplayPreferencesCard } from './DisplayPreferencesCard.tsx';
+import { SalonDetailsCard } from './SalonDetailsCard.tsx';
+import type { ShowStatus, StatusKind } from './status.ts';
+import { WorkingHoursEditor } from './WorkingHoursEditor.tsx';
+
+const statusMs = 8000;
+
+function useStatusLine(): [{ kind: StatusKind; text: string } | null, ShowStatus] {
+  const [status, setStatus] = useState<{ kind: StatusKind; text: string } | null>(null);
+  const timer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(timer.current), []);
+  const show = useCallback<ShowStatus>((kind, text) => {
+    window.clearTimeout(timer.current);
+    setStatus({ kind, text });
+    timer.current = window.setTimeout(() => setStatus(null), statusMs);
+  }, []);
+  return [status, show];
+}
+
+export function SettingsPage() {
+  const isOwner = useAppStore((s) => s.currentUser?.role === 'owner');
+  const [status, showStatus] = useStatusLine();
+  const [busy, setBusy] = useState(false);
+
+  const runBusy = useCallback(async (work: () => Promise<void>) => {
+    setBusy(true);
+    try {
+      await work();
+    } finally {
+      setBusy(false);
+    }
+  }, []);
+
+  return (
+    <section className="mx-auto max-w-4xl space-y-5 p-6" data-page="settings">
+      <div className="flex items-center gap-2">
+        <h1 className="text-2xl font-bold text-slate-800">إعدادات التطبيق والنسخ الاحتياطي</h1>
+        <HelpButton pageKey="settings" sectionLabel="إعدادات التطبيق" />
+      </div>
+      {status !== null && (
+        <p role="status" data-testid="settings-status"
+           className={`rounded-lg p-3 text-sm font-bold ${
+             status.kind === 'ok' ? 'bg-green-50 text-green-800' : 'bg-red-50 text-red-700'
+           }`}>
+          {/* One line each, its direction its own: a folder path reads left to right. */}
+          {status.text.split('\n').map((line, i) => <span key={i} dir="auto" className="block">{line}</span>)}
+        </p>
+      )}
+      <SalonDetailsCard onStatus={showStatus} />
+      <DisplayPreferencesCard onStatus={showStatus} />
+      <WorkingHoursEditor />
+      <WaTemplatesSection />
+      {isOwner && <UsersPanel />}
+      <AutoBackupCard onStatus={showStatus} />
+      <DataLocationsCard onStatus={showStatus} busy={busy} runBusy={runBusy} />
+      <HelpCard />
+      <UpdatesCard />
+      <AboutCard />
+    </section>
+  );
+}
