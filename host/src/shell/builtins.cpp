@@ -145,14 +145,17 @@ static void deliver_later(const BuiltinScope& scope, json payload) {
 }
 
 /* Downloads, verifies and installs the offered release over the running
-** program file, reporting progress as "updater:download" events. */
-static void install_update_async(const BuiltinScope& scope, const Responder& answer) {
+** program file, reporting progress as "updater:download" events. The page
+** names the version it showed, so a newer check cannot swap what it installs. */
+static void install_update_async(const BuiltinScope& scope, const json& args, const Responder& answer) {
   std::optional<ReleaseInfo> release;
   {
     std::lock_guard lock(offered_lock);
     release = offered;
   }
-  if (!release) return answer.answer(CommandResult::failure("no update has been offered to install"));
+  auto version = args.is_object() ? args.find("version") : args.end();
+  if (!release || version == args.end() || *version != release->version)
+    return answer.answer(CommandResult::failure("this version has not been offered to install"));
   auto program = running_program_path();
   if (!program) return answer.answer(CommandResult::failure("the running program file cannot be found"));
   if (installing.exchange(true)) return answer.answer(CommandResult::failure("an update is already being installed"));
@@ -176,7 +179,7 @@ void call_builtin(BuiltinScope& scope, const std::string& window_label, const st
                   const json& args, const Responder& answer) {
   if (!scope.context->grants.allows(name, window_label)) return answer.answer(CommandResult::failure(kBuiltinRefused));
   if (name == "shell:updater.check") return check_for_update_async(*scope.context, answer);
-  if (name == "shell:updater.download_and_install") return install_update_async(scope, answer);
+  if (name == "shell:updater.download_and_install") return install_update_async(scope, args, answer);
   auto r = run_builtin(scope, name, args);
   answer.answer(r ? std::move(*r) : CommandResult::failure(kBuiltinRefused));
 }

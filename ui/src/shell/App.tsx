@@ -14,6 +14,8 @@ import { OnboardingTour } from './OnboardingTour.tsx';
 import { pageComponents } from './pageComponents.tsx';
 import { Sidebar } from './Sidebar.tsx';
 import { SplashScreen } from './SplashScreen.tsx';
+import { UpdateBanner } from './UpdateBanner.tsx';
+import { UpdateDialog } from './UpdateDialog.tsx';
 
 const splashMinimumMs = 3000;
 
@@ -23,6 +25,7 @@ function Layout() {
   const onboardingOpen = useAppStore((s) => s.onboardingOpen);
   const demoOfferOpen = useAppStore((s) => s.demoOfferOpen);
   const finishOnboarding = useAppStore((s) => s.finishOnboarding);
+  const updateOpen = useAppStore((s) => s.updateOpen);
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : 'dashboard';
   const Page = pageComponents[shown];
 
@@ -31,11 +34,13 @@ function Layout() {
       <Sidebar />
       <div className="app-column flex min-w-0 flex-1 flex-col">
         <Header />
+        <UpdateBanner />
         <main className="app-main flex-1 overflow-y-auto">
           <Page />
         </main>
       </div>
       {onboardingOpen && !demoOfferOpen && <OnboardingTour onFinish={() => void finishOnboarding()} />}
+      {updateOpen && <UpdateDialog />}
     </div>
   );
 }

@@ -8,8 +8,17 @@
 /** Arguments of a host command, by name; the bridge sends them as JSON. */
 export type HostArgs = Readonly<Record<string, unknown>>;
 
+/** An event the shell delivers to the page. */
+export interface HostEvent {
+  readonly event: string;
+  readonly payload: unknown;
+}
+
 export interface HostBridge {
   invoke(name: string, args?: HostArgs): Promise<unknown>;
+  /** The shell has them; stand-ins of the bridge in tests may not. */
+  listen?(event: string, callback: (event: HostEvent) => void): Promise<number>;
+  unlisten?(event: string, id: number): Promise<void>;
 }
 
 declare global {
@@ -32,4 +41,16 @@ export function callHostCommand(name: string, args: HostArgs = {}): Promise<unkn
     return Promise.reject(new Error(`No desktop shell to run the host command ${name}`));
   }
   return bridge.invoke(name, args);
+}
+
+/**
+ * Receives the shell's events of one name until the returned function is
+ * called. Outside the shell it fails like a command.
+ */
+export async function listenHostEvent(name: string, callback: (event: HostEvent) => void): Promise<() => Promise<void>> {
+  const bridge = typeof window === 'undefined' ? undefined : window.hostBridge;
+  const { listen, unlisten } = bridge ?? {};
+  if (listen === undefined || unlisten === undefined) throw new Error(`No desktop shell to listen for ${name}`);
+  const id = await listen(name, callback);
+  return () => unlisten(name, id);
 }
