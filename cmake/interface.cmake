@@ -13,7 +13,8 @@ endif()
 
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS ${UI_DIR}/src/*)
 set(UI_INPUTS ${UI_SOURCES} ${UI_DIR}/index.html ${UI_DIR}/package.json ${UI_DIR}/package-lock.json
-    ${UI_DIR}/vite.config.ts ${UI_DIR}/tsconfig.json ${CMAKE_SOURCE_DIR}/config/pin.json)
+    ${UI_DIR}/vite.config.ts ${UI_DIR}/tsconfig.json ${CMAKE_SOURCE_DIR}/config/pin.json
+    ${CMAKE_SOURCE_DIR}/config/maker.json)
 
 add_custom_command(
   OUTPUT ${UI_DIST}/index.html

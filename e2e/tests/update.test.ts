@@ -1,6 +1,8 @@
 /*
- * The update flow in the real window: a newer release served on the
- * loopback update endpoint is offered in the banner, a tampered package is
+ * What the shell shows of the maker in the real window: the product
+ * catalogue from its cache or built in (the maker's site cannot be reached
+ * here), the news and the about dialog. Then the update flow: a newer
+ * release served on the loopback update endpoint is offered in the banner, a tampered package is
  * refused with the program file unchanged, and the signed one is downloaded
  * to 100 %, installed over the program and started again.
  *
@@ -12,8 +14,9 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { after, describe } from 'node:test';
+import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { clickButton, signInPrepared, waitForText, pinConfig } from '../pageActions.ts';
+import { answer, clickButton, gone, openPage, pinConfig, signInPrepared, waitForText } from '../pageActions.ts';
 import { signUpdate, testUpdatePublicKey } from '../updateSigning.ts';
 
 const releasePath = '/kavelopro/latest.json';
@@ -86,7 +89,7 @@ function processesRunning(path: string): number[] {
 
 const testKeyProgram = process.env['KAVELO_E2E_TESTKEY_PROGRAM'];
 if (testKeyProgram === undefined) {
-  describe('installing an update', { skip: `KAVELO_E2E_TESTKEY_PROGRAM is not set (a build with KAVELO_UPDATE_PUBKEY=${testUpdatePublicKey})` }, () => undefined);
+  describe('the maker\'s catalogue, news and about, and installing an update', { skip: `KAVELO_E2E_TESTKEY_PROGRAM is not set (a build with KAVELO_UPDATE_PUBKEY=${testUpdatePublicKey})` }, () => undefined);
 } else {
   const program = readFileSync(testKeyProgram);
   // Trailing bytes leave the program runnable and make the new file tell itself apart.
@@ -107,11 +110,42 @@ if (testKeyProgram === undefined) {
       if (window.__updateSeen.at(-1) !== text) window.__updateSeen.push(text);
     }).observe(document.body, { subtree: true, childList: true, characterData: true });`);
 
-  describeApp('installing an update', (it) => {
-    it('offers the newer release in the banner and refuses a tampered package', async (app) => {
+  const cardNames = (app: App) => app.evaluate<string[]>(
+    "return [...document.querySelectorAll('[data-testid=product-card] h3')].map((h) => h.innerText);");
+
+  describeApp('the maker\'s catalogue, news and about, and installing an update', (it) => {
+    it('shows the catalogue built in or from its cache, the news and the about dialog', async (app) => {
       await signInPrepared(app, pinConfig.defaultPin, async () => {
         await app.invoke('set_setting', { key: 'update_last_check', value: '0' });
       });
+      await clickButton(app, 'استعرض منتجاتنا');
+      await waitForText(app, '[data-testid=catalogue-status]', 'قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع دلمارش سوفت');
+      assert.deepEqual((await cardNames(app))[0], 'كافيلو برو — Kavelo Pro');
+      assert.equal((await cardNames(app)).length, 4);
+      await app.screenshot('catalogue built in');
+      await clickButton(app, '✕', 'catalogue-dialog');
+
+      const manifest = { version: 2, products: [{ nameAr: 'كافيلو برو', nameEn: 'Kavelo Pro' }, { nameAr: 'دفتر', nameEn: 'Ledger', badge: 'new' }] };
+      answer(await app.invoke('save_products_cache', { json: JSON.stringify({ fetchedAt: '2026-11-20T10:00:00', manifest }) }));
+      await clickButton(app, 'استعرض منتجاتنا');
+      await waitForText(app, '[data-testid=catalogue-status]', 'تعذّر الاتصال الآن — تُعرض آخر نسخة محفوظة (20-11-2026)');
+      assert.deepEqual(await cardNames(app), ['كافيلو برو — Kavelo Pro', 'دفتر — Ledger']);
+      await clickButton(app, '✕', 'catalogue-dialog');
+
+      await (await app.driver.findElement(By.xpath("//aside//button[contains(., 'الأخبار والعروض')]"))).click();
+      await waitForText(app, '[data-testid=news-dialog] p.font-bold', 'لا توجد أخبار حالياً');
+      await app.screenshot('news');
+      await clickButton(app, '✕', 'news-dialog');
+
+      await openPage(app, 'settings');
+      await clickButton(app, 'ℹ️ عن كافيلو برو وتارنويك سوفت');
+      await waitForText(app, '[data-testid=about-dialog]', /كافيلو برو 2026 — Kavelo Pro 2026[\s\S]*الإصدار 2\.0\.0[\s\S]*الموقع/);
+      await app.screenshot('about');
+      await clickButton(app, 'إغلاق', 'about-dialog');
+      await gone(app, '[data-testid=about-dialog]');
+    });
+
+    it('offers the newer release in the banner and refuses a tampered package', async (app) => {
       await waitForText(app, '[data-testid=update-banner] span', '✨ يتوفر إصدار جديد من كافيلو برو: 2.1.0');
       await app.screenshot('update banner');
       await clickButton(app, 'التفاصيل والتثبيت');

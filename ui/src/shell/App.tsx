@@ -10,8 +10,10 @@ import { LoginScreen } from '../users/LoginScreen.tsx';
 import { canAccessPage, isPageId } from '../users/roles.ts';
 import { DemoOfferDialog } from './DemoOfferDialog.tsx';
 import { Header } from './Header.tsx';
+import { NewsDialog } from './NewsDialog.tsx';
 import { OnboardingTour } from './OnboardingTour.tsx';
 import { pageComponents } from './pageComponents.tsx';
+import { scheduleCatalogueRefresh } from './productCatalogue.ts';
 import { Sidebar } from './Sidebar.tsx';
 import { SplashScreen } from './SplashScreen.tsx';
 import { UpdateBanner } from './UpdateBanner.tsx';
@@ -26,6 +28,7 @@ function Layout() {
   const demoOfferOpen = useAppStore((s) => s.demoOfferOpen);
   const finishOnboarding = useAppStore((s) => s.finishOnboarding);
   const updateOpen = useAppStore((s) => s.updateOpen);
+  const newsOpen = useAppStore((s) => s.newsOpen);
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : 'dashboard';
   const Page = pageComponents[shown];
 
@@ -41,6 +44,7 @@ function Layout() {
       </div>
       {onboardingOpen && !demoOfferOpen && <OnboardingTour onFinish={() => void finishOnboarding()} />}
       {updateOpen && <UpdateDialog />}
+      {newsOpen && <NewsDialog />}
     </div>
   );
 }
@@ -68,6 +72,7 @@ export function App() {
 
   useEffect(() => {
     if (userId === null) return;
+    scheduleCatalogueRefresh();
     const { adapter, openOnboarding } = useAppStore.getState();
     adapter.getSetting('onboarding_done').then(
       (value) => value !== '1' && openOnboarding(),
