@@ -1,27 +1,12 @@
 /*
  * What a person does on the page, for the window tests: sign in, press a
- * button by its text, type PINs on the keypad, read an element's text, sign
- * out, read what the sidebar offers, and answer a native dialog through the
- * KAVELO_DIALOG_ANSWER hook.
+ * button by its text, read an element's text, and answer a native dialog
+ * through the KAVELO_DIALOG_ANSWER hook.
  */
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { By, until } from 'selenium-webdriver';
-import type { App, BridgeOutcome } from './harness.ts';
-
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-export const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { prefix: string; defaultPin: string };
-
-export const hashPin = (pin: string): string =>
-  createHash('sha256').update(`${pinConfig.prefix}\u0000${pin}`, 'utf8').digest('hex');
-
-export function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
+import type { App } from './harness.ts';
 
 const waitMs = 20_000;
 
@@ -101,46 +86,4 @@ export async function answerDialog(hook: string, path: string | null): Promise<R
   writeFileSync(`${hook}.tmp`, path ?? '');
   renameSync(`${hook}.tmp`, hook);
   return asked;
-}
-
-export async function clickCss(app: App, css: string): Promise<void> {
-  await (await app.waitFor(css)).click();
-}
-
-export async function pressPin(app: App, pin: string): Promise<void> {
-  const keypad = await app.waitFor('[data-testid=keypad]');
-  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
-}
-
-/* What the signed-in screen offers: the sidebar's sections and pages, the page on screen, the highlighted entry. */
-export async function layoutOf(app: App) {
-  return app.evaluate<{ sections: string[]; pages: string[]; shown: string | null; current: string | null }>(`
-    const bar = document.querySelector('[data-testid=sidebar]');
-    return {
-      sections: [...bar.querySelectorAll('nav > div > div:first-child')].map((e) => e.textContent),
-      pages: [...bar.querySelectorAll('button[data-page]')].map((e) => e.dataset.page),
-      shown: document.querySelector('main [data-page]')?.dataset.page ?? null,
-      current: bar.querySelector('[aria-current=page]')?.dataset.page ?? null,
-    };`);
-}
-
-export async function signOut(app: App): Promise<void> {
-  await clickButton(app, 'خروج');
-  await app.waitFor('[data-testid=keypad]');
-}
-
-
-/* The seeded owner's first sign-in: the default PIN, an empty salon, the tour skipped. */
-export async function signInFirstOwner(app: App): Promise<void> {
-  await pressPin(app, pinConfig.defaultPin);
-  await clickButton(app, 'البدء بقاعدة فارغة');
-  await gone(app, '[data-testid=demo-offer]');
-  await app.waitFor('[data-testid=onboarding]');
-  await clickButton(app, 'تخطي الجولة ←');
-  await gone(app, '[data-testid=onboarding]');
-}
-
-/* A setting as stored: get_setting answers JSON text, null for a missing key. */
-export async function storedSetting(app: App, key: string): Promise<unknown> {
-  return JSON.parse(String(answer(await app.invoke('get_setting', { key }))));
 }

@@ -8,46 +8,29 @@
  * (KAVELO_OPENER), so nothing leaves the test's folders.
  */
 import assert from 'node:assert/strict';
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import { By, until } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
 import {
   answer,
   clickButton,
-  clickCss,
   gone,
   hashPin,
-  layoutOf,
   pinConfig,
-  pressPin,
-  signInFirstOwner,
-  signOut,
-  storedSetting,
+  recordingOpener,
+  signIn,
   typeInto,
   waitForText,
-} from '../pageActions.ts';
+  windowSizes,
+} from '../steps.ts';
 
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
 after(() => rmSync(work, { recursive: true, force: true }));
 const dialogAnswer = join(work, 'answer');
-const opener = join(work, 'opener.sh');
-writeFileSync(opener, '#!/bin/sh\nexit 0\n');
-chmodSync(opener, 0o755);
-
-/* One of the interface's own modules, bundled from source and run by the window's engine as `name`. */
-async function moduleSource(path: string, name: string): Promise<string> {
-  const bundled = await build({
-    entryPoints: [join(repo, 'ui', 'src', ...path.split('/'))],
-    bundle: true, write: false, format: 'iife', globalName: name, platform: 'browser',
-  });
-  return bundled.outputFiles[0]?.text ?? '';
-}
+const opener = recordingOpener();
 
 async function resize(app: App, width: number, height: number): Promise<void> {
   await app.driver.manage().window().setRect({ width, height });
@@ -56,7 +39,7 @@ async function resize(app: App, width: number, height: number): Promise<void> {
 }
 
 async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
+  for (const [width, height] of windowSizes) {
     await resize(app, width, height);
     console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
   }
@@ -78,6 +61,20 @@ async function waitForStatus(app: App, text: string): Promise<void> {
   await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
 }
 
+async function clickCss(app: App, css: string): Promise<void> {
+  await (await app.waitFor(css)).click();
+}
+
+/* A setting as stored: get_setting answers JSON text, null for a missing key. */
+async function storedSetting(app: App, key: string): Promise<unknown> {
+  return JSON.parse(String(answer(await app.invoke('get_setting', { key }))));
+}
+
+async function signInAgain(app: App, pin: string): Promise<void> {
+  await clickButton(app, 'خروج');
+  await signIn(app, pin);
+}
+
 async function openSettings(app: App): Promise<void> {
   await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
   await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
@@ -93,7 +90,7 @@ async function alertText(app: App): Promise<string> {
 
 describeApp('the settings page', (it) => {
   it('keeps the salon details, the backup count and folder with their checks', async (app) => {
-    await signInFirstOwner(app);
+    await signIn(app);
     await openSettings(app);
     const titles = await app.evaluate<string[]>(`return [...document.querySelectorAll('main section > h2')].map((h) => h.innerText);`);
     assert.deepEqual(titles, ['بيانات الصالون', 'تفضيلات العرض', 'أوقات دوام الصالون', 'نصوص رسائل الواتساب',
@@ -133,7 +130,7 @@ describeApp('the settings page', (it) => {
     await waitForText(app, '[data-testid=data-locations]', new RegExp(folder));
   });
 
-  it('saves a closed Friday, which the booking rule then reads as closed', async (app) => {
+  it('saves a closed Friday, and a Friday booking then warns that the day is closed', async (app) => {
     const friday = '[data-testid=working-hours] [data-day="5"]';
     await clickCss(app, `${friday} button`);
     await waitForText(app, '[data-testid=working-hours] [role=status]', 'تم نسخ دوام الجمعة إلى كل الأيام — راجع ثم احفظ.');
@@ -145,13 +142,28 @@ describeApp('the settings page', (it) => {
     const stored = JSON.parse(String(await storedSetting(app, 'salon_working_hours'))) as Array<{ closed: boolean }>;
     assert.deepEqual(stored.map((d) => d.closed), [false, false, false, false, false, true, false]);
 
-    const hours = await moduleSource('store/workingHours.ts', 'hours');
-    const days = await app.evaluate<boolean[]>(`${hours}
-      return ['2026-12-18', '2026-12-19'].map((date) => hours.workingHoursFor(arguments[0], date).closed);`, stored);
-    assert.deepEqual(days, [true, false], 'a Friday is closed, the Saturday after is open');
+    // A booking on a Friday warns and stays possible; the Saturday after does not warn.
+    const day = await app.waitFor('[data-testid=date-navigator] input');
+    await day.clear();
+    await day.sendKeys('18/12/2026');
+    await clickButton(app, '+ حجز جديد');
+    const closedWarning = '⚠️ هذا اليوم مغلق بحسب أوقات دوام الصالون — الحجز يبقى ممكناً، لكن تأكّد من رغبتك به.';
+    const warned = async () => app.evaluate<boolean>(
+      `return (document.querySelector('[data-testid=new-booking]')?.innerText ?? '').includes(arguments[0]);`, closedWarning);
+    await app.driver.wait(warned, 20_000, 'the booking dialog shows no closed-day warning for a Friday');
+    await clickCss(app, '[role=dialog] h2 + button');
+    await gone(app, '[data-testid=new-booking]');
+    await day.clear();
+    await day.sendKeys('19/12/2026');
+    await clickButton(app, '+ حجز جديد');
+    await app.waitFor('[data-testid=new-booking]');
+    assert.equal(await warned(), false, 'a Saturday is open');
+    await clickCss(app, '[role=dialog] h2 + button');
+    await gone(app, '[data-testid=new-booking]');
+    await openSettings(app);
   });
 
-  it('shows a template edit in the live preview and in the reminder link', async (app) => {
+  it('shows a template edit in the live preview and in a visit reminder', async (app) => {
     const editor = '[data-template=reminder]';
     const save = async () => app.driver.findElement(By.xpath(`//*[@data-template='reminder']//button[normalize-space(.)='حفظ النص']`));
     assert.equal(await (await save()).isEnabled(), false, 'nothing to save right after opening');
@@ -168,11 +180,25 @@ describeApp('the settings page', (it) => {
     assert.equal(await storedSetting(app, 'wa_template_reminder'), typed);
     await screenshotsAtBothSizes(app, 'settings-templates');
 
-    const wa = await moduleSource('customers/whatsapp.ts', 'wa');
-    const link = await app.evaluate<string>(`${wa}
-      const text = wa.renderWaTemplate(arguments[0], { customerName: 'سمير', time: '10:30', salonName: 'صالون النخبة' });
-      return wa.whatsappAppLink('0944 123 456', text);`, typed);
-    assert.equal(link, `whatsapp://send?phone=963944123456&text=${encodeURIComponent('أهلاً سمير — موعدك 10:30 في صالون النخبة')}`);
+    // The saved text is what a visit's reminder sends, also after the program starts again.
+    const today = await app.evaluate<string>(`const d = new Date();
+      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+    answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify({
+      id: 'wa-customer', name: 'سمير', phone: '0944 123 456', created_at: new Date().toISOString() }) }));
+    answer(await app.invoke('insert_row', { collection: 'appointments', json: JSON.stringify({
+      id: 'wa-visit', customer_id: 'wa-customer', date: today, start_time: '10:30', duration_minutes: 30, status: 'booked',
+      source: 'phone', total_amount: 0, discount: 0, final_amount: 0, created_at: new Date().toISOString() }) }));
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await clickCss(app, '[data-testid=sidebar] button[data-page=appointments]');
+    const reminder = await (await app.waitFor('[data-testid=appointment-card][data-appointment=wa-visit]'))
+      .findElement(By.xpath(`.//button[normalize-space(.)='💬 تذكير واتساب']`));
+    await reminder.click();
+    let link: string | undefined;
+    await app.driver.wait(async () => (link = opener.opened().find((line) => line.includes('963944123456'))) !== undefined,
+                          20_000, 'the opener got no WhatsApp link');
+    assert.equal(new URL(link as string).searchParams.get('text'), 'أهلاً سمير — موعدك 10:30 في صالون النخبة');
+    await openSettings(app);
   });
 
   it('adds a custom user with two pages, and keeps the last owner an owner', async (app) => {
@@ -233,11 +259,10 @@ describeApp('the settings page', (it) => {
     await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
     await waitForText(app, lailaRow, /@laila · نشط/);
 
-    await signOut(app);
-    await pressPin(app, '2580');
-    await app.waitFor('[data-testid=sidebar]');
-    const layout = await layoutOf(app);
-    assert.deepEqual(layout.pages, ['dashboard', 'reports', 'activity']);
+    await signInAgain(app, '2580');
+    const pages = await app.evaluate<string[]>(
+      `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`);
+    assert.deepEqual(pages, ['dashboard', 'reports', 'activity']);
   });
 
   it('lists, filters and purges the activity log for the user granted it', async (app) => {
@@ -264,4 +289,4 @@ describeApp('the settings page', (it) => {
     await screenshotsAtBothSizes(app, 'activity-page');
     assert.deepEqual(await overflowing(app), []);
   });
-}, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, KAVELO_OPENER: opener } });
+}, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, ...opener.env } });

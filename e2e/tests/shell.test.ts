@@ -9,25 +9,20 @@
  */
 import assert from 'node:assert/strict';
 import { createPrivateKey, sign } from 'node:crypto';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { after, describe } from 'node:test';
+import { describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { answer, clickButton, clickCss, gone, hashPin, layoutOf, pinConfig, pressPin, signOut, waitForText } from '../pageActions.ts';
+import { answer, clickButton, gone, hashPin, pinConfig, recordingOpener, waitForText } from '../steps.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
-const openerDir = mkdtempSync(join(tmpdir(), 'kavelo-opener-'));
-const openerLog = join(openerDir, 'opened.txt');
-const openerProgram = join(openerDir, 'opener.sh');
-writeFileSync(openerProgram, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${openerLog}'; done\n`);
-chmodSync(openerProgram, 0o755);
-after(() => rmSync(openerDir, { recursive: true, force: true }));
-const launch = { env: { KAVELO_OPENER: openerProgram } };
+
+const opener = recordingOpener();
+const launch = { env: opener.env };
 
 /* The tests' own recovery key pair: only a program built with its public half accepts its codes. */
 const testKeySeed = Buffer.alloc(32, 7);
@@ -42,15 +37,39 @@ function recoveryCode(deviceCode: string, pin: string, expiry: string): string {
   return `${payload.toString('base64url')}.${sign(null, payload, testKey).toString('base64url')}`;
 }
 
-function opened(): string[] {
-  return existsSync(openerLog) ? readFileSync(openerLog, 'utf8').split('\n').filter((l) => l !== '') : [];
+async function clickCss(app: App, css: string): Promise<void> {
+  await (await app.waitFor(css)).click();
 }
+
+async function pressPin(app: App, pin: string): Promise<void> {
+  const keypad = await app.waitFor('[data-testid=keypad]');
+  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
+}
+
+const { opened } = opener;
 
 async function waitOpened(app: App, match: (line: string) => boolean, what: string): Promise<string> {
   let hit: string | undefined;
   await app.driver.wait(async () => (hit = opened().find(match)) !== undefined, 20_000)
     .catch(() => assert.fail(`the opener never got ${what}; it got ${JSON.stringify(opened())}`));
   return hit as string;
+}
+
+/* What the signed-in screen offers: the sidebar's sections and pages, the page on screen, the highlighted entry. */
+async function layoutOf(app: App) {
+  return app.evaluate<{ sections: string[]; pages: string[]; shown: string | null; current: string | null }>(`
+    const bar = document.querySelector('[data-testid=sidebar]');
+    return {
+      sections: [...bar.querySelectorAll('nav > div > div:first-child')].map((e) => e.textContent),
+      pages: [...bar.querySelectorAll('button[data-page]')].map((e) => e.dataset.page),
+      shown: document.querySelector('main [data-page]')?.dataset.page ?? null,
+      current: bar.querySelector('[aria-current=page]')?.dataset.page ?? null,
+    };`);
+}
+
+async function signOut(app: App): Promise<void> {
+  await clickButton(app, 'خروج');
+  await app.waitFor('[data-testid=keypad]');
 }
 
 async function addUser(app: App, id: string, role: string, pin: string, extra: Record<string, unknown> = {}) {
@@ -242,8 +261,13 @@ describeApp('the application shell', (it) => {
         await pressPin(app, pin);
         await app.waitFor('[data-testid=sidebar]');
         await clickButton(app, '+ حجز جديد');
-        await waitForText(app, 'main h1', expected.shown === 'dashboard' ? 'الرئيسية' : 'مواعيد الزبائن');
+        await waitForText(app, 'main h1', expected.shown === 'dashboard' ? 'الرئيسية' : 'مواعيد الزبائن (0)');
         assert.deepEqual(await layoutOf(app), expected, who);
+        if (expected.shown === 'appointments') {
+          // The appointments page answers the request with the booking dialog.
+          await clickCss(app, '[role=dialog][aria-label="حجز جديد"] button');
+          await gone(app, '[data-testid=new-booking]');
+        }
       }
       await signOut(app);
     });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace kavelo {
 
@@ -84,12 +85,15 @@ void on_copy_loaded(WebKitWebView* copy, WebKitLoadEvent event, gpointer data) {
   // The off-screen window goes once its document is printed or refused.
   g_signal_connect_data(
       operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer d) {
+        // A failed print can finish twice: the window goes once.
+        GtkWidget* offscreen = std::exchange(static_cast<CopyJob*>(d)->offscreen, nullptr);
+        if (!offscreen) return;
         g_idle_add(
             [](gpointer w) -> gboolean {
               gtk_widget_destroy(GTK_WIDGET(w));
               return G_SOURCE_REMOVE;
             },
-            static_cast<CopyJob*>(d)->offscreen);
+            offscreen);
       }),
       job, [](gpointer d, GClosure*) { delete static_cast<CopyJob*>(d); }, GConnectFlags(0));
   run_print(operation, job->window);

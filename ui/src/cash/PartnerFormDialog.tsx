@@ -3,6 +3,7 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
+import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { Modal } from '../shell/Modal.tsx';
 
 export interface PartnerFormDialogProps {
@@ -10,8 +11,6 @@ export interface PartnerFormDialogProps {
   readonly onClose: () => void;
 }
 
-const field = 'w-full rounded-lg border border-slate-300 px-3 py-2';
-const label = 'mb-1 block text-sm font-bold text-slate-700';
 
 export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) {
   const addPartner = useAppStore((s) => s.addPartner);
@@ -54,29 +53,29 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
     <Modal title={partner ? 'تعديل شريك' : 'إضافة شريك'} onClose={onClose}>
       <div className="space-y-3">
         <label className="block">
-          <span className={label}>اسم الشريك *</span>
-          <input className={field} placeholder="الاسم الكامل" value={name} onChange={(e) => setName(e.target.value)} data-field="name" />
+          <span className={labelClass}>اسم الشريك *</span>
+          <input className={fieldClass} placeholder="الاسم الكامل" value={name} onChange={(e) => setName(e.target.value)} data-field="name" />
         </label>
         <label className="block">
-          <span className={label}>نسبة الشريك من صافي الربح * (%)</span>
-          <input className={field} type="number" min={0} max={100} step={0.5} dir="ltr" value={share}
+          <span className={labelClass}>نسبة الشريك من صافي الربح * (%)</span>
+          <input className={fieldClass} type="number" min={0} max={100} step={0.5} dir="ltr" value={share}
                  onChange={(e) => setShare(e.target.value)} data-field="share" />
         </label>
         <label className="block">
-          <span className={label}>الهاتف</span>
-          <input className={field} dir="ltr" placeholder="اختياري" value={phone} onChange={(e) => setPhone(e.target.value)} />
+          <span className={labelClass}>الهاتف</span>
+          <input className={fieldClass} dir="ltr" placeholder="اختياري" value={phone} onChange={(e) => setPhone(e.target.value)} />
         </label>
         <label className="block">
-          <span className={label}>ملاحظات</span>
-          <input className={field} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
+          <span className={labelClass}>ملاحظات</span>
+          <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </label>
-        {error !== '' && <p className="text-sm text-red-600" role="alert">{error}</p>}
+        {error !== '' && <p className={errorLineClass} role="alert">{error}</p>}
         <div className="flex gap-2 pt-2">
           <button type="button" disabled={busy} onClick={() => void save()}
-                  className="rounded-lg bg-blue-600 px-4 py-2 font-bold text-white hover:bg-blue-700 disabled:opacity-50">
+                  className={primaryButtonClass}>
             {busy ? 'جارٍ الحفظ…' : partner ? 'حفظ التعديلات' : 'إضافة'}
           </button>
-          <button type="button" onClick={onClose} className="rounded-lg border border-slate-300 px-4 py-2 hover:bg-slate-100">
+          <button type="button" onClick={onClose} className={secondaryButtonClass}>
             إلغاء
           </button>
         </div>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { openSumSyp, paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { openTotals } from './records.ts';
+import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 
 describe('owed record amounts', () => {
   it.each([
@@ -22,11 +23,11 @@ describe('owed record amounts', () => {
 
   it('the open sum counts open records only', () => {
     expect(
-      openSumSyp([
+      openTotals([
         { status: 'open', amount: 10, currency: 'USD', exchange_rate: 100, paid_amount: 4 },
         { status: 'paid', amount: 9000, paid_amount: 9000 },
         { status: 'open', amount_syp: 2000, paid_amount: 500 },
-      ]),
+      ]).totalSyp,
     ).toBe(2100);
   });
 });

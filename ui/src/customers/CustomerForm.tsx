@@ -7,6 +7,7 @@ import { useState } from 'react';
 import { DateInput } from '../shell/DateInput.tsx';
 import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { Modal } from '../shell/Modal.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { customerFormFields, customerFormValues, duplicatePhoneWarning, type CustomerFormValues } from './customerForm.ts';
@@ -22,7 +23,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
   const updateCustomer = useAppStore((s) => s.updateCustomer);
   const [values, setValues] = useState<CustomerFormValues>(() => customerFormValues(customer));
   const [phoneWarning, setPhoneWarning] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const [saving, run] = useBusyAction();
   const isNew = customer === null;
 
   const edit = (changes: Partial<CustomerFormValues>) => setValues((current) => ({ ...current, ...changes }));
@@ -33,20 +34,19 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
     setPhoneWarning(duplicatePhoneWarning(phone, useAppStore.getState().customers, editedId));
   };
 
-  const save = async () => {
+  const save = () => {
     const fields = customerFormFields(values, isNew);
-    if (fields === null || saving) return;
-    setSaving(true);
-    try {
-      if (customer === null) await addCustomer(fields);
-      else await updateCustomer(String(customer.id), fields);
-    } catch {
-      // The form stays open with its values; nothing else to tell.
-      return;
-    } finally {
-      setSaving(false);
-    }
-    onClose();
+    if (fields === null) return;
+    void run(async () => {
+      try {
+        if (customer === null) await addCustomer(fields);
+        else await updateCustomer(String(customer.id), fields);
+      } catch {
+        // The form stays open with its values; nothing else to tell.
+        return;
+      }
+      onClose();
+    });
   };
 
   return (
@@ -99,7 +99,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
                     value={values.notes} onChange={(event) => edit({ notes: event.target.value })} />
         </div>
         <div className="flex gap-2 pt-2">
-          <button type="button" className={`${primaryButtonClass} flex-1`} disabled={saving} onClick={() => void save()}>{isNew ? 'إضافة' : 'حفظ'}</button>
+          <button type="button" className={`${primaryButtonClass} flex-1`} disabled={saving} onClick={save}>{isNew ? 'إضافة' : 'حفظ'}</button>
           <button type="button" className={secondaryButtonClass} onClick={onClose}>إلغاء</button>
         </div>
       </div>

@@ -7,7 +7,7 @@
 import { useState, type ReactNode } from 'react';
 import { useAppStore, type NavFocus } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
@@ -33,10 +33,10 @@ function Card({ icon, label, value, tone, tooltip, go }: CardProps) {
     <>
       <div className="text-2xl">{icon}</div>
       <div className="mt-1 text-sm text-slate-600">{label}</div>
-      <div className={`mt-1 text-xl font-bold ${tone}`}>{value}</div>
+      <div className={`mt-1 text-base font-bold whitespace-nowrap xl:text-xl ${tone}`} data-value>{value}</div>
     </>
   );
-  const frame = 'rounded-xl border border-slate-200 bg-white p-4 text-right shadow-sm';
+  const frame = 'min-w-0 rounded-xl border border-slate-200 bg-white p-3 text-right shadow-sm';
   return go === undefined ? (
     <div className={frame} data-card={label}>{body}</div>
   ) : (
@@ -158,14 +158,8 @@ export function DashboardPage() {
 
   const figures = dayFigures(appointments, appointmentServices);
   const balances = openBalances(debts, payables);
-  const customerName = (id: unknown): string | undefined => {
-    const name = customers.find((c) => c.id === id)?.name;
-    return typeof name === 'string' && name !== '' ? name : undefined;
-  };
-  const barberName = (id: unknown): string | undefined => {
-    const name = barbers.find((b) => b.id === id)?.name;
-    return typeof name === 'string' ? name : undefined;
-  };
+  const customerName = (id: unknown): string | undefined => nameOf(customers, id);
+  const barberName = (id: unknown): string | undefined => nameOf(barbers, id);
 
   const cardGrid = finance ? 'lg:grid-cols-7' : 'lg:grid-cols-4';
 

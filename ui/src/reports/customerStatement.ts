@@ -8,7 +8,8 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { textOf } from '../store/moneyRows.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import { isOpenRecord, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { isOpenRecord } from './statementFigures.ts';
 import { formatLocalDate, type PeriodRange } from './periods.ts';
 import { completedOf, revenueOf } from './visitFigures.ts';
 

@@ -4,7 +4,9 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { commissionsOf, completedOf, revenueOf } from './visitFigures.ts';
-import { isOpenRecord, openSumSyp, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { openTotals } from '../cash/records.ts';
+import { unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { isOpenRecord } from './statementFigures.ts';
 
 export interface DayFigures {
   readonly bookings: number;
@@ -57,9 +59,9 @@ export interface OpenBalances {
 export function openBalances(debts: readonly Row[], payables: readonly Row[]): OpenBalances {
   return {
     openDebts: debts.filter(isOpenRecord),
-    debtsTotal: openSumSyp(debts),
+    debtsTotal: openTotals(debts).totalSyp,
     openPayables: payables.filter(isOpenRecord),
-    payablesTotal: openSumSyp(payables),
+    payablesTotal: openTotals(payables).totalSyp,
   };
 }
 

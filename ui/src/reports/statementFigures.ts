@@ -7,7 +7,8 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { numberOf, textOf } from '../store/moneyRows.ts';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
-import { openSumSyp, paidAmountSyp } from '../cash/owedRecords.ts';
+import { openTotals } from '../cash/records.ts';
+import { paidAmountSyp } from '../cash/owedRecords.ts';
 
 export interface AdvanceBalanceRow {
   readonly name: string;
@@ -30,6 +31,8 @@ export interface BalanceTotals {
   readonly paid: number;
   readonly open: number;
 }
+
+export const isOpenRecord = (record: Row): boolean => record.status === 'open';
 
 const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
 
@@ -57,7 +60,7 @@ export function balanceTotals(records: readonly Row[]): BalanceTotals {
   return {
     total: sumOf(records, 'amount_syp'),
     paid: records.reduce((sum, r) => sum + paidAmountSyp(r), 0),
-    open: openSumSyp(records),
+    open: openTotals(records).totalSyp,
   };
 }
 

@@ -12,9 +12,11 @@ export interface DateInputProps {
   readonly onChange: (date: string) => void;
   readonly className?: string | undefined;
   readonly hint?: boolean | undefined;
+  /** An optional date: emptying the field passes on "". */
+  readonly optional?: boolean | undefined;
 }
 
-export function DateInput({ value, onChange, className = '', hint = true }: DateInputProps) {
+export function DateInput({ value, onChange, className = '', hint = true, optional = false }: DateInputProps) {
   const [text, setText] = useState(() => isoToDisplayDate(value));
   const [marked, setMarked] = useState(false);
   const [shownValue, setShownValue] = useState(value);
@@ -30,6 +32,7 @@ export function DateInput({ value, onChange, className = '', hint = true }: Date
     const date = parseDisplayDate(next);
     setMarked(isDisplayDateError(next));
     if (date !== null && date !== value) onChange(date);
+    else if (optional && next.trim() === '' && value !== '') onChange('');
   };
 
   return (

@@ -1,0 +1,324 @@
+/*
+ * Booking and checkout in the real window over the real host: a booking
+ * refused for the barber's time writes nothing; a quick service paid in
+ * dollars shows and stores the same tip and prints it on the receipt; a
+ * checkout short of the due leaves a debt with each barber's share; a
+ * correction that would undo money already collected is refused.
+ *
+ * The booking goes through the header's button. The quick service and the
+ * checkout are shown by a small mount of the interface's own dialogs over
+ * their own store, bundled from the source, since the page that offers
+ * them in the program is a separate screen.
+ */
+import assert from 'node:assert/strict';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { printedDocument, printEnv } from '../printed.ts';
+import { answer, chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../steps.ts';
+
+const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-receipt-')), 'receipt.pdf');
+const uiSource = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui', 'src');
+
+const mountSource = `
+import { createElement } from 'react';
+import { createRoot } from 'react-dom/client';
+import { useAppStore } from './store/index.ts';
+import { CheckoutDialog } from './appointments/CheckoutDialog.tsx';
+import { QuickServiceDialog } from './appointments/QuickServiceDialog.tsx';
+import { EditAppointmentDialog } from './appointments/EditAppointmentDialog.tsx';
+const root = createRoot(document.body.appendChild(document.createElement('div')));
+const close = () => root.render(null);
+const stored = (id) => useAppStore.getState().appointments.find((row) => row.id === id);
+const checkout = (appointment, correction) =>
+  root.render(createElement(CheckoutDialog, { key: String(Math.random()), appointment, correction, onClose: close }));
+window.visitDialogs = {
+  store: useAppStore,
+  async start(pin) {
+    await useAppStore.getState().init();
+    return useAppStore.getState().login(pin);
+  },
+  quickService: () => root.render(createElement(QuickServiceDialog, { onClose: close, onCreated: (row) => checkout(row, false) })),
+  checkout: (id, correction) => checkout(stored(id), correction),
+  edit: (id) => root.render(createElement(EditAppointmentDialog, { appointment: stored(id), onClose: close })),
+};`;
+
+async function mountDialogs(app: App): Promise<void> {
+  const bundled = await build({
+    stdin: { contents: mountSource, resolveDir: uiSource, loader: 'js' },
+    bundle: true, write: false, format: 'iife', platform: 'browser', jsx: 'automatic',
+    loader: { '.png': 'dataurl' }, logLevel: 'error',
+  });
+  await app.evaluate(bundled.outputFiles[0]?.text ?? '');
+  assert.equal(await app.evaluate(`return await window.visitDialogs.start(arguments[0]);`, pinConfig.defaultPin), true);
+}
+
+let today = '';
+const stamp = new Date().toISOString();
+
+async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
+  answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: stamp, ...row }) }));
+}
+
+async function rows(app: App, collection: string, filter: Record<string, unknown>): Promise<Record<string, unknown>[]> {
+  return JSON.parse(answer(await app.invoke('query_rows', { collection, filter: JSON.stringify(filter) })) as string);
+}
+
+async function visit(app: App, id: string, start: string, status: string, lines: Array<[string, string, number, number]>) {
+  await insert(app, 'appointments', {
+    id, customer_id: 'c1', barber_id: 'b1', date: today, start_time: start, duration_minutes: 30, status, source: 'phone',
+    notes: 'يفضّل المقص', total_amount: 0, discount: 0, final_amount: 0,
+  });
+  for (const [service, barber, price, rate] of lines) {
+    await insert(app, 'appointment_services', {
+      id: `${id}-${service}`, appointment_id: id, service_id: service, barber_id: barber, price_at_time: price,
+      commission_rate: rate, commission_amount: (price * rate) / 100,
+    });
+  }
+}
+
+async function chooseService(app: App, name: string): Promise<void> {
+  await (await app.waitFor('[data-testid=service-chooser]'))
+    .findElement(By.xpath(`.//button[div[1][normalize-space(.)='${name}']]`)).click();
+}
+
+/** Hour and minute of the edit dialog's time, in the morning. */
+async function setTime(app: App, hour: string, minute: string): Promise<void> {
+  await chooseOption(app, '[data-testid=edit-appointment] select[aria-label="الساعة"]', hour);
+  await chooseOption(app, '[data-testid=edit-appointment] select[aria-label="الدقيقة"]', minute);
+}
+
+/** Each row under `css` as its parts' texts joined by a space. */
+const linesOf = (app: App, css: string): Promise<string[]> =>
+  app.evaluate<string[]>(`return [...document.querySelectorAll(arguments[0] + ' > div')]
+    .map((row) => [...row.children].map((part) => part.textContent.trim()).join(' '));`, css);
+
+describeApp('booking and checkout', (it) => {
+  it('signs in on a small salon made for the test', async (app) => {
+    await signIn(app);
+    today = await app.evaluate<string>(`
+      const d = new Date();
+      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+    for (const [id, name, rate] of [['b1', 'أحمد', 50], ['b2', 'خالد', 40]] as const) {
+      await insert(app, 'barbers', { id, name, commission_rate: rate, is_active: 1, pay_model: 'commission' });
+    }
+    for (const [id, name, price, minutes] of [['cut', 'قص', 1000, 30], ['beard', 'لحية', 500, 20]] as const) {
+      await insert(app, 'services', { id, name, price, duration_minutes: minutes, currency: 'SYP', is_active: 1 });
+    }
+    await insert(app, 'customers', { id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 0, total_paid: 0 });
+    await visit(app, 'booked-10', '10:00', 'booked', [['cut', 'b1', 1000, 50]]);
+    await visit(app, 'booked-11', '11:00', 'confirmed', [['beard', 'b1', 500, 50]]);
+    await visit(app, 'served-12', '12:00', 'in_progress', [['cut', 'b1', 1000, 50], ['beard', 'b2', 500, 40]]);
+    // The store reads the new rows on its next start.
+    await app.driver.navigate().refresh();
+    await signIn(app);
+  });
+
+  it('refuses a booking on the barber\'s taken time with the exact text and writes nothing', async (app) => {
+    await clickButton(app, '+ حجز جديد');
+    await app.waitFor('[data-testid=new-booking]');
+    await lookAtDialog(app, 'new-booking');
+
+    // A new customer in the middle of the booking, warned about a phone another customer has.
+    await clickButton(app, 'تغيير');
+    await clickButton(app, '+ زبون جديد');
+    await app.waitFor('[data-testid=customer-form]');
+    await typeInto(app, '#customer-name', 'ليلى');
+    await typeInto(app, '#customer-phone', '0933111222');
+    await waitForText(app, '[data-testid=customer-form] p.text-amber-700', 'تنبيه: يوجد زبون بهذا الرقم (سامر)');
+    await lookAtDialog(app, 'customer-form');
+    await clickButton(app, 'إضافة');
+    await app.waitFor('[data-testid=customer-picker]');
+    await typeInto(app, '[data-testid=customer-picker] input', 'ليلى');
+    await clickButton(app, 'ليلى0933111222', 'customer-picker');
+    await waitForText(app, '[data-testid=chosen-customer] span', 'ليلى');
+
+    await chooseOption(app, '#booking-barber', 'أحمد');
+    await chooseService(app, 'قص');
+    await waitForText(app, '[data-testid=booking-summary]', /الإجمالي المتوقع:\s*١٬٠٠٠ ل.س/);
+    const before = (await rows(app, 'appointments', { date: today })).length;
+    await clickButton(app, 'تأكيد الحجز');
+    await waitForText(app, '[data-testid=new-booking] [role=alert]', 'تعارض في المواعيد! هذا الحلاق لديه حجز في هذا الوقت.');
+    assert.equal((await rows(app, 'appointments', { date: today })).length, before);
+    assert.equal((await rows(app, 'customers', { name: 'ليلى' })).length, 1);
+    await clickButton(app, 'إلغاء', 'new-booking');
+    await gone(app, '[data-testid=new-booking]');
+  });
+
+  it('records a quick service, pays it in dollars rounded up and shows the same tip on the receipt', async (app) => {
+    await mountDialogs(app);
+    await app.evaluate('window.visitDialogs.quickService();');
+    await app.waitFor('[data-testid=quick-service]');
+    await chooseService(app, 'قص');
+    await chooseOption(app, '#quick-barber', 'أحمد');
+    await lookAtDialog(app, 'quick-service');
+    await clickButton(app, '⚡ تسجيل والمتابعة إلى القبض');
+
+    await app.waitFor('[data-testid=checkout]');
+    await chooseOption(app, '#checkout-currency', 'دولار أمريكي');
+    await waitForText(app, '[data-testid=checkout-rate]', 'سعر الصرف: 1 USD = ١٣٠ ل.س · المطلوب: ١٬٠٠٠ ل.س (٨ $)');
+    // Eight dollars cover 1,000 pounds as 1,040: the 40 over is the tip, shown before it is stored.
+    await waitForText(app, '[data-testid=checkout-tip]', '💚 إكرامية (تدخل الصندوق وتُوزَّع عليها عمولة الحلاقين): ٤٠ ل.س');
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-carry") === null;'), true,
+                 'the walk-in customer has no field to carry credit');
+    await lookAtDialog(app, 'checkout-usd');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+
+    await app.waitFor('[data-testid=receipt]');
+    assert.deepEqual(await linesOf(app, '[data-testid=receipt-sums]'), [
+      'الإجمالي: ١٬٠٠٠ ل.س', 'المستحق: ١٬٠٠٠ ل.س', 'المدفوع نقداً: ١٬٠٤٠ ل.س', 'منها إكرامية: + ٤٠ ل.س',
+    ]);
+    assert.deepEqual(await linesOf(app, '[data-testid=receipt-payments]'), ['نقداً ١٬٠٤٠ ل.س (٨ $)']);
+    const [served] = await rows(app, 'appointments', { is_walk_in: 1, date: today });
+    assert.ok(served, 'the quick service is stored');
+    assert.equal(served['paid_amount_syp'], 1040);
+    assert.deepEqual((await rows(app, 'payments', { appointment_id: served['id'] }))
+      .map(({ amount, currency, exchange_rate, amount_syp, method }) => ({ amount, currency, exchange_rate, amount_syp, method })),
+    [{ amount: 8, currency: 'USD', exchange_rate: 130, amount_syp: 1040, method: 'cash' }]);
+    await lookAtDialog(app, 'receipt');
+
+    await clickButton(app, '🖨️ طباعة');
+    const printed = await printedDocument(pdf);
+    // Lines as pdftotext gives them back, whose order within a line follows its own reading of the mixed text.
+    for (const line of ['كافيلو برو', 'إيصال قبض', 'زبون غير دائم', 'المدفوع نقداً:', '١٬٠٤٠', 'منها إكرامية:', 'لزيارتكم']) {
+      assert.ok(printed.text.includes(line), `the receipt prints ${line}`);
+    }
+    assert.doesNotMatch(printed.text, /طباعة|مواعيد الزبائن/, 'only the receipt is printed');
+    assert.equal(printed.pages, 1);
+    await clickButton(app, 'تم');
+    await gone(app, '[data-testid=receipt]');
+  });
+
+  it('does not confirm while the customer\'s credit cannot be read', async (app) => {
+    await app.evaluate(`
+      const adapter = window.visitDialogs.store.getState().adapter;
+      window.e2eQuery = adapter.query;
+      adapter.query = () => Promise.reject('disk I/O error');
+      window.visitDialogs.checkout('served-12', false);`);
+    await waitForText(app, '[data-testid=checkout] [role=alert]', 'تعذّر تحميل البيانات: disk I/O error');
+    assert.equal(await app.evaluate(`return [...document.querySelectorAll('[data-testid=checkout] button')]
+      .find((b) => b.textContent === 'تأكيد القبض وإصدار إيصال').disabled;`), true);
+    await app.evaluate(`window.visitDialogs.store.getState().adapter.query = window.e2eQuery;`);
+    await clickButton(app, 'إلغاء', 'checkout');
+    await gone(app, '[data-testid=checkout]');
+  });
+
+  it('leaves the unpaid part as a debt carrying each barber\'s share', async (app) => {
+    await app.evaluate('window.visitDialogs.checkout("served-12", false);');
+    await app.waitFor('[data-testid=checkout]');
+    await waitForText(app, '[data-testid=checkout-subtotal]', '١٬٥٠٠ ل.س');
+    await typeInto(app, '#checkout-amount', '600');
+    await waitForText(app, '[data-testid=checkout-shortfall] p', 'الباقي غير المقبوض: ٩٠٠ ل.س');
+    await waitForText(app, '[data-testid=checkout-commissions]', /أحمد: ٢٠٠ ل.س\s*خالد: ٨٠ ل.س\s*حصة الحلاقين من الباقي المرحَّل ديناً/);
+    await lookAtDialog(app, 'checkout-debt');
+    // A double click takes the payment once.
+    const confirm = await app.driver.findElement(By.xpath("//button[normalize-space(.)='تأكيد القبض وإصدار إيصال']"));
+    await app.driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', confirm);
+    await app.driver.actions().doubleClick(confirm).perform();
+    await app.waitFor('[data-testid=receipt]');
+    await waitForText(app, '[data-testid=receipt-sums]', /الباقي ديناً:\s*٩٠٠ ل.س/);
+    assert.equal((await rows(app, 'payments', { appointment_id: 'served-12' })).length, 1);
+    const debts = await rows(app, 'debts', { appointment_id: 'served-12' });
+    assert.deepEqual(debts.map(({ amount, status, barber_shares }) => ({ amount, status, barber_shares: JSON.parse(String(barber_shares)) })), [{
+      amount: 900, status: 'open', barber_shares: [{ barber_id: 'b1', amount: 300 }, { barber_id: 'b2', amount: 120 }],
+    }]);
+    await clickButton(app, 'تم');
+  });
+
+  it('refuses a correction that would leave less owed than the customer already repaid', async (app) => {
+    const [debt] = await rows(app, 'debts', { appointment_id: 'served-12' });
+    await app.evaluate(`await window.visitDialogs.store.getState().payDebt(arguments[0], 500, 1, arguments[1]);`, debt?.['id'], today);
+    await app.evaluate('window.visitDialogs.checkout("served-12", true);');
+    await app.waitFor('[data-testid=checkout]');
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-amount").value;'), '600');
+    const confirm = 'تأكيد التصحيح مع التسوية وإعادة الاحتساب';
+    assert.equal(await app.evaluate(`return [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0]).disabled;`, confirm),
+                 true, 'no confirming without a reason');
+    await typeInto(app, '#checkout-reason', 'خطأ في المبلغ');
+    await typeInto(app, '#checkout-amount', '1200');
+    await lookAtDialog(app, 'correction');
+    await clickButton(app, confirm);
+    await waitForText(app, '[data-testid=checkout] [role=alert]',
+      '⚠️ ⛔ التصحيح يجعل ما حصّلته فعلاً من الزبون أكبر من المستحق بعد التصحيح بمقدار ٢٠٠ ل.س. المال المحصَّل حقيقةٌ لا تُمحى — ارفع المبلغ المصحّح (أو قلّل الإعفاء/الخصم)، أو سجّل مبلغاً مستردّاً للزبون من الصندوق ثم صحّح.');
+    assert.deepEqual((await rows(app, 'payments', { appointment_id: 'served-12' })).map((row) => row['amount_syp']), [600]);
+    await clickButton(app, 'إلغاء', 'checkout');
+    await gone(app, '[data-testid=checkout]');
+  });
+
+  it('refuses an edit onto the next visit with its customer and time, then saves the time, status and emptied notes', async (app) => {
+    await app.evaluate('window.visitDialogs.edit("booked-10");');
+    await app.waitFor('[data-testid=edit-appointment]');
+    await lookAtDialog(app, 'edit-appointment');
+    await setTime(app, '10', '40');
+    await clickButton(app, 'حفظ التعديلات');
+    await waitForText(app, '[data-testid=edit-appointment] [role=alert]',
+      'تعارض في المواعيد: موعد الزبون «سامر» يبدأ الساعة 11:00، بينما تنتهي نافذة موعدك بعد التعديل عند 11:10 ويُضاف إليها استراحة الحلاق (أحمد) المطلوبة 15 دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختر حلاقاً آخر.');
+    assert.equal((await rows(app, 'appointments', { id: 'booked-10' }))[0]?.['start_time'], '10:00');
+
+    await setTime(app, '9', '00');
+    await chooseOption(app, '#edit-status', 'مؤكد');
+    await typeInto(app, '#edit-notes', '');
+    await clickButton(app, 'حفظ التعديلات');
+    await gone(app, '[data-testid=edit-appointment]');
+    const [edited] = await rows(app, 'appointments', { id: 'booked-10' });
+    assert.deepEqual([edited?.['start_time'], edited?.['status'], edited?.['notes']], ['09:00', 'confirmed', '']);
+  });
+
+  it('assigns a barber to a visit that has none before taking its payment', async (app) => {
+    await app.evaluate('window.visitDialogs.quickService();');
+    await app.waitFor('[data-testid=quick-service]');
+    await chooseService(app, 'قص');
+    await chooseService(app, 'لحية');
+    await clickButton(app, '⚡ تسجيل والمتابعة إلى القبض');
+    await app.waitFor('[data-testid=checkout]');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=barber-picker]');
+    await chooseOption(app, '#checkout-barber', 'خالد');
+    await clickButton(app, '✓ إسناد الحلاق ومتابعة القبض');
+    await app.waitFor('[data-testid=receipt]');
+    await waitForText(app, '[data-testid=receipt]', /الحلاق: خالد/);
+    const [served] = (await rows(app, 'appointments', { is_walk_in: 1, date: today })).filter((row) => row['barber_id'] === 'b2');
+    assert.ok(served, 'the visit names the barber');
+    assert.equal(served['actual_barber_id'], 'b2');
+    const lines = await rows(app, 'appointment_services', { appointment_id: served['id'] });
+    assert.deepEqual(lines.map(({ barber_id, commission_rate, commission_amount }) => ({ barber_id, commission_rate, commission_amount }))
+      .sort((a, b) => Number(b.commission_amount) - Number(a.commission_amount)), [
+      { barber_id: 'b2', commission_rate: 40, commission_amount: 400 },
+      { barber_id: 'b2', commission_rate: 40, commission_amount: 200 },
+    ]);
+    await clickButton(app, 'تم');
+  });
+
+  it('carries an overpayment as the customer\'s credit and offers it in full on the next visit', async (app) => {
+    await visit(app, 'credit-a', '14:00', 'in_progress', [['cut', 'b1', 1000, 50]]);
+    await visit(app, 'credit-b', '15:00', 'in_progress', [['beard', 'b1', 500, 50]]);
+    await app.evaluate('await window.visitDialogs.store.getState().refreshAll();');
+
+    await app.evaluate('window.visitDialogs.checkout("credit-a", false);');
+    await typeInto(app, '#checkout-amount', '1300');
+    await typeInto(app, '#checkout-carry', '300');
+    await waitForText(app, '[data-testid=checkout-overpaid]', /يُرحَّل رصيداً دائناً للزبون: ٣٠٠ ل.س[^]*رصيد الزبون بعد هذه العملية: ٣٠٠ ل.س\./);
+    await waitForText(app, '[data-testid=checkout-tip]', /: ٠ ل.س$/);
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    await app.driver.wait(async () => (await linesOf(app, '[data-testid=receipt-sums]')).includes('رصيدك الدائن المتبقّي: ٣٠٠ ل.س'), 20_000);
+    assert.ok((await linesOf(app, '[data-testid=receipt-sums]')).includes('رصيد مُرحَّل للزيارة القادمة: ٣٠٠ ل.س'));
+    await clickButton(app, 'تم');
+
+    await app.evaluate('window.visitDialogs.checkout("credit-b", false);');
+    await waitForText(app, '[data-testid=checkout-credit]', /للزبون رصيد دائن\s*٣٠٠ ل.س[^]*يُقبض نقداً: ٢٠٠ ل.س\./);
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-credit-asked").value;'), '300');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    const sums = await linesOf(app, '[data-testid=receipt-sums]');
+    assert.ok(sums.includes('دُفع من رصيدك الدائن: - ٣٠٠ ل.س') && sums.includes('المدفوع نقداً: ٢٠٠ ل.س'), sums.join(' | '));
+    const [used] = await rows(app, 'appointments', { id: 'credit-b' });
+    assert.equal(used?.['credit_applied_syp'], 300);
+    assert.deepEqual((await rows(app, 'payments', { appointment_id: 'credit-b' })).map((row) => row['amount_syp']), [200]);
+    await clickButton(app, 'تم');
+  });
+}, { env: printEnv(pdf) });

@@ -1,0 +1,168 @@
+/*
+ * One appointment of the day: time, customer, services and barber, its status,
+ * what it brought in (for users who may see money), and the steps it offers
+ * next. The card decides which buttons apply; the page does the work.
+ */
+import { useState } from 'react';
+import { openWhatsappChat, renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
+import { formatMoney } from '../shell/formatMoney.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import { useAppStore } from '../store/index.ts';
+import { findById, numberOf, textOf } from '../store/moneyRows.ts';
+import { addMinutesToTime } from '../store/time.ts';
+import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
+import { hasFinanceAccess } from '../users/roles.ts';
+import {
+  appointmentStatusActions,
+  appointmentWaValues,
+  barberLine,
+  customerNumberOf,
+  isActiveStatus,
+  paidMark,
+  serviceNames,
+  serviceRowsOf,
+  statusOf,
+} from './appointmentRules.ts';
+import { paidOfRow } from './boardLayout.ts';
+
+export interface AppointmentCardProps {
+  readonly appointment: Row;
+  readonly onStatusChange: (status: AppointmentStatus) => void;
+  readonly onCheckout: () => void;
+  readonly onAssign: (barberId: string) => void;
+  readonly onAutoAssign: () => void;
+  readonly onEdit: () => void;
+  readonly onCorrect: () => void;
+  readonly onUndo: () => void;
+  readonly onDelete: () => void;
+}
+
+const actionClass = 'rounded-lg px-3 py-1 text-xs font-bold disabled:cursor-not-allowed disabled:opacity-50';
+const outlineAction = `${actionClass} border border-slate-300 bg-white text-slate-700 hover:bg-slate-50`;
+const whatsappAction = `${actionClass} bg-green-600 text-white hover:bg-green-700`;
+
+const whatsappFailedText = 'تعذّر فتح واتساب — تحقّق من صحة رقم الزبون أو من تثبيت واتساب على الجهاز';
+
+export function AppointmentCard(props: AppointmentCardProps) {
+  const { appointment } = props;
+  const customers = useAppStore((s) => s.customers);
+  const barbers = useAppStore((s) => s.barbers);
+  const services = useAppStore((s) => s.services);
+  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const currentUser = useAppStore((s) => s.currentUser);
+  const [opening, setOpening] = useState(false);
+
+  const status = statusOf(appointment);
+  const customer = findById(customers, textOf(appointment.customer_id));
+  const customerName = textOf(customer?.name);
+  const names = serviceNames(serviceRowsOf(appointmentServices, appointment.id), services, barbers);
+  const start = textOf(appointment.start_time);
+  const end = addMinutesToTime(start, numberOf(appointment.duration_minutes));
+  const active = isActiveStatus(status);
+  const completed = status === 'completed';
+  const number = customerNumberOf(customer);
+  const waNumber = toWhatsappNumber(number);
+  const hasBarber = textOf(appointment.barber_id) !== '';
+
+  const sendWhatsapp = async (kind: WaTemplateKind) => {
+    const { waTemplates, salonName, salonPhone, ownerName } = useAppStore.getState();
+    const values = appointmentWaValues(appointment, customer, names, barbers, { salonName, salonPhone, ownerName });
+    setOpening(true);
+    try {
+      if (!(await openWhatsappChat(number, renderWaTemplate(waTemplates[kind], values)))) window.alert(whatsappFailedText);
+    } finally {
+      setOpening(false);
+    }
+  };
+  const whatsappTitle = (what: string) => `${what} ${customerName || 'الزبون'} عبر واتساب (${waNumber})`;
+
+  return (
+    <article className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="appointment-card"
+             data-appointment={String(appointment.id)} data-status={status}>
+      <div className="flex items-start gap-4">
+        <div dir="ltr" className="w-20 shrink-0 rounded-lg bg-slate-100 px-2 py-1.5 text-center text-sm font-bold text-slate-700">
+          <div>{start}</div>
+          <div className="text-xs font-normal text-slate-500">{end}</div>
+        </div>
+        <div className="min-w-0 flex-1">
+          <div className="font-bold text-slate-800" data-testid="card-customer">{customerName || 'زبون'}</div>
+          <div className="text-sm text-slate-600" data-testid="card-services">
+            {names.length > 0 ? names.join(' + ') : 'بدون خدمات محددة'}
+          </div>
+          <div className="text-xs text-slate-500" data-testid="card-barber">{barberLine(appointment, barbers)}</div>
+          {completed && hasFinanceAccess(currentUser) && (
+            <div className="mt-1 text-sm text-slate-700" data-testid="card-amounts">
+              <span>
+                الإجمالي: {formatMoney(numberOf(appointment.total_amount))}
+                {numberOf(appointment.discount) > 0 && ` (خصم: ${formatMoney(numberOf(appointment.discount))})`}
+              </span>
+              <span className="ms-3 font-bold">
+                {formatMoney(paidOfRow(appointment))}
+                {paidMark(appointment)}
+              </span>
+            </div>
+          )}
+        </div>
+        <div className="flex shrink-0 flex-col items-end gap-1">
+          {Boolean(appointment.is_walk_in) && (
+            <span className="rounded-full bg-amber-100 px-2 py-0.5 text-xs font-bold text-amber-800"
+                  title="خدمة سريعة — زبون مباشر بلا حجز مسبق">⚡ مباشر</span>
+          )}
+          <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${appointmentStatusClasses[status]}`} data-testid="card-status">
+            {appointmentStatusLabels[status]}
+          </span>
+        </div>
+      </div>
+
+      <div className="mt-3 flex flex-wrap items-center gap-2 empty:hidden" data-testid="card-actions">
+        {!hasBarber && status !== 'cancelled' && !completed && (
+          <>
+            <button type="button" className={`${actionClass} bg-purple-600 text-white hover:bg-purple-700`}
+                    title="إسناد تلقائي لأول حلاق متاح" onClick={props.onAutoAssign}>⚡ توزيع تلقائي</button>
+            <select className="rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs" value="" aria-label="إسناد لحلاق..."
+                    onChange={(event) => event.target.value !== '' && props.onAssign(event.target.value)}>
+              <option value="" disabled>إسناد لحلاق...</option>
+              {barbers.map((barber) => (
+                <option key={String(barber.id)} value={String(barber.id)}>{textOf(barber.name)}</option>
+              ))}
+            </select>
+          </>
+        )}
+        {active && (
+          <button type="button" className={`${actionClass} bg-green-700 text-white hover:bg-green-800`}
+                  title="إنهاء الخدمة وقبض المبلغ مباشرة دون المرور بالحالات الوسطى" onClick={props.onCheckout}>
+            ✓ إنهاء وقبض
+          </button>
+        )}
+        {active && waNumber !== '' && (
+          <button type="button" className={whatsappAction} disabled={opening} title={whatsappTitle('إرسال تذكير بالموعد إلى')}
+                  onClick={() => void sendWhatsapp('reminder')}>💬 تذكير واتساب</button>
+        )}
+        {completed && waNumber !== '' && (
+          <button type="button" className={whatsappAction} disabled={opening}
+                  title={whatsappTitle('إرسال رسالة طلب تقييم بعد الزيارة إلى')}
+                  onClick={() => void sendWhatsapp('feedback')}>💬 طلب تقييم</button>
+        )}
+        {appointmentStatusActions[status].map((action) => (
+          <button key={action.status} type="button" className={`${actionClass} ${action.colour}`}
+                  onClick={() => props.onStatusChange(action.status)}>{action.label}</button>
+        ))}
+        {!completed && (
+          <>
+            <button type="button" className={outlineAction} onClick={props.onEdit}>✏️ تعديل</button>
+            <button type="button" className={`${outlineAction} text-red-700`} onClick={props.onDelete}
+                    title="حذف الموعد نهائياً — متاح للمواعيد غير المكتملة التي لا قيود مالية عليها">🗑️ حذف</button>
+          </>
+        )}
+        {completed && currentUser?.role === 'owner' && (
+          <>
+            <button type="button" className={outlineAction} onClick={props.onCorrect}
+                    title="تصحيح الخصم أو الدفعات أو الإعفاء مع عكس محاسبي كامل">✏️ تصحيح القبض</button>
+            <button type="button" className={`${outlineAction} text-red-700`} onClick={props.onUndo}
+                    title="إلغاء الإكمال وإرجاع الموعد إلى قيد التنفيذ مع عكس كل القيود">↩️ تراجع عن الإكمال</button>
+          </>
+        )}
+      </div>
+    </article>
+  );
+}

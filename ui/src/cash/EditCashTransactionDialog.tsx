@@ -1,0 +1,102 @@
+/*
+ * Editing a manual cash row. The row keeps its own rate unless the user
+ * changes it; its reference and period stay as they were.
+ */
+import { useState } from 'react';
+import { DateInput } from '../shell/DateInput.tsx';
+import { Modal } from '../shell/Modal.tsx';
+import { useAppStore } from '../store/index.ts';
+import type { CashTransactionChanges } from '../store/cashActions.ts';
+import { sypCurrency } from '../store/money.ts';
+import { numberOf, rateOf, textOf } from '../store/moneyRows.ts';
+import type { CashType } from '../store/vocabulary.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
+import {
+  CurrencySelect,
+  ErrorLine,
+  NotesField,
+  errorText,
+  Field,
+  inputClass,
+  numberFromInput,
+  saveFailed,
+  SaveButtons,
+  useBusy,
+} from './cashUi.tsx';
+import { trimmedOrNull } from './formText.ts';
+import { RateFields } from './RateFields.tsx';
+import { rateAfterCurrencyChange } from './rates.ts';
+
+export function EditCashTransactionDialog(props: {
+  readonly tx: Row;
+  readonly onClose: () => void;
+  readonly onSave: (id: string, changes: CashTransactionChanges) => Promise<void>;
+}) {
+  const { tx, onClose, onSave } = props;
+  const exchangeRates = useAppStore((s) => s.exchangeRates);
+  const [type, setType] = useState<CashType>(textOf(tx.type) as CashType);
+  const [amountText, setAmountText] = useState(String(numberOf(tx.amount)));
+  const [currency, setCurrency] = useState(textOf(tx.currency) || sypCurrency);
+  const [rateText, setRateText] = useState(String(rateOf(tx.exchange_rate)));
+  const [date, setDate] = useState(textOf(tx.date));
+  const [party, setParty] = useState(textOf(tx.party_name));
+  const [notes, setNotes] = useState(textOf(tx.notes));
+  const [error, setError] = useState('');
+  const [busy, run] = useBusy();
+  const amount = numberFromInput(amountText);
+
+  const changeCurrency = (code: string) => {
+    setCurrency(code);
+    setRateText(String(rateAfterCurrencyChange(exchangeRates, code, numberFromInput(rateText))));
+  };
+
+  const save = () =>
+    run(async () => {
+      if (amount <= 0) return setError('أدخل مبلغاً صحيحاً أكبر من صفر');
+      setError('');
+      try {
+        await onSave(String(tx.id), {
+          type,
+          amount,
+          currency,
+          exchange_rate: currency === sypCurrency ? 1 : numberFromInput(rateText),
+          date,
+          party_name: trimmedOrNull(party),
+          notes: trimmedOrNull(notes),
+        });
+        onClose();
+      } catch (e) {
+        setError(errorText(e) === 'CASH_DERIVED_READONLY' ? 'هذه الحركة تلقائية — تُعدَّل من سجلها المصدر' : saveFailed);
+      }
+    });
+
+  return (
+    <Modal title="تعديل حركة صندوق" onClose={() => !busy && onClose()}>
+      <div className="space-y-3">
+        <Field label="نوع الحركة *">
+          <CashTypeSelect value={type} onChange={setType} />
+        </Field>
+        <Field label="الجهة / البيان">
+          <input value={party} onChange={(event) => setParty(event.target.value)} placeholder="اسم الجهة…" className={inputClass} />
+        </Field>
+        <div className="grid grid-cols-2 gap-3">
+          <Field label="المبلغ *">
+            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={inputClass} data-testid="amount" />
+          </Field>
+          <Field label="العملة">
+            <CurrencySelect value={currency} onChange={changeCurrency} />
+          </Field>
+        </div>
+        <RateFields amount={amount} currency={currency} rateText={rateText} onRate={setRateText} />
+        <Field label="التاريخ">
+          <DateInput value={date} onChange={setDate} className={inputClass} />
+        </Field>
+        <NotesField value={notes} onChange={setNotes} />
+        <DirectionLine type={type} />
+        <ErrorLine text={error} />
+      </div>
+      <SaveButtons busy={busy} label="حفظ التعديلات" onCancel={onClose} onSave={() => void save()} />
+    </Modal>
+  );
+}

@@ -1,0 +1,109 @@
+/*
+ * Recording or editing one expense. A foreign amount is priced at the latest
+ * rate, also when an edit is saved; an edit keeps the expense's day.
+ */
+import { useState } from 'react';
+import { Modal } from '../shell/Modal.tsx';
+import { useAppStore } from '../store/index.ts';
+import { amountInSyp, sypCurrency } from '../store/money.ts';
+import { numberOf, textOf } from '../store/moneyRows.ts';
+import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import { CurrencySelect, ErrorLine, NotesField, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';
+import { optionalText, trimmedOrNull } from './formText.ts';
+import { rateForNewAmount } from './rates.ts';
+
+const expenseMethods: readonly PaymentMethod[] = ['cash', 'transfer', 'card'];
+
+export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row | undefined; readonly onClose: () => void }) {
+  const categories = useAppStore((s) => s.expenseCategories);
+  const exchangeRates = useAppStore((s) => s.exchangeRates);
+  const selectedDate = useAppStore((s) => s.selectedDate);
+  const addExpense = useAppStore((s) => s.addExpense);
+  const updateExpense = useAppStore((s) => s.updateExpense);
+  const [amountText, setAmountText] = useState(String(numberOf(expense?.amount)));
+  const [currency, setCurrency] = useState(textOf(expense?.currency) || sypCurrency);
+  const [categoryId, setCategoryId] = useState(textOf(expense?.category_id));
+  const [method, setMethod] = useState(textOf(expense?.method) || 'cash');
+  const [beneficiary, setBeneficiary] = useState(textOf(expense?.beneficiary));
+  const [notes, setNotes] = useState(textOf(expense?.notes));
+  const [error, setError] = useState('');
+  const [busy, run] = useBusy();
+  const amount = numberFromInput(amountText);
+  const rate = rateForNewAmount(exchangeRates, currency);
+
+  const save = () =>
+    run(async () => {
+      if (amount <= 0) return;
+      setError('');
+      try {
+        if (expense === undefined) {
+          await addExpense({
+            ...(categoryId === '' ? {} : { category_id: categoryId }),
+            amount,
+            currency,
+            exchange_rate: rate,
+            date: selectedDate,
+            method,
+            ...optionalText('beneficiary', beneficiary),
+            ...optionalText('notes', notes),
+          });
+        } else {
+          await updateExpense(String(expense.id), {
+            category_id: categoryId === '' ? null : categoryId,
+            amount,
+            currency,
+            exchange_rate: rate,
+            amount_syp: amountInSyp(amount, currency, rate),
+            method,
+            beneficiary: trimmedOrNull(beneficiary),
+            notes: trimmedOrNull(notes),
+          });
+        }
+        onClose();
+      } catch {
+        setError(saveFailed);
+      }
+    });
+
+  return (
+    <Modal title={expense === undefined ? 'تسجيل مصروف' : 'تعديل المصروف'} onClose={() => !busy && onClose()}>
+      <div className="space-y-3">
+        <div className="grid grid-cols-2 gap-3">
+          <Field label="المبلغ *">
+            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={inputClass} data-testid="amount" />
+          </Field>
+          <Field label="العملة">
+            <CurrencySelect value={currency} onChange={setCurrency} />
+          </Field>
+        </div>
+        <SypEquivalent amount={amount} currency={currency} rate={rate} />
+        <Field label="التصنيف">
+          <select value={categoryId} onChange={(event) => setCategoryId(event.target.value)} className={inputClass} data-testid="expense-category">
+            <option value="">بدون تصنيف</option>
+            {categories.map((category) => (
+              <option key={String(category.id)} value={String(category.id)}>
+                {textOf(category.name)}
+              </option>
+            ))}
+          </select>
+        </Field>
+        <Field label="طريقة الدفع">
+          <select value={method} onChange={(event) => setMethod(event.target.value)} className={inputClass}>
+            {expenseMethods.map((key) => (
+              <option key={key} value={key}>
+                {paymentMethodLabels[key]}
+              </option>
+            ))}
+          </select>
+        </Field>
+        <Field label="المستفيد / المورد">
+          <input value={beneficiary} onChange={(event) => setBeneficiary(event.target.value)} placeholder="اختياري" className={inputClass} />
+        </Field>
+        <NotesField value={notes} onChange={setNotes} />
+        <ErrorLine text={error} />
+      </div>
+      <SaveButtons busy={busy} label={expense === undefined ? 'تسجيل' : 'حفظ التعديلات'} onCancel={onClose} onSave={() => void save()} />
+    </Modal>
+  );
+}

@@ -1,0 +1,164 @@
+/*
+ * Entering the balances that stood before the salon used the program: the
+ * drawer's cash and the lines of payables, customer debts and advances.
+ * Whatever is saved leaves the dialog at once, so a retry after a failure
+ * saves only what is left.
+ */
+import { useState } from 'react';
+import { DateInput } from '../shell/DateInput.tsx';
+import { Modal } from '../shell/Modal.tsx';
+import { formatMoney } from '../shell/formatMoney.ts';
+import { useAppStore } from '../store/index.ts';
+import { todayLocalDate } from '../store/dates.ts';
+import { amountInSyp, sypCurrency } from '../store/money.ts';
+import { nameOf, textOf } from '../store/moneyRows.ts';
+import type { Row } from '../storage/storageAdapter.ts';
+import { CurrencySelect, ErrorLine, Field, inputClass, numberFromInput, SaveButtons, useBusy } from './cashUi.tsx';
+import {
+  newOpeningItem,
+  openingBalanceKinds,
+  saveOpeningBalances,
+  type OpeningBalanceItem,
+  type OpeningBalanceKind,
+  type OpeningBalancesDraft,
+} from './openingBalances.ts';
+import { rateForNewAmount } from './rates.ts';
+
+const kindKeys = Object.keys(openingBalanceKinds) as OpeningBalanceKind[];
+const smallInput = 'rounded-lg border border-gray-300 px-2 py-1.5 text-sm focus:border-blue-500 focus:outline-none';
+
+export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => void }) {
+  const customers = useAppStore((s) => s.customers);
+  const barbers = useAppStore((s) => s.barbers);
+  const exchangeRates = useAppStore((s) => s.exchangeRates);
+  const addCashTransaction = useAppStore((s) => s.addCashTransaction);
+  const addPayable = useAppStore((s) => s.addPayable);
+  const addDebt = useAppStore((s) => s.addDebt);
+  const addAdvance = useAppStore((s) => s.addAdvance);
+  const [draft, setDraft] = useState<OpeningBalancesDraft>(() => ({ date: todayLocalDate(), cashAmount: 0, cashCurrency: sypCurrency, items: [] }));
+  const [nextKey, setNextKey] = useState(1);
+  const [error, setError] = useState('');
+  const [busy, run] = useBusy();
+  const rateOf = (code: string) => rateForNewAmount(exchangeRates, code);
+  const activeCustomers = customers.filter((customer) => !customer.is_archived);
+
+  const change = (key: number, changes: Partial<OpeningBalanceItem>) =>
+    setDraft((d) => ({ ...d, items: d.items.map((item) => (item.key === key ? { ...item, ...changes } : item)) }));
+  const addLine = () => {
+    setDraft((d) => ({ ...d, items: [...d.items, newOpeningItem(nextKey)] }));
+    setNextKey((key) => key + 1);
+  };
+  const removeLine = (key: number) => setDraft((d) => ({ ...d, items: d.items.filter((item) => item.key !== key) }));
+  const pick = (item: OpeningBalanceItem, rows: readonly Row[], id: string) => change(item.key, { refId: id, name: nameOf(rows, id) ?? '' });
+
+  const save = () =>
+    run(async () => {
+      setError('');
+      const outcome = await saveOpeningBalances(draft, { addCashTransaction, addPayable, addDebt, addAdvance }, rateOf);
+      if (outcome.failed === null) return onClose();
+      setDraft(outcome.draft);
+      setError(`تعذّر حفظ بعض البنود — تحقّق من المدخلات وحاول مجدداً (تعذّر: ${outcome.failed})`);
+    });
+
+  return (
+    <Modal title="الأرصدة الافتتاحية" onClose={() => !busy && onClose()} wide>
+      <div className="space-y-4 text-sm">
+        <p className="leading-relaxed text-gray-600">
+          تُدخل هنا ما كان قائماً قبل بدء استخدام النظام مرة واحدة: رصيد الصندوق، وما عليك من التزامات للموردين، وما على الزبائن من ديون، وما على
+          الحلاقين من سلف. كل بند يُسجَّل في مكانه الطبيعي موسوماً بـ«رصيد افتتاحي».
+        </p>
+        <Field label="تاريخ البدء (يُسجَّل به كل بند)">
+          <DateInput value={draft.date} onChange={(date) => setDraft((d) => ({ ...d, date }))} className={inputClass} />
+        </Field>
+
+        <fieldset className="rounded-lg border border-gray-200 p-3">
+          <legend className="px-1 font-bold">🏁 رصيد الصندوق الأولي</legend>
+          <div className="flex flex-wrap items-center gap-2">
+            <input
+              type="number"
+              min={0}
+              placeholder="المبلغ"
+              value={draft.cashAmount === 0 ? '' : draft.cashAmount}
+              onChange={(event) => setDraft((d) => ({ ...d, cashAmount: numberFromInput(event.target.value) }))}
+              className={`${smallInput} w-40`}
+              data-testid="opening-cash"
+            />
+            <CurrencySelect value={draft.cashCurrency} onChange={(code) => setDraft((d) => ({ ...d, cashCurrency: code }))} className={smallInput} />
+            {draft.cashCurrency !== sypCurrency && draft.cashAmount > 0 && (
+              <span className="text-gray-600">= {formatMoney(amountInSyp(draft.cashAmount, draft.cashCurrency, rateOf(draft.cashCurrency)))}</span>
+            )}
+          </div>
+        </fieldset>
+
+        <fieldset className="rounded-lg border border-gray-200 p-3">
+          <legend className="px-1 font-bold">الالتزامات والديون والسلف السابقة</legend>
+          {draft.items.length === 0 ? (
+            <p className="text-gray-500">لا بنود — أضف ما كان قائماً قبل البدء</p>
+          ) : (
+            <ul className="space-y-2">
+              {draft.items.map((item) => (
+                <li key={item.key} className="flex flex-wrap items-center gap-2" data-testid="opening-line">
+                  <select
+                    value={item.kind}
+                    onChange={(event) => change(item.key, { kind: event.target.value as OpeningBalanceKind, refId: '', name: '' })}
+                    className={smallInput}
+                  >
+                    {kindKeys.map((kind) => (
+                      <option key={kind} value={kind}>
+                        {openingBalanceKinds[kind]}
+                      </option>
+                    ))}
+                  </select>
+                  {item.kind === 'payable' && (
+                    <input
+                      value={item.name}
+                      onChange={(event) => change(item.key, { name: event.target.value })}
+                      placeholder="اسم المورّد / الجهة الدائنة"
+                      className={`${smallInput} w-48`}
+                    />
+                  )}
+                  {item.kind === 'debt' && (
+                    <PersonSelect rows={activeCustomers} value={item.refId} choose="— اختر الزبون —" onChange={(id) => pick(item, activeCustomers, id)} />
+                  )}
+                  {item.kind === 'advance' && (
+                    <PersonSelect rows={barbers} value={item.refId} choose="— اختر الحلاق —" onChange={(id) => pick(item, barbers, id)} />
+                  )}
+                  <input
+                    type="number"
+                    min={0}
+                    placeholder="المبلغ"
+                    value={item.amount === 0 ? '' : item.amount}
+                    onChange={(event) => change(item.key, { amount: numberFromInput(event.target.value) })}
+                    className={`${smallInput} w-32`}
+                  />
+                  <CurrencySelect value={item.currency} onChange={(code) => change(item.key, { currency: code })} className={smallInput} />
+                  <button type="button" className="text-red-600 hover:underline" onClick={() => removeLine(item.key)}>
+                    إزالة
+                  </button>
+                </li>
+              ))}
+            </ul>
+          )}
+          <button type="button" className="mt-2 text-blue-700 hover:underline" onClick={addLine}>
+            + إضافة بند
+          </button>
+        </fieldset>
+        <ErrorLine text={error} />
+      </div>
+      <SaveButtons busy={busy} label="حفظ الأرصدة الافتتاحية" onCancel={onClose} onSave={() => void save()} />
+    </Modal>
+  );
+}
+
+function PersonSelect(props: { readonly rows: readonly Row[]; readonly value: string; readonly choose: string; readonly onChange: (id: string) => void }) {
+  return (
+    <select value={props.value} onChange={(event) => props.onChange(event.target.value)} className={smallInput}>
+      <option value="">{props.choose}</option>
+      {props.rows.map((row) => (
+        <option key={String(row.id)} value={String(row.id)}>
+          {textOf(row.name)}
+        </option>
+      ))}
+    </select>
+  );
+}

@@ -1,0 +1,109 @@
+/*
+ * Paying a period's net profit out to the active partners. The net is the
+ * profit report's own figure for the same bounds; each partner is paid at
+ * most once per exact period.
+ */
+import { useCallback, useState } from 'react';
+import { useAppStore } from '../store/index.ts';
+import { todayLocalDate } from '../store/dates.ts';
+import { numberOf, textOf } from '../store/moneyRows.ts';
+import type { DistributionResult } from '../store/partnerActions.ts';
+import { DateInput } from '../shell/DateInput.tsx';
+import { formatMoney } from '../shell/formatMoney.ts';
+import { periodRange } from '../reports/periods.ts';
+import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
+import { readPeriodRows } from './periodRows.ts';
+import { computeProfitSummary } from './profitSummary.ts';
+import { distributionLines, pendingLines } from './profitDistribution.ts';
+
+const dateField = 'w-32 rounded-lg border border-slate-300 px-2 py-1 text-center text-sm';
+
+export function ProfitDistributionPanel() {
+  const adapter = useAppStore((s) => s.adapter);
+  const barbers = useAppStore((s) => s.barbers);
+  const partners = useAppStore((s) => s.partners);
+  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const distributeProfits = useAppStore((s) => s.distributeProfits);
+  const [from, setFrom] = useState(() => periodRange('month', '', '').from);
+  const [to, setTo] = useState(() => periodRange('today', '', '').to);
+  const [busy, setBusy] = useState(false);
+  const [result, setResult] = useState<DistributionResult | null>(null);
+
+  const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
+  const loaded = useLoaded(load);
+  const net =
+    loaded.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
+  const lines = distributionLines(partners, cashTransactions, net, from, to);
+  const pending = pendingLines(lines);
+
+  const distribute = async () => {
+    setBusy(true);
+    try {
+      setResult(await distributeProfits({ period_from: from, period_to: to, netProfit: net, date: todayLocalDate() }));
+    } catch {
+      // The rows already posted show as paid; nothing else to say here.
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const tone = net > 0 ? 'text-green-700' : net < 0 ? 'text-red-600' : 'text-slate-500';
+
+  return (
+    <section className="mt-6 rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="distribution-panel">
+      <h2 className="mb-3 text-lg font-bold text-slate-800">توزيع أرباح فترة</h2>
+      <div className="mb-3 flex flex-wrap items-start gap-3">
+        <label className="flex items-start gap-2">
+          <span className="pt-1 text-sm font-bold">من</span>
+          <DateInput value={from} onChange={setFrom} hint={false} className={dateField} />
+        </label>
+        <label className="flex items-start gap-2">
+          <span className="pt-1 text-sm font-bold">إلى</span>
+          <DateInput value={to} onChange={setTo} hint={false} className={dateField} />
+        </label>
+      </div>
+      {loaded.kind === 'failed' ? (
+        <LoadFailure error={loaded.error} />
+      ) : (
+        <>
+          <div data-testid="distribution-net">
+            <p className={`text-lg font-bold ${tone}`}>
+              صافي {net >= 0 ? 'الربح' : 'الخسارة'} للفترة: {formatMoney(net)}
+            </p>
+            <p className="text-xs text-slate-500">مطابق تماماً لرقم تقرير الأرباح (نفس الدالة المشتركة)</p>
+          </div>
+          {net <= 0 ? (
+            <p className="mt-3 text-slate-600">لا يوجد ربح لتوزيعه عن هذه الفترة — التوزيع متاح فقط عند تحقيق صافي ربح موجب.</p>
+          ) : (
+            <>
+              <ul className="mt-3 divide-y divide-slate-100" data-testid="distribution-lines">
+                {lines.map((line) => (
+                  <li key={String(line.partner.id)} className="flex items-center gap-2 py-2">
+                    <span className="font-bold">{textOf(line.partner.name)}</span>
+                    <span className="text-sm text-slate-500">({numberOf(line.partner.share_percent)}%)</span>
+                    <span className="ms-auto font-bold" data-share>{formatMoney(line.share)}</span>
+                    {line.paid && <span className="rounded-full bg-green-100 px-2 py-0.5 text-xs text-green-800">موزَّع</span>}
+                  </li>
+                ))}
+              </ul>
+              {pending.length > 0 && (
+                <button type="button" disabled={busy} onClick={() => void distribute()}
+                        className="mt-3 rounded-lg bg-emerald-600 px-4 py-2 font-bold text-white hover:bg-emerald-700 disabled:opacity-50">
+                  {busy ? 'جارٍ التوزيع…' : `توزيع الأرباح على ${pending.length} شريك`}
+                </button>
+              )}
+              {result !== null && (
+                <p className="mt-3 text-green-700" role="status">
+                  تم توزيع {formatMoney(result.total)} على {result.count} شريك وتسجيلها في الصندوق.
+                </p>
+              )}
+              {pending.length === 0 && result === null && (
+                <p className="mt-3 text-slate-600">كل الشركاء النشطين وُزّعت حصصهم عن هذه الفترة.</p>
+              )}
+            </>
+          )}
+        </>
+      )}
+    </section>
+  );
+}
