@@ -12,11 +12,13 @@
  */
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
+import { join } from 'node:path';
 import { createServer, type Server } from 'node:http';
 import { after, describe } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { answer, clickButton, gone, openPage, pinConfig, signInPrepared, waitForText } from '../pageActions.ts';
+import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
+import { answer, lookAtDialog, pinConfig } from '../steps.ts';
 import { signUpdate, testUpdatePublicKey } from '../updateSigning.ts';
 
 const releasePath = '/kavelopro/latest.json';
@@ -101,14 +103,21 @@ if (testKeyProgram === undefined) {
   const server = await startUpdateServer(() => served);
   after(() => new Promise<void>((closed) => server.close(() => closed())));
 
-  /* What the dialog showed, recorded in the page as it changes. */
-  const recordDialog = (app: App) => app.evaluate(`
-    window.__updateSeen = [];
+  /*
+   * What the dialog showed, as it changes, written through the host to a
+   * file: the host handles the page's calls in order, so the last text is
+   * in the file before the restart that it precedes.
+   */
+  const recordDialog = (app: App, file: string) => app.evaluate(`
+    const [file] = arguments;
+    const seen = [];
     new MutationObserver(() => {
       const d = document.querySelector('[data-testid=update-dialog]');
       const text = d ? d.innerText : '';
-      if (window.__updateSeen.at(-1) !== text) window.__updateSeen.push(text);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });`);
+      if (seen.at(-1) === text) return;
+      seen.push(text);
+      void window.hostBridge.invoke('write_text_file', { filePath: file, content: JSON.stringify(seen) });
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });`, file);
 
   const cardNames = (app: App) => app.evaluate<string[]>(
     "return [...document.querySelectorAll('[data-testid=product-card] h3')].map((h) => h.innerText);");
@@ -122,7 +131,12 @@ if (testKeyProgram === undefined) {
       await waitForText(app, '[data-testid=catalogue-status]', 'قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع دلمارش سوفت');
       assert.deepEqual((await cardNames(app))[0], 'كافيلو برو — Kavelo Pro');
       assert.equal((await cardNames(app)).length, 4);
-      await app.screenshot('catalogue built in');
+      const footer = await app.evaluate<{ text: string; color: string; background: string }>(`
+        const b = [...document.querySelectorAll('[data-testid=catalogue-dialog] button')].find((e) => e.innerText.includes('تحديث المنتجات'));
+        return { text: b.innerText, color: getComputedStyle(b).color, background: getComputedStyle(b).backgroundColor };`);
+      assert.equal(footer.text, '🔄 تحديث المنتجات');
+      assert.notEqual(footer.color, footer.background, 'the footer buttons are drawn in the colour of their background');
+      await lookAtDialog(app, 'catalogue built in');
       await clickButton(app, '✕', 'catalogue-dialog');
 
       const manifest = { version: 2, products: [{ nameAr: 'كافيلو برو', nameEn: 'Kavelo Pro' }, { nameAr: 'دفتر', nameEn: 'Ledger', badge: 'new' }] };
@@ -134,13 +148,13 @@ if (testKeyProgram === undefined) {
 
       await (await app.driver.findElement(By.xpath("//aside//button[contains(., 'الأخبار والعروض')]"))).click();
       await waitForText(app, '[data-testid=news-dialog] p.font-bold', 'لا توجد أخبار حالياً');
-      await app.screenshot('news');
+      await lookAtDialog(app, 'news');
       await clickButton(app, '✕', 'news-dialog');
 
       await openPage(app, 'settings');
       await clickButton(app, 'ℹ️ عن كافيلو برو وتارنويك سوفت');
       await waitForText(app, '[data-testid=about-dialog]', /كافيلو برو 2026 — Kavelo Pro 2026[\s\S]*الإصدار 2\.0\.0[\s\S]*الموقع/);
-      await app.screenshot('about');
+      await lookAtDialog(app, 'about');
       await clickButton(app, 'إغلاق', 'about-dialog');
       await gone(app, '[data-testid=about-dialog]');
     });
@@ -150,28 +164,27 @@ if (testKeyProgram === undefined) {
       await app.screenshot('update banner');
       await clickButton(app, 'التفاصيل والتثبيت');
       await waitForText(app, '[data-testid=update-dialog]', /يتوفر إصدار جديد: 2\.1\.0[\s\S]*الإصدار المثبت حالياً: 2\.0\.0[\s\S]*تحسينات في السرعة\s+وإصلاحات/);
-      await app.screenshot('update dialog');
+      await lookAtDialog(app, 'update dialog');
       await clickButton(app, '⬇️ تنزيل وتثبيت');
       await waitForText(app, '[data-testid=update-error]', "the package's signature does not verify");
-      await app.screenshot('update refused');
+      await lookAtDialog(app, 'update refused');
       assert.deepEqual(readFileSync(app.programPath), program, 'the program file is unchanged');
     });
 
     it('downloads the signed package to 100 %, installs it and starts it', async (app) => {
       served = { package: good, signature: signUpdate(good) };
-      await recordDialog(app);
+      const record = join(app.dataHome, 'update-dialog.json');
+      await recordDialog(app, record);
       await clickButton(app, 'إعادة المحاولة');
-      let seen: string[] = [];
       let restarted: number[] = [];
       const deadline = Date.now() + 60_000;
-      // The window goes away with the restart; until then keep what it showed.
       while (restarted.length === 0) {
-        assert.ok(Date.now() < deadline, `no restart; the dialog showed ${JSON.stringify(seen)}`);
-        seen = await app.evaluate<string[]>('return window.__updateSeen;').catch(() => seen);
+        assert.ok(Date.now() < deadline, 'the program did not start again');
         if (readFileSync(app.programPath).subarray(-marker.length).equals(marker)) restarted = processesRunning(app.programPath);
-        await new Promise((done) => setTimeout(done, 20));
+        await new Promise((done) => setTimeout(done, 50));
       }
       try {
+        const seen = JSON.parse(readFileSync(record, 'utf8')) as string[];
         assert.deepEqual(readFileSync(app.programPath), good);
         const sizes = `${(good.length / 1048576).toFixed(1)} م.ب`;
         assert.ok(seen.some((t) => t.includes('جارٍ تنزيل التحديث...') && t.includes(`100% (${sizes} / ${sizes})`)),

@@ -19,7 +19,7 @@ export function Overlay({ title, subtitle, onClose, footer, children, testId }: 
     <div dir="rtl" className="no-print fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/60" onClick={onClose} />
       <div role="dialog" aria-modal="true" aria-label={title} data-testid={testId}
-           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl">
+           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white text-slate-800 shadow-2xl">
         <div className="flex items-start gap-4 bg-slate-900 px-5 py-4 text-white">
           <div className="flex-1">
             <h2 className="text-lg font-bold">{title}</h2>
