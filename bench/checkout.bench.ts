@@ -65,18 +65,21 @@ it('checkout on five busy years', async () => {
   const host = await startHostRunner();
   const log: LoggedCommand[] = [];
   let measuring = false;
-  const invoke = async (name: string, args: HostArgs = {}): Promise<unknown> => {
-    // Logged when sent: the runner answers in the order of arrival.
-    const entry: LoggedCommand = { cmd: name, args, measured: measuring, ok: true };
-    log.push(entry);
-    try {
-      return await host.invoke(name, args);
-    } catch (error) {
-      entry.ok = false;
-      throw error;
-    }
-  };
-  Object.defineProperty(globalThis, 'window', { value: { hostBridge: { invoke } }, configurable: true });
+  const logged =
+    (call: (name: string, args: HostArgs) => Promise<unknown>) =>
+    async (name: string, args: HostArgs = {}): Promise<unknown> => {
+      // Logged when sent: the runner answers in the order of arrival.
+      const entry: LoggedCommand = { cmd: name, args, measured: measuring, ok: true };
+      log.push(entry);
+      try {
+        return await call(name, args);
+      } catch (error) {
+        entry.ok = false;
+        throw error;
+      }
+    };
+  const hostBridge = { invoke: logged(host.invoke), invokeJson: logged(host.invokeJson) };
+  Object.defineProperty(globalThis, 'window', { value: { hostBridge }, configurable: true });
 
   const adapter = new DesktopAdapter();
   const store = createAppStore(adapter, quietEnvironment);

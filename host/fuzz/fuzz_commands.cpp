@@ -4,7 +4,8 @@
 **
 ** Input: byte 0 picks the command, byte 1 the collection (one of the 27
 ** most of the time, else the first field as given), and the rest splits at
-** NUL bytes into the fields that fill the command's text arguments.
+** NUL bytes into the fields that fill the command's text arguments, then
+** its number arguments (a journal epoch is mostly the current one).
 ** Besides the sanitizers, every call must be answered, must leave no
 ** transaction open, and a JSON answer must be exactly the text the JSON
 ** library writes for the value it parses to.
@@ -22,6 +23,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/settings.hpp"
+#include "db/change_journal.hpp"
 #include "db/schema.hpp"
 #include "lib/json_text.hpp"
 
@@ -58,6 +60,7 @@ struct Command {
   std::vector<const char*> keys;  // text arguments after the collection
   bool has_collection;
   bool answers_json;
+  std::vector<const char*> counts = {};  // number arguments, from the fields' digits
 };
 
 const Command kCommands[] = {
@@ -74,6 +77,8 @@ const Command kCommands[] = {
     {"get_setting", {"key"}, false, true},
     {"set_setting", {"key", "value"}, false, false},
     {"init_db", {}, false, false},
+    {"changes_since", {}, false, true, {"epoch", "seq"}},
+    {"read_collections", {"collections"}, false, true},
 };
 
 }  // namespace
@@ -94,6 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args["collection"] = data[1] < 243 ? std::string(ALLOWED_COLLECTIONS[data[1] % 27]) : fields[next++];
   }
   for (const char* key : cmd.keys) args[key] = next < fields.size() ? fields[next++] : std::string();
+  for (const char* key : cmd.counts) {
+    const std::string digits = next < fields.size() ? fields[next++] : std::string();
+    args[key] = std::strtoull(digits.c_str(), nullptr, 10);
+  }
+  if (cmd.counts.size() && data[1] % 2 == 0) {
+    // Mostly the journal's own epoch, so that the changes are read, not only reloads.
+    auto g = host.db->lock();
+    std::string error;
+    if (auto state = journal_state(g.db(), error)) args["epoch"] = state->now.epoch;
+  }
 
   bool answered = false;
   CommandResult result = CommandResult::nothing();

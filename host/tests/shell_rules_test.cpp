@@ -65,6 +65,8 @@ TEST(Envelope, CallsParseAndMalformedOnesAreRefusedWithAReason) {
 TEST(Envelope, AnswersCarryValueOrPlainErrorAndSurviveInvalidUtf8) {
   EXPECT_EQ(envelope_of(CommandResult::text("[]")), R"({"ok":true,"value":"[]"})");
   EXPECT_EQ(envelope_of(CommandResult::nothing()), R"({"ok":true,"value":null})");
+  EXPECT_EQ(envelope_of(CommandResult::json_text(R"([{"a":"\u0001"}])")), R"({"ok":true,"json":[{"a":"\u0001"}]})")
+      << "a JSON document goes as its own text";
   EXPECT_EQ(envelope_of(CommandResult::failure("لم يتم اختيار مجلد")), R"({"error":"لم يتم اختيار مجلد","ok":false})");
   EXPECT_EQ(json::parse(envelope_of(CommandResult::text("a\xFF"))).at("value"), "a\xEF\xBF\xBD");
 }

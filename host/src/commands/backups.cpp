@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "collection_values.hpp"
+#include "db/change_journal.hpp"
 #include "db/statement.hpp"
 #include "file_io.hpp"
 #include "json_input.hpp"
@@ -58,6 +59,7 @@ std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body) {
 
 CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
   auto g = state.lock();
+  JournalPause pause(g.db());  // wholesale: no row-by-row journal, a new epoch after
   if (auto err = exec_sql(g.db(), "PRAGMA foreign_keys=OFF;")) return CommandResult::failure(*err);
   std::optional<std::string> err = body(g.db());
   sqlite3_exec(g.db(), "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);

@@ -40,7 +40,8 @@ std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body);
 
 /* Takes the lock, switches foreign keys off, runs body and switches them on
 ** again whatever it gave (that last failure is ignored). Nothing else runs
-** when they cannot be switched off. */
+** when they cannot be switched off. For wholesale replacements only: the
+** change journal is paused meanwhile and a new epoch starts after. */
 CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body);
 
 }  // namespace kavelo

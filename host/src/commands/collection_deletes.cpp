@@ -12,6 +12,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/json_input.hpp"
+#include "db/change_journal.hpp"
 
 namespace kavelo {
 
@@ -48,6 +49,7 @@ CommandResult bulk_delete(DbState& db, const std::string& collection, const std:
     if (auto e = delete_by_id(c, collection, id)) return CommandResult::failure(*e);
   if (sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return CommandResult::failure(engine_message(c));
+  bound_journal(c);
   return CommandResult::nothing();
 }
 
@@ -57,6 +59,7 @@ CommandResult clear_collection(DbState& db, const std::string& collection) {
     return CommandResult::failure(
         "لا يمكن تفريغ هذه المجموعة جماعياً لأنها تحمل الحسابات. استخدم تصفير بيانات العمل بدلاً من ذلك.");
   auto g = db.lock();
+  JournalPause pause(g.db());  // a whole table goes: readers read it again
   Statement st(g.db(), "DELETE FROM " + collection);
   if (!st.prepared() || !run_statement(st)) return CommandResult::failure(st.error());
   return CommandResult::nothing();

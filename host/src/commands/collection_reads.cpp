@@ -19,13 +19,14 @@ using nlohmann::json;
 
 namespace {
 
-CommandResult read_rows(Statement& st) {
+CommandResult read_rows(Statement& st, ListReserve* reserve = nullptr) {
   RowWriter writer(st.get());
   std::string rows = "[";
   int rc;
   while ((rc = st.step()) == SQLITE_ROW) {
     if (rows.size() > 1) rows += ',';
     writer.row_to_json(rows);
+    if (reserve) reserve->row_written(rows, 0);
   }
   if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
   rows += ']';
@@ -51,7 +52,8 @@ CommandResult get_all(DbState& db, const std::string& collection) {
   auto g = db.lock();
   Statement st(g.db(), "SELECT * FROM " + collection);
   if (!st.prepared()) return CommandResult::failure(st.error());
-  return read_rows(st);
+  ListReserve reserve(g.db(), collection);
+  return read_rows(st, &reserve);
 }
 
 CommandResult get_by_id(DbState& db, const std::string& collection, const std::string& id) {

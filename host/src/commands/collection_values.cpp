@@ -50,10 +50,10 @@ SqlValue json_to_sql(const json& v) {
   }
 }
 
-RowWriter::RowWriter(sqlite3_stmt* st) : st_(st) {
+RowWriter::RowWriter(sqlite3_stmt* st, int first) : st_(st) {
   std::vector<std::pair<std::string, int>> columns;
   int n = sqlite3_column_count(st);
-  for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(st, i), i);
+  for (int i = first; i < n; ++i) columns.emplace_back(sqlite3_column_name(st, i), i);
   std::stable_sort(columns.begin(), columns.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -61,6 +61,24 @@ RowWriter::RowWriter(sqlite3_stmt* st) : st_(st) {
     if (k + 1 < columns.size() && columns[k + 1].first == columns[k].first) continue;
     keys_.emplace_back(dump_json(columns[k].first) + ":", columns[k].second);
   }
+}
+
+void RowWriter::keys_to_json(std::string& out) const {
+  out += '[';
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (k) out += ',';
+    out.append(keys_[k].first, 0, keys_[k].first.size() - 1);  // without the colon
+  }
+  out += ']';
+}
+
+void RowWriter::values_to_json(std::string& out) const {
+  out += '[';
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (k) out += ',';
+    sql_to_json(out, keys_[k].second);
+  }
+  out += ']';
 }
 
 void RowWriter::row_to_json(std::string& out) const {
@@ -126,6 +144,18 @@ void RowWriter::sql_to_json(std::string& out, int column) const {
     }
     default: out += "null";
   }
+}
+
+ListReserve::ListReserve(sqlite3* db, const std::string& table) {
+  Statement st(db, "SELECT count(*) FROM main." + table);
+  if (st.prepared() && st.step() == SQLITE_ROW) expected_ = sqlite3_column_int64(st.get(), 0);
+}
+
+void ListReserve::row_written(std::string& out, std::size_t start) {
+  constexpr std::int64_t kSample = 64;
+  if (++written_ != kSample || expected_ <= kSample) return;
+  const double per_row = static_cast<double>(out.size() - start) / kSample;
+  out.reserve(out.size() + static_cast<std::size_t>(per_row * 1.1 * static_cast<double>(expected_ - kSample)));
 }
 
 std::string quoted_identifier(std::string_view key) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,17 +44,35 @@ SqlValue json_to_sql(const nlohmann::json& v);
 /* Writes result rows as row objects, straight into JSON text: the same
 ** text as the JSON library writes for an object with these keys (ascending
 ** byte order, compact, invalid UTF-8 replaced). The column names are read
-** and sorted once per statement. */
+** and sorted once per statement; columns before `first` are left out. */
 class RowWriter {
  public:
-  explicit RowWriter(sqlite3_stmt* st);
+  explicit RowWriter(sqlite3_stmt* st, int first = 0);
   /* The current result row as one object. */
   void row_to_json(std::string& out) const;
+  /* The object's keys as one array, and the current row's values in that
+  ** order: the compact form of a long list of rows. */
+  void keys_to_json(std::string& out) const;
+  void values_to_json(std::string& out) const;
 
  private:
   void sql_to_json(std::string& out, int column) const;
   sqlite3_stmt* st_;
   std::vector<std::pair<std::string, int>> keys_;  // rendered "key": prefix, column
+};
+
+/* Grows a list of rows being written once to its likely final size, from
+** the rows written so far and the rows the table holds: a whole table is
+** written without copying the text again and again as it grows. */
+class ListReserve {
+ public:
+  ListReserve(sqlite3* db, const std::string& table);
+  /* After each row; the text holds the list from `start` on. */
+  void row_written(std::string& out, std::size_t start);
+
+ private:
+  std::int64_t expected_ = 0;
+  std::int64_t written_ = 0;
 };
 
 /* "name" with every inner double quote doubled. */

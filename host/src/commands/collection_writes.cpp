@@ -12,6 +12,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/json_input.hpp"
+#include "db/change_journal.hpp"
 
 namespace kavelo {
 
@@ -70,6 +71,7 @@ CommandResult bulk_insert(DbState& db, const std::string& collection, const std:
     if (!row.is_object()) return CommandResult::failure("Expected JSON object");
     if (auto failed = insert_object(g.db(), "INSERT OR IGNORE", collection, row)) return *failed;
   }
+  bound_journal(g.db());
   return CommandResult::nothing();
 }
 

@@ -88,6 +88,21 @@ CommandResult run_clear_collection(ArgReader& a) {
   return clear_collection(*db, *collection);
 }
 
+CommandResult run_changes_since(ArgReader& a) {
+  DbState* db = a.db();
+  std::optional<std::uint64_t> epoch = a.count("epoch");
+  std::optional<std::uint64_t> seq = a.count("seq");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return changes_since(*db, *epoch, *seq);
+}
+
+CommandResult run_read_collections(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collections = a.text("collections");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return read_collections(*db, *collections);
+}
+
 }  // namespace
 
 void add_collection_commands(CommandTable& t) {
@@ -101,6 +116,8 @@ void add_collection_commands(CommandTable& t) {
   t.emplace("delete_row", CommandEntry{CommandMode::sync, run_delete_row});
   t.emplace("bulk_delete", CommandEntry{CommandMode::sync, run_bulk_delete});
   t.emplace("clear_collection", CommandEntry{CommandMode::sync, run_clear_collection});
+  t.emplace("changes_since", CommandEntry{CommandMode::sync, run_changes_since});
+  t.emplace("read_collections", CommandEntry{CommandMode::sync, run_read_collections});
 }
 
 }  // namespace kavelo

@@ -4,6 +4,7 @@
 */
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "lib/dispatcher.hpp"
@@ -24,7 +25,12 @@ CommandResult delete_row(DbState& db, const std::string& collection, const std::
 CommandResult bulk_delete(DbState& db, const std::string& collection, const std::string& json);
 CommandResult clear_collection(DbState& db, const std::string& collection);
 
-/* Adds the ten commands above to the command table. */
+/* What the journal holds after a reader's position, or that it must read
+** everything again; whole collections with the position they were read at. */
+CommandResult changes_since(DbState& db, std::uint64_t epoch, std::uint64_t seq);
+CommandResult read_collections(DbState& db, const std::string& collections);
+
+/* Adds the commands above to the command table. */
 void add_collection_commands(CommandTable& t);
 
 }  // namespace kavelo

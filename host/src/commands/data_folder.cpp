@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backups.hpp"
+#include "db/change_journal.hpp"
 #include "db/database_copy.hpp"
 #include "db/statement.hpp"
 #include "file_io.hpp"
@@ -125,6 +126,7 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
       fs::remove(copy, ec);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + *err);
     }
+    start_epoch(g.db());  // as after every wholesale change, readers start over
   }
 
   std::string error;

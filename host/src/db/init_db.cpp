@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "db/change_journal.hpp"
 #include "db/schema.hpp"
 #include "db/statement.hpp"
 
@@ -51,6 +52,7 @@ CommandResult init_db(DbState& state) {
   if (sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
     return CommandResult::failure(engine_message(db));
   for (const char* upgrade : COLUMN_MIGRATIONS) sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
+  if (auto e = watch_collections(db)) return CommandResult::failure(*e);
   if (auto e = run_once(db, "mig_pay_model_and_v1",
                         "UPDATE barbers SET commission_rate = 0 "
                         "WHERE pay_model IN ('daily', 'monthly') AND commission_rate > 0"))

@@ -3,6 +3,7 @@
 **
 ** A command either succeeds with one value, already in the form the page
 ** receives (null, a string, a boolean or a number), or fails with one text.
+** A JSON document is a string value marked as such (json_text).
 ** Failures travel as values: no exception ever crosses the command boundary.
 */
 #pragma once
@@ -20,8 +21,13 @@ class CommandResult {
  public:
   static CommandResult nothing() { return CommandResult(nullptr); }
   static CommandResult text(std::string s) { return CommandResult(std::move(s)); }
-  /* A JSON document travels as its text; the caller parses it. */
-  static CommandResult json_text(std::string s) { return text(std::move(s)); }
+  /* A JSON document: the value is its text, and the bridges carry that
+  ** text as it is, so that the page parses the document only once. */
+  static CommandResult json_text(std::string s) {
+    CommandResult r(std::move(s));
+    r.json_text_ = true;
+    return r;
+  }
   static CommandResult optional_text(std::optional<std::string> s) {
     return s ? text(std::move(*s)) : nothing();
   }
@@ -44,6 +50,7 @@ class CommandResult {
 
   bool ok() const { return !error_.has_value(); }
   bool is_unanswered() const { return unanswered_; }
+  bool is_json_text() const { return json_text_; }
   const nlohmann::json& value() const { return value_; }
   const std::string& error() const { return *error_; }
 
@@ -52,6 +59,7 @@ class CommandResult {
   nlohmann::json value_;
   std::optional<std::string> error_;
   bool unanswered_ = false;
+  bool json_text_ = false;
 };
 
 }  // namespace kavelo

@@ -9,6 +9,8 @@
 */
 #include "db_state.hpp"
 
+#include "db/change_journal.hpp"
+
 namespace kavelo {
 
 DbState::Guard::~Guard() {
@@ -40,6 +42,7 @@ std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
   rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return error_of(raw, rc);
+  if (open_journal(raw) || watch_collections(raw)) return error_of(raw, sqlite3_errcode(raw));
 
   return std::make_unique<DbState>(std::move(conn));
 }

@@ -5,7 +5,8 @@
 ** the program and speaks JSON lines: each line of standard input is
 ** {"id":N,"cmd":"name","args":{...}}, and each gets one line back,
 ** {"id":N,"ok":VALUE} or {"id":N,"err":"TEXT"}: exactly what the page
-** would receive. Synchronous commands are answered in order of arrival;
+** would receive; a JSON document comes as {"id":N,"json":DOCUMENT}, its
+** text as it is. Synchronous commands are answered in order of arrival;
 ** task commands answer when they end. At the end of input the runner waits
 ** for the answers still owed, then exits.
 */
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "../lib/dispatcher.hpp"
 #include "../lib/json_text.hpp"
@@ -46,17 +49,19 @@ std::mutex out_mutex;
 std::condition_variable owed_cv;
 int owed = 0;
 
-void write_line(const std::string& text) {
+/* One line from its pieces: a document of many megabytes is written as it
+** is, never copied into the line first. */
+void write_line(std::initializer_list<std::string_view> pieces) {
   std::lock_guard<std::mutex> lock(out_mutex);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  for (std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
 void answer(const json& id, const CommandResult& r) {
-  std::string line = "{\"id\":" + dump_json(id);
-  line += r.ok() ? ",\"ok\":" + dump_json(r.value()) : ",\"err\":" + dump_json(r.error());
-  write_line(line + "}");
+  const std::string head = "{\"id\":" + dump_json(id);
+  if (r.is_json_text()) write_line({head, ",\"json\":", r.value().get_ref<const std::string&>(), "}"});
+  else write_line({head, r.ok() ? ",\"ok\":" + dump_json(r.value()) : ",\"err\":" + dump_json(r.error()), "}"});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 /*
 ** The user script injected at document start into the program's own page.
 ** It defines window.hostBridge: invoke(name, args) posts the call to the
-** host and resolves with the value, or rejects with the plain error text;
+** host and resolves with the value, or rejects with the plain error text
+** (invokeJson: the same, with a JSON document parsed);
 ** listen/unlisten/emit carry the shell's events, the window's close request
 ** among them. Only the top frame gets it.
 */
@@ -23,17 +24,29 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
     return JSON.stringify({ cmd, args: args === undefined ? {} : args });
   }
 
-  async function invoke(cmd, args) {
+  // A JSON document comes as its own text behind a fixed prefix: invoke
+  // answers that text, invokeJson parses it, and nothing parses it twice.
+  const documentPrefix = '{"ok":true,"json":';
+
+  async function call(cmd, args, parseDocument) {
     let message;
     try {
       message = toMessage(cmd, args);
     } catch (e) {
       throw String(e);
     }
-    const reply = JSON.parse(await handler.postMessage(message));
+    const text = await handler.postMessage(message);
+    if (text.startsWith(documentPrefix)) {
+      const document = text.slice(documentPrefix.length, -1);
+      return parseDocument ? JSON.parse(document) : document;
+    }
+    const reply = JSON.parse(text);
     if (reply.ok) return reply.value;
     throw reply.error;
   }
+
+  const invoke = (cmd, args) => call(cmd, args, false);
+  const invokeJson = (cmd, args) => call(cmd, args, true);
 
   async function listen(event, callback) {
     const id = nextId++;
@@ -66,7 +79,7 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
 
   Object.defineProperty(window, "__kaveloDeliver", { value: deliver });
   Object.defineProperty(window, "hostBridge", {
-    value: Object.freeze({ invoke, listen, unlisten, emit }),
+    value: Object.freeze({ invoke, invokeJson, listen, unlisten, emit }),
   });
 })();)JS";
 

@@ -39,6 +39,12 @@ std::optional<BridgeCall> parse_call(const std::string& text, std::string& error
 }
 
 std::string envelope_of(const CommandResult& r) {
+  if (r.is_json_text()) {
+    const std::string& document = r.value().get_ref<const std::string&>();
+    std::string out;
+    out.reserve(kJsonEnvelopePrefix.size() + document.size() + 1);
+    return out.append(kJsonEnvelopePrefix).append(document).append("}");
+  }
   if (r.ok()) return dump_json(json{{"ok", true}, {"value", r.value()}});
   return dump_json(json{{"ok", false}, {"error", r.error()}});
 }

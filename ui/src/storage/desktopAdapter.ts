@@ -1,12 +1,19 @@
 /*
- * Storage inside the desktop shell: every operation is exactly one host
- * command. Rows, changes, filters, id lists and backups travel as one JSON
- * text each; answers that carry data are JSON text parsed here. Nothing is
- * cached, retried or batched, and a host failure reaches the caller as the
+ * Storage inside the desktop shell: every operation but `getAll` is exactly
+ * one host command. Rows, changes, filters, id lists and backups travel as
+ * one JSON text each; answers that carry data are JSON documents, parsed
+ * once. Nothing is retried, and a host failure reaches the caller as the
  * host's own text.
+ *
+ * `getAll` answers from a replica of each collection read whole, which the
+ * host's change journal keeps equal to what get_all would answer: before a
+ * collection is handed out, every replica is brought up to date with one
+ * `changes_since` (or read whole when the journal says so). The calls of one
+ * turn share that one crossing.
  */
+import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
 import { assertAllowedCollection, type Collection } from './collections.ts';
-import { callHostCommand, type HostArgs } from './hostBridge.ts';
+import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
 import type { BackupData, DateCounts, Row, StorageAdapter } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
@@ -14,10 +21,37 @@ async function send(name: string, args: HostArgs): Promise<void> {
 }
 
 async function fetchParsed<T>(name: string, args: HostArgs): Promise<T> {
-  return JSON.parse((await callHostCommand(name, args)) as string) as T;
+  return (await callHostJson(name, args)) as T;
+}
+
+interface JournalPosition {
+  readonly epoch: number;
+  readonly seq: number;
+}
+
+type ChangesAnswer = JournalPosition &
+  ({ readonly reload: true } | { readonly reload?: undefined; readonly changes: Readonly<Record<string, RowChanges>> });
+
+interface CollectionsAnswer extends JournalPosition {
+  readonly collections: Readonly<Record<string, CompactRows>>;
+}
+
+/** The one collection the journal does not follow: it has no id. */
+const unjournaled: ReadonlySet<Collection> = new Set(['application_settings']);
+
+/** The collections one crossing brings up to date; closed when it is sent. */
+interface Batch {
+  readonly wanted: Set<Collection>;
+  readonly done: Promise<void>;
 }
 
 export class DesktopAdapter implements StorageAdapter {
+  private readonly replicas = new Map<Collection, CollectionReplica>();
+  /** Where the journal stood when every held replica was last brought up to date. */
+  private position: JournalPosition | null = null;
+  private open: Batch | null = null;
+  private last: Promise<void> = Promise.resolve();
+
   assertAllowed(collection: string): asserts collection is Collection {
     assertAllowedCollection(collection);
   }
@@ -28,7 +62,66 @@ export class DesktopAdapter implements StorageAdapter {
 
   async getAll(collection: string): Promise<Row[]> {
     this.assertAllowed(collection);
-    return fetchParsed('get_all', { collection });
+    if (unjournaled.has(collection)) return fetchParsed('get_all', { collection });
+    await this.upToDate(collection);
+    const replica = this.replicas.get(collection);
+    if (replica === undefined) throw new Error(`The host did not send the collection ${collection}`);
+    return replica.allRows();
+  }
+
+  /**
+   * Joins the batch not yet sent, or opens one. A batch goes after the one
+   * before it has settled and after every call of this turn has joined, so
+   * it sees every write whose answer its callers have seen.
+   */
+  private upToDate(collection: Collection): Promise<void> {
+    if (this.open === null) {
+      const wanted = new Set<Collection>();
+      const previous = this.last;
+      const done = (async () => {
+        await previous.catch(() => undefined);
+        this.open = null;
+        await this.sync(wanted);
+      })();
+      this.open = { wanted, done };
+      this.last = done;
+    }
+    this.open.wanted.add(collection);
+    return this.open.done;
+  }
+
+  private async sync(wanted: Set<Collection>): Promise<void> {
+    if (this.position !== null && this.replicas.size > 0) {
+      const answer = await fetchParsed<ChangesAnswer>('changes_since', {
+        epoch: this.position.epoch,
+        seq: this.position.seq,
+      });
+      if (answer.reload === true) {
+        for (const held of this.replicas.keys()) wanted.add(held);
+        this.replicas.clear();
+      } else {
+        for (const [name, changes] of Object.entries(answer.changes)) {
+          this.replicas.get(name as Collection)?.apply(changes);
+        }
+      }
+      this.position = { epoch: answer.epoch, seq: answer.seq };
+    }
+    const missing = [...wanted].filter((name) => !this.replicas.has(name));
+    if (missing.length === 0) return;
+    // One read per collection, all sent at once: the window's bridge carries
+    // several answers of tens of megabytes far faster than one of hundreds.
+    const answers = await Promise.all(
+      missing.map((name) => fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([name]) })),
+    );
+    // Replicas read later than the position replay the changes between
+    // them again on the next crossing, which leaves them as they are; one
+    // read in another epoch than the held ones makes that crossing a reload.
+    const first = answers[0];
+    if (this.replicas.size === 0 && first !== undefined) this.position = { epoch: first.epoch, seq: first.seq };
+    missing.forEach((name, k) => {
+      const whole = answers[k]?.collections[name];
+      if (whole !== undefined) this.replicas.set(name, new CollectionReplica(expandRows(whole)));
+    });
   }
 
   async getById(collection: string, id: string): Promise<Row | string | null> {

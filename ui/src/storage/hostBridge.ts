@@ -1,8 +1,8 @@
 /*
  * The page's only way to the host: the named-command bridge that the desktop
- * shell puts on `window`. A command answers one value (JSON text arrives as a
- * string for the caller to parse) or rejects with its error text, a plain
- * string rather than an Error.
+ * shell puts on `window`. A command answers one value (through `invoke`, a
+ * JSON document arrives as its text; through `invokeJson`, parsed) or rejects
+ * with its error text, a plain string rather than an Error.
  */
 
 /** Arguments of a host command, by name; the bridge sends them as JSON. */
@@ -16,6 +16,8 @@ export interface HostEvent {
 
 export interface HostBridge {
   invoke(name: string, args?: HostArgs): Promise<unknown>;
+  /** As `invoke`, but a JSON document comes parsed (the host sends it unescaped, so it is parsed once). */
+  invokeJson(name: string, args?: HostArgs): Promise<unknown>;
   /** The shell has them; stand-ins of the bridge in tests may not. */
   listen?(event: string, callback: (event: HostEvent) => void): Promise<number>;
   unlisten?(event: string, id: number): Promise<void>;
@@ -36,11 +38,20 @@ export const isDesktopShell: boolean =
  * fails at once with an Error (not a host text).
  */
 export function callHostCommand(name: string, args: HostArgs = {}): Promise<unknown> {
+  return withBridge(name, (bridge) => bridge.invoke(name, args));
+}
+
+/** A host command whose answer is a JSON document, parsed. */
+export function callHostJson(name: string, args: HostArgs = {}): Promise<unknown> {
+  return withBridge(name, (bridge) => bridge.invokeJson(name, args));
+}
+
+function withBridge(name: string, call: (bridge: HostBridge) => Promise<unknown>): Promise<unknown> {
   const bridge = typeof window === 'undefined' ? undefined : window.hostBridge;
   if (bridge === undefined) {
     return Promise.reject(new Error(`No desktop shell to run the host command ${name}`));
   }
-  return bridge.invoke(name, args);
+  return call(bridge);
 }
 
 /**

@@ -7,6 +7,7 @@
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
+import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
 import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
@@ -70,20 +71,15 @@ export function normaliseCustomer(row: Row): CustomerRecord {
   return { ...row, is_vip: storedTrue(row.is_vip), is_archived: storedTrue(row.is_archived) };
 }
 
-export const sortAppointments = (rows: Row[]): Row[] => sortedBy(rows, byText('start_time', 1));
-
-export const sortActivityLog = (rows: Row[]): Row[] => sortedBy(rows, byText('created_at', -1));
-
-export function sortCashTransactions(rows: Row[]): Row[] {
-  const byDate = byText('date', -1);
-  const byCreated = byText('created_at', -1);
-  return sortedBy(rows, (a, b) => byDate(a, b) || byCreated(a, b));
-}
+const byStartTime = byText('start_time', 1);
+const newestFirst = byText('created_at', -1);
+const byDateNewestFirst = byText('date', -1);
+const cashOrder = (a: Row, b: Row): number => byDateNewestFirst(a, b) || newestFirst(a, b);
 
 /** The newest rate of each currency, newest first. */
 export function latestRatePerCurrency(rows: Row[]): Row[] {
   const seen = new Set<unknown>();
-  return sortedBy(rows, byText('created_at', -1)).filter((row) => {
+  return sortedBy(rows, newestFirst).filter((row) => {
     if (seen.has(row.currency_code)) return false;
     seen.add(row.currency_code);
     return true;
@@ -108,8 +104,38 @@ async function withWalkIn(adapter: StorageAdapter, customers: Row[]): Promise<Ro
   }
 }
 
+/** The lists of one store, each kept from refresh to refresh (see followedLists.ts). */
+function createFollowedLists() {
+  const activeBarbers = keepSame<BarberRecord>();
+  const activeServices = keepSame<Row>();
+  const activePackages = keepSame<Row>();
+  const latestRates = keepSame<Row>();
+  const barbers = mapRows(normaliseBarber);
+  const kept = new Map<string, (rows: Row[]) => Row[]>();
+  return {
+    users: mapRows(normaliseUser),
+    barbers: (rows: readonly Row[]) => activeBarbers(barbers(rows).filter((row) => row.is_active)),
+    customers: mapRows(normaliseCustomer),
+    services: (rows: readonly Row[]) => activeServices(rows.filter((row) => Boolean(row.is_active))),
+    packages: (rows: readonly Row[]) => activePackages(rows.filter((row) => Boolean(row.is_active))),
+    serviceCategories: sortRows(bySortOrder),
+    expenseCategories: sortRows(bySortOrder),
+    exchangeRates: (rows: Row[]) => latestRates(latestRatePerCurrency(rows)),
+    activityLog: sortRows(newestFirst),
+    cashTransactions: sortRows(cashOrder),
+    appointments: sortRows(byStartTime),
+    /** A list held as read. */
+    same(key: string, rows: Row[]): Row[] {
+      let follow = kept.get(key);
+      if (follow === undefined) kept.set(key, (follow = keepSame<Row>()));
+      return follow(rows);
+    },
+  };
+}
+
 export function createRefreshSlice({ set, get }: StoreContext, today: string): RefreshSlice {
   const dayFilter = (): Row => ({ date: get().selectedDate });
+  const lists = createFollowedLists();
 
   return {
     selectedDate: today,
@@ -176,32 +202,33 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('cash_transactions'),
         all('partners'),
       ]);
+      const same = lists.same;
       const data: Omit<AppData, 'customerPhotos' | 'primaryPhotoMap'> = {
-        users: users.map(normaliseUser),
-        barbers: barbers.map(normaliseBarber).filter((row) => row.is_active),
-        serviceCategories: sortedBy(serviceCategories, bySortOrder),
-        services: services.filter((row) => Boolean(row.is_active)),
-        customers: (await withWalkIn(adapter, customers)).map(normaliseCustomer),
-        appointments: sortAppointments(appointments),
-        appointmentServices,
-        payments,
-        currencies,
-        exchangeRates: latestRatePerCurrency(exchangeRates),
-        dailyClosings,
-        expenses,
-        expenseCategories: sortedBy(expenseCategories, bySortOrder),
-        advances,
-        advanceInstallments,
-        activityLog: sortActivityLog(activityLog),
-        packages: packages.filter((row) => Boolean(row.is_active)),
-        packageItems,
-        debts,
-        payables,
-        attendance,
-        payAdjustments,
-        leaves,
-        cashTransactions: sortCashTransactions(cashTransactions),
-        partners,
+        users: lists.users(users),
+        barbers: lists.barbers(barbers),
+        serviceCategories: lists.serviceCategories(serviceCategories),
+        services: lists.services(services),
+        customers: lists.customers(await withWalkIn(adapter, customers)),
+        appointments: lists.appointments(appointments),
+        appointmentServices: same('appointmentServices', appointmentServices),
+        payments: same('payments', payments),
+        currencies: same('currencies', currencies),
+        exchangeRates: lists.exchangeRates(exchangeRates),
+        dailyClosings: same('dailyClosings', dailyClosings),
+        expenses: same('expenses', expenses),
+        expenseCategories: lists.expenseCategories(expenseCategories),
+        advances: same('advances', advances),
+        advanceInstallments: same('advanceInstallments', advanceInstallments),
+        activityLog: lists.activityLog(activityLog),
+        packages: lists.packages(packages),
+        packageItems: same('packageItems', packageItems),
+        debts: same('debts', debts),
+        payables: same('payables', payables),
+        attendance: same('attendance', attendance),
+        payAdjustments: same('payAdjustments', payAdjustments),
+        leaves: same('leaves', leaves),
+        cashTransactions: lists.cashTransactions(cashTransactions),
+        partners: same('partners', partners),
       };
       set(data);
     },
@@ -211,7 +238,11 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
       const appointments = await adapter.query('appointments', dayFilter());
       const appointmentServices = await adapter.getAll('appointment_services');
       const payments = await adapter.getAll('payments');
-      set({ appointments: sortAppointments(appointments), appointmentServices, payments });
+      set({
+        appointments: lists.appointments(appointments),
+        appointmentServices: lists.same('appointmentServices', appointmentServices),
+        payments: lists.same('payments', payments),
+      });
     },
 
     async refreshAfterCheckout() {
@@ -227,13 +258,13 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
           adapter.getAll('activity_log'),
         ]);
       set({
-        appointments: sortAppointments(appointments),
-        appointmentServices,
-        payments,
-        debts,
-        customers: (await withWalkIn(adapter, customers)).map(normaliseCustomer),
-        cashTransactions: sortCashTransactions(cashTransactions),
-        activityLog: sortActivityLog(activityLog),
+        appointments: lists.appointments(appointments),
+        appointmentServices: lists.same('appointmentServices', appointmentServices),
+        payments: lists.same('payments', payments),
+        debts: lists.same('debts', debts),
+        customers: lists.customers(await withWalkIn(adapter, customers)),
+        cashTransactions: lists.cashTransactions(cashTransactions),
+        activityLog: lists.activityLog(activityLog),
       });
     },
   };

@@ -75,6 +75,7 @@ describe('fetchUpdateStatus', () => {
   const withShellAnswer = (answer: () => Promise<unknown>) => {
     const bridge: HostBridge = {
       invoke: (name) => (name === 'shell:updater.check' ? answer() : Promise.reject(`unexpected ${name}`)),
+      invokeJson: (name) => Promise.reject(`unexpected ${name}`),
     };
     Object.defineProperty(window, 'hostBridge', { value: bridge, configurable: true });
   };

@@ -46,10 +46,16 @@ interface Answer {
   readonly err?: string;
 }
 
+/** A command's answer: a plain value, or a JSON document's own text. */
+type Reply = { readonly value: unknown } | { readonly text: string };
+
 interface Pending {
-  resolve(value: unknown): void;
+  resolve(reply: Reply): void;
   reject(reason: unknown): void;
 }
+
+/** A JSON document's line: the id, then the document's text as the host wrote it. */
+const jsonDocumentLine = /^\{"id":(\d+),"json":/;
 
 export async function startHostRunner(): Promise<HostRunner> {
   const dataHome = await mkdtemp(join(tmpdir(), 'kavelo-host-'));
@@ -81,9 +87,10 @@ export async function startHostRunner(): Promise<HostRunner> {
     }),
   );
   createInterface({ input: child.stdout }).on('line', (line) => {
+    const document = jsonDocumentLine.exec(line);
     let answer: Partial<Answer> | null = null;
     try {
-      answer = JSON.parse(line) as Partial<Answer> | null;
+      answer = document ? { id: Number(document[1]) } : (JSON.parse(line) as Partial<Answer> | null);
     } catch {
       // Reported below like any other line that is no answer.
     }
@@ -94,8 +101,9 @@ export async function startHostRunner(): Promise<HostRunner> {
     const waiting = pending.get(answer.id);
     if (waiting === undefined) return;
     pending.delete(answer.id);
-    if (answer.err !== undefined) waiting.reject(answer.err);
-    else waiting.resolve(answer.ok);
+    if (document) waiting.resolve({ text: line.slice(document[0].length, -1) });
+    else if (answer.err !== undefined) waiting.reject(answer.err);
+    else waiting.resolve({ value: answer.ok });
   });
 
   try {
@@ -108,7 +116,7 @@ export async function startHostRunner(): Promise<HostRunner> {
     throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`, { cause: error });
   }
 
-  const invoke = (name: string, args: HostArgs = {}): Promise<unknown> => {
+  const send = (name: string, args: HostArgs): Promise<Reply> => {
     if (failure !== undefined) return Promise.reject(failure);
     const id = nextId++;
     return new Promise((resolveCall, rejectCall) => {
@@ -116,12 +124,23 @@ export async function startHostRunner(): Promise<HostRunner> {
       child.stdin.write(JSON.stringify({ id, cmd: name, args }) + '\n');
     });
   };
+  // As the page's bridge: a document's text is the value of `invoke`, and
+  // `invokeJson` parses it, once.
+  const invoke = async (name: string, args: HostArgs = {}): Promise<unknown> => {
+    const reply = await send(name, args);
+    return 'text' in reply ? reply.text : reply.value;
+  };
+  const invokeJson = async (name: string, args: HostArgs = {}): Promise<unknown> => {
+    const reply = await send(name, args);
+    return 'text' in reply ? (JSON.parse(reply.text) as unknown) : reply.value;
+  };
 
   return {
     dataHome,
     invoke,
+    invokeJson,
     installAsBridge() {
-      const bridge: HostBridge = { invoke };
+      const bridge: HostBridge = { invoke, invokeJson };
       const scope = globalThis as { window?: object };
       const page = scope.window;
       if (page !== undefined) {
