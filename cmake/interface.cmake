@@ -13,11 +13,13 @@ endif()
 
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS ${UI_DIR}/src/*)
 set(UI_INPUTS ${UI_SOURCES} ${UI_DIR}/index.html ${UI_DIR}/package.json ${UI_DIR}/package-lock.json
-    ${UI_DIR}/vite.config.ts ${UI_DIR}/tsconfig.json ${CMAKE_SOURCE_DIR}/config/pin.json)
+    ${UI_DIR}/vite.config.ts ${UI_DIR}/tsconfig.json ${CMAKE_SOURCE_DIR}/config/pin.json
+    ${KAVELO_MAKER_CONFIG})
 
 add_custom_command(
   OUTPUT ${UI_DIST}/index.html
-  COMMAND ${NPM} run --silent build -- --outDir ${UI_DIST} --emptyOutDir
+  COMMAND ${CMAKE_COMMAND} -E env KAVELO_MAKER_CONFIG=${KAVELO_MAKER_CONFIG}
+          ${NPM} run --silent build -- --outDir ${UI_DIST} --emptyOutDir
   WORKING_DIRECTORY ${UI_DIR}
   DEPENDS ${UI_INPUTS}
   COMMENT "Building the interface"

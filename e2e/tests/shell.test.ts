@@ -274,7 +274,7 @@ describeApp('the application shell', (it) => {
   });
 
   describe('owner-PIN recovery', () => {
-    it('sends the request with the device code by WhatsApp and e-mail', async (app) => {
+    it('shows the device code, and no channel to the maker that the build does not configure', async (app) => {
       const deviceCode = String(answer(await app.invoke('get_device_code')));
       assert.match(deviceCode, /^[0-9A-Z]{4}(-[0-9A-Z]{4}){3}$/);
       await clickButton(app, 'نسيت رمز الدخول؟');
@@ -285,14 +285,10 @@ describeApp('the application shell', (it) => {
                  panel: getComputedStyle(document.querySelector('[role=dialog]')).backgroundColor };`);
       assert.equal(heading.text, 'استعادة رمز الدخول');
       assert.notEqual(heading.color, heading.panel, 'the dialog title is drawn in the colour of its panel');
-      await clickButton(app, '💬 واتساب');
-      const chat = new URL(await waitOpened(app, (l) => l.startsWith('https://wa.me/'), 'the WhatsApp link'));
-      await clickButton(app, '📧 بريد إلكتروني');
-      const mail = new URL(await waitOpened(app, (l) => l.startsWith('mailto:'), 'the e-mail link'));
-      for (const [what, text] of [['WhatsApp', chat.searchParams.get('text')], ['e-mail', mail.searchParams.get('body')]]) {
-        assert.match(String(text), new RegExp(`^السلام عليكم[^]*\\nالتطبيق: كافيلو برو — الإصدار 2\\.0\\.0\\nرمز الجهاز: ${deviceCode}\\n`), String(what));
-      }
-      assert.equal(mail.searchParams.get('subject'), 'طلب استعادة رمز الدخول — تطبيق «كافيلو برو»');
+      // config/maker.json ships without an e-mail address or WhatsApp number.
+      const channels = await app.evaluate<string[]>(
+        "return [...document.querySelectorAll('[role=dialog] .flex-wrap button')].map((b) => b.innerText);");
+      assert.deepEqual(channels, ['📋 نسخ النص']);
     });
 
     it('refuses codes the maker did not sign, and the owner PIN stays', async (app) => {
@@ -328,6 +324,26 @@ if (testKeyProgram === undefined) {
   describe('owner-PIN reset with a code signed by the tests\' key', { skip: `KAVELO_E2E_TESTKEY_PROGRAM is not set (a build with the key ${testKeyPublicHex})` }, () => undefined);
 } else {
   describeApp('owner-PIN reset with a code signed by the tests\' key', (it) => {
+    // This build also carries the tests' maker contacts (e2e/maker-test.json).
+    it('sends the request with the device code by WhatsApp and e-mail', async (app) => {
+      const deviceCode = String(answer(await app.invoke('get_device_code')));
+      await clickButton(app, 'نسيت رمز الدخول؟');
+      await waitForText(app, '[data-testid=device-code]', deviceCode);
+      await clickButton(app, '💬 واتساب');
+      const chat = new URL(await waitOpened(app, (l) => l.startsWith('https://wa.me/'), 'the WhatsApp link'));
+      assert.equal(chat.pathname, '/10000000001');
+      await clickButton(app, '📧 بريد إلكتروني');
+      const mail = new URL(await waitOpened(app, (l) => l.startsWith('mailto:'), 'the e-mail link'));
+      assert.equal(mail.pathname, 'help@maker.test');
+      for (const [what, text] of [['WhatsApp', chat.searchParams.get('text')], ['e-mail', mail.searchParams.get('body')]]) {
+        assert.match(String(text), new RegExp(`^السلام عليكم[^]*\\nالتطبيق: كافيلو برو — الإصدار 2\\.0\\.0\\nرمز الجهاز: ${deviceCode}\\n`), String(what));
+      }
+      assert.equal(mail.searchParams.get('subject'), 'طلب استعادة رمز الدخول — تطبيق «كافيلو برو»');
+      await waitForText(app, '[role=dialog] p.text-center', 'للتواصل: الموقع maker.test · البريد الإلكتروني help@maker.test · واتساب +10000000001 · الهاتف +1 000 000 0002');
+      await clickButton(app, '✕');
+      await gone(app, '[role=dialog]');
+    });
+
     it('resets the owner PIN from the sign-in screen, and the new PIN signs in', async (app) => {
       await app.waitFor('[data-testid=keypad]');
       const deviceCode = String(answer(await app.invoke('get_device_code')));

@@ -1,9 +1,9 @@
 /*
 ** What the window "main" may ask of the shell: the application's identity,
 ** events (the close request travels as one), the read-only window queries,
-** destroying the window, and the update check. Everything that would
-** create, move, resize, retitle or otherwise change the window from the
-** page stays refused, and so do the native dialogs, which the page reaches
+** destroying the window, and the update check and install. Everything
+** that would create, move, resize, retitle or otherwise change the window
+** from the page stays refused, and so do the native dialogs, which the page reaches
 ** only through the program's own dialog commands.
 */
 #include "grants.hpp"
@@ -36,6 +36,7 @@ static const char* const kMainWindowBuiltins[] = {
     "shell:window.destroy",
     // self-update
     "shell:updater.check",
+    "shell:updater.download_and_install",
 };
 
 GrantTable build_grant_table() {

@@ -21,11 +21,20 @@ bool entry_exists(const fs::path& p) {
   return !ec && fs::exists(st);
 }
 
-std::optional<fs::path> program_folder() {
+std::optional<fs::path> running_program_path() {
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec || !exe.has_parent_path()) return std::nullopt;
-  return exe.parent_path();
+  std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+  if (ec || exe.empty()) return std::nullopt;
+  static const std::string deleted = " (deleted)";
+  if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+    exe.resize(exe.size() - deleted.size());
+  return fs::path(exe);
+}
+
+std::optional<fs::path> program_folder() {
+  auto exe = running_program_path();
+  if (!exe || !exe->has_parent_path()) return std::nullopt;
+  return exe->parent_path();
 }
 
 /* The pointer file's folder, or nothing when the file is missing,

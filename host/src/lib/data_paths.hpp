@@ -28,6 +28,10 @@ struct PathsState {
 /* True when the file system answers for the entry: a file or a folder. */
 bool entry_exists(const std::filesystem::path& p);
 
+/* The running program file's path, also after an update has been renamed
+** over it (the system then marks the old file as deleted). */
+std::optional<std::filesystem::path> running_program_path();
+
 /* The folder that holds the running program file, when it can be found. */
 std::optional<std::filesystem::path> program_folder();
 

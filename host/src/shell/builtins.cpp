@@ -1,7 +1,10 @@
 #include "builtins.hpp"
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
+#include "../lib/data_paths.hpp"
 #include "updater.hpp"
 
 namespace kavelo {
@@ -103,6 +106,12 @@ void destroy_window_later(GtkWindow* window) {
       slot);
 }
 
+/* The release the last check offered: the install fetches that one, so
+** the page never names what gets downloaded. */
+static std::mutex offered_lock;
+static std::optional<ReleaseInfo> offered;
+static std::atomic<bool> installing{false};
+
 /* The network must not hold up the window: the check runs on a thread of
 ** its own and answers when it is done. */
 static void check_for_update_async(const AppContext& context, const Responder& answer) {
@@ -110,7 +119,59 @@ static void check_for_update_async(const AppContext& context, const Responder& a
     auto r = check_for_update(context.config.updater, context.config.version);
     if (auto* err = std::get_if<UpdateCheckError>(&r)) return answer.answer(CommandResult::failure(err->text));
     const auto& found = std::get<std::optional<ReleaseInfo>>(r);
+    {
+      std::lock_guard lock(offered_lock);
+      offered = found;
+    }
     answer.answer(found ? CommandResult::structured(update_info_json(*found)) : CommandResult::nothing());
+  }).detach();
+}
+
+/* Hands one progress event to the page, on the main thread. */
+static void deliver_later(const BuiltinScope& scope, json payload) {
+  struct Job {
+    void (*deliver)(void*, const std::string&, const json&);
+    void* owner;
+    json payload;
+  };
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* job = static_cast<Job*>(data);
+        job->deliver(job->owner, "updater:download", job->payload);
+        return G_SOURCE_REMOVE;
+      },
+      new Job{scope.deliver, scope.owner, std::move(payload)}, [](gpointer data) { delete static_cast<Job*>(data); });
+}
+
+/* Downloads, verifies and installs the offered release over the running
+** program file, reporting progress as "updater:download" events. The page
+** names the version it showed, so a newer check cannot swap what it installs. */
+static void install_update_async(const BuiltinScope& scope, const json& args, const Responder& answer) {
+  std::optional<ReleaseInfo> release;
+  {
+    std::lock_guard lock(offered_lock);
+    release = offered;
+  }
+  auto version = args.is_object() ? args.find("version") : args.end();
+  if (!release || version == args.end() || *version != release->version)
+    return answer.answer(CommandResult::failure("this version has not been offered to install"));
+  auto program = running_program_path();
+  if (!program) return answer.answer(CommandResult::failure("the running program file cannot be found"));
+  if (installing.exchange(true)) return answer.answer(CommandResult::failure("an update is already being installed"));
+  std::thread([scope, answer, release = std::move(*release), program = std::move(*program)] {
+    DownloadEvents events{
+        [&](std::optional<std::uint64_t> length) {
+          deliver_later(scope, {{"event", "Started"}, {"data", {{"contentLength", length ? json(*length) : json()}}}});
+        },
+        [&](std::size_t chunk) {
+          deliver_later(scope, {{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
+        },
+        [&] { deliver_later(scope, {{"event", "Finished"}}); },
+    };
+    auto err = download_and_install(scope.context->config.updater, release, program, events);
+    installing = false;
+    answer.answer(err ? CommandResult::failure(err->text) : CommandResult::nothing());
   }).detach();
 }
 
@@ -118,6 +179,7 @@ void call_builtin(BuiltinScope& scope, const std::string& window_label, const st
                   const json& args, const Responder& answer) {
   if (!scope.context->grants.allows(name, window_label)) return answer.answer(CommandResult::failure(kBuiltinRefused));
   if (name == "shell:updater.check") return check_for_update_async(*scope.context, answer);
+  if (name == "shell:updater.download_and_install") return install_update_async(scope, args, answer);
   auto r = run_builtin(scope, name, args);
   answer.answer(r ? std::move(*r) : CommandResult::failure(kBuiltinRefused));
 }

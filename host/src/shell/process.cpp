@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "../lib/data_paths.hpp"
+
 namespace kavelo {
 
 namespace {
@@ -48,11 +50,11 @@ void remember_command_line(int argc, char** argv) { command_line.assign(argv, ar
 
 std::optional<std::string> start_again() {
   if (command_line.empty()) return std::string("the command line was not recorded");
-  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  auto exe = running_program_path();
   if (!exe) return std::string("the running program file cannot be found");
-  // The running file, then the command line exactly as it was given.
-  std::vector<std::string> argv{exe};
-  g_free(exe);
+  // The program file (a freshly installed update among them), then the
+  // command line exactly as it was given.
+  std::vector<std::string> argv{exe->string()};
   argv.insert(argv.end(), command_line.begin(), command_line.end());
   auto args = c_argv(argv);
   GError* err = nullptr;

@@ -1,10 +1,19 @@
 #include "updater.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 #include <curl/curl.h>
+
+#include "minisign.hpp"
 
 namespace kavelo {
 
@@ -55,10 +64,14 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
   return size * n;
 }
 
-/* The document's text, or the reason this endpoint gave none. */
-std::variant<std::string, UpdateCheckError> fetch(const std::string& url, bool allow_plain_http) {
+void start_curl() {
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+/* The document's text, or the reason this endpoint gave none. */
+std::variant<std::string, UpdateCheckError> fetch(const std::string& url, bool allow_plain_http) {
+  start_curl();
   CURL* curl = curl_easy_init();
   if (!curl) return UpdateCheckError{"the network library could not start"};
   std::string body;
@@ -83,7 +96,150 @@ std::variant<std::string, UpdateCheckError> fetch(const std::string& url, bool a
   return body;
 }
 
+std::optional<std::string> url_part(CURLU* u, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(u, part, &text, 0) != CURLUE_OK) return std::nullopt;
+  std::string out = text;
+  curl_free(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+/* A file created beside the program, removed again unless installed. */
+class PendingFile {
+ public:
+  explicit PendingFile(const std::filesystem::path& program) {
+    std::string pattern = (program.parent_path() / ("." + program.filename().string() + ".update-XXXXXX")).string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ >= 0) path_ = pattern;
+  }
+  ~PendingFile() {
+    close_file();
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return path_; }
+  bool close_file() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || close(fd) == 0;
+  }
+  void installed() { path_.clear(); }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+struct Transfer {
+  CURL* curl;
+  int fd;
+  const DownloadEvents* events;
+  bool started = false;
+  int write_error = 0;  // errno of a failed write; curl may reset errno afterwards
+};
+
+size_t write_package(char* data, size_t size, size_t n, void* out) {
+  auto* t = static_cast<Transfer*>(out);
+  long status = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) return size * n;  // the body of a redirect or an error is not the package
+  if (!t->started) {
+    t->started = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    t->events->started(length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
+  }
+  for (size_t done = 0; done < size * n;) {
+    ssize_t w = write(t->fd, data + done, size * n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      t->write_error = w < 0 ? errno : ENOSPC;
+      return 0;
+    }
+    done += size_t(w);
+  }
+  t->events->progress(size * n);
+  return size * n;
+}
+
+/* Fetches the package into `fd`, following each redirect only to an
+** address that is itself allowed. */
+std::optional<UpdateCheckError> download_package(std::string url, bool allow_plain_http, int fd,
+                                                 const DownloadEvents& events) {
+  start_curl();
+  for (int hop = 0; hop <= 5; ++hop) {
+    if (!package_address_allowed(url, allow_plain_http))
+      return UpdateCheckError{url + ": packages are fetched only over HTTPS"};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return UpdateCheckError{"the network library could not start"};
+    Transfer t{curl.get(), fd, &events};
+    char error[CURL_ERROR_SIZE] = "";
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    // A slow line may take long; a stalled one is given up after a minute.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_package);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    CURLcode rc = curl_easy_perform(c);
+    if (t.write_error)
+      return UpdateCheckError{std::string("the package cannot be written: ") + std::strerror(t.write_error)};
+    if (rc != CURLE_OK) return UpdateCheckError{url + ": " + (*error ? error : curl_easy_strerror(rc))};
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200) {
+      if (!t.started) events.started(0);
+      events.finished();
+      return std::nullopt;
+    }
+    char* next = nullptr;
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+    if (status / 100 != 3 || !next) return UpdateCheckError{url + ": the server answered " + std::to_string(status)};
+    url = next;
+  }
+  return UpdateCheckError{"the package's address redirects too often"};
+}
+
 }  // namespace
+
+bool package_address_allowed(const std::string& url, bool allow_plain_http) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  auto scheme = url_part(u.get(), CURLUPART_SCHEME);
+  auto host = url_part(u.get(), CURLUPART_HOST);
+  if (!scheme || !host) return false;
+  if (*scheme == "https") return true;
+  return allow_plain_http && *scheme == "http" && (*host == "127.0.0.1" || *host == "localhost" || *host == "[::1]");
+}
+
+std::optional<UpdateCheckError> download_and_install(const UpdaterSettings& settings, const ReleaseInfo& release,
+                                                     const std::filesystem::path& program,
+                                                     const DownloadEvents& events) {
+  struct stat old{};
+  if (stat(program.c_str(), &old) != 0)
+    return UpdateCheckError{"the program file cannot be found: " + std::string(std::strerror(errno))};
+  PendingFile pending(program);
+  if (pending.fd() < 0)
+    return UpdateCheckError{"the update cannot be written beside the program: " + std::string(std::strerror(errno))};
+  if (auto err = download_package(release.url, settings.allow_plain_http, pending.fd(), events)) return err;
+  if (fsync(pending.fd()) != 0 || !pending.close_file())
+    return UpdateCheckError{"the package cannot be written: " + std::string(std::strerror(errno))};
+  if (auto bad = verify_minisign(settings.public_key, release.signature, pending.path()))
+    return UpdateCheckError{*bad};
+  if (chmod(pending.path().c_str(), old.st_mode & 07777) != 0 || rename(pending.path().c_str(), program.c_str()) != 0)
+    return UpdateCheckError{"the update cannot be installed: " + std::string(std::strerror(errno))};
+  pending.installed();
+  return std::nullopt;
+}
 
 int compare_versions(const SemVer& a, const SemVer& b) {
   if (a.major != b.major) return a.major < b.major ? -1 : 1;

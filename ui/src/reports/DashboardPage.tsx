@@ -13,6 +13,7 @@ import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 
@@ -117,6 +118,23 @@ function RatesBlock() {
 const isStatus = (value: unknown): value is AppointmentStatus =>
   typeof value === 'string' && value in appointmentStatusLabels;
 
+function CatalogueBanner() {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="no-print flex items-center gap-3 rounded-xl bg-gradient-to-l from-violet-600 to-blue-600 p-4 text-white" data-testid="catalogue-banner">
+      <span className="text-3xl" aria-hidden="true">🚀</span>
+      <div className="flex-1">
+        <p className="font-bold">منتجات تارنويك سوفت الأخرى</p>
+        <p className="text-sm text-white/80">أنظمة وتطبيقات جديدة لخدمة عملك — اكتشفها دون مغادرة التطبيق.</p>
+      </div>
+      <button type="button" onClick={() => setOpen(true)} className="rounded-lg bg-white px-4 py-2 font-bold text-violet-700 hover:bg-violet-50">
+        استعرض منتجاتنا
+      </button>
+      {open && <ProductCatalogueDialog onClose={() => setOpen(false)} />}
+    </div>
+  );
+}
+
 export function DashboardPage() {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
@@ -163,6 +181,8 @@ export function DashboardPage() {
           </>
         )}
       </div>
+
+      <CatalogueBanner />
 
       {finance && <RatesBlock />}
 

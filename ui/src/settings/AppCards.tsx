@@ -1,5 +1,6 @@
 /* The settings page's closing cards: the onboarding tour again, updates, and the version. */
 import { useState } from 'react';
+import { AboutDialog } from '../shell/AboutDialog.tsx';
 import { appTitle } from '../shell/appTitle.ts';
 import { downloadPageUrl } from '../shell/makerSite.ts';
 import { openExternalWithFallback } from '../shell/openExternalUrl.ts';
@@ -78,11 +79,14 @@ export function UpdatesCard() {
 
 export function AboutCard() {
   const appVersion = useAppStore((s) => s.appVersion);
+  const [aboutOpen, setAboutOpen] = useState(false);
   return (
     <SettingsCard title="حول التطبيق">
       <p className="text-sm">
         {appTitle} — نظام إدارة الصالونات · الإصدار <span dir="ltr">{appVersion}</span>
       </p>
+      <button type="button" className={plainButton} onClick={() => setAboutOpen(true)}>ℹ️ عن كافيلو برو وتارنويك سوفت</button>
+      {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
     </SettingsCard>
   );
 }

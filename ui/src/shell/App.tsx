@@ -15,10 +15,14 @@ import { CloseAppPrompt } from './CloseAppPrompt.tsx';
 import { destroyWindow, interceptCloseRequest } from './closeRequest.ts';
 import { DemoOfferDialog } from './DemoOfferDialog.tsx';
 import { Header } from './Header.tsx';
+import { NewsDialog } from './NewsDialog.tsx';
 import { OnboardingTour } from './OnboardingTour.tsx';
 import { pageComponents } from './pageComponents.tsx';
+import { scheduleCatalogueRefresh } from './productCatalogue.ts';
 import { Sidebar } from './Sidebar.tsx';
 import { SplashScreen } from './SplashScreen.tsx';
+import { UpdateBanner } from './UpdateBanner.tsx';
+import { UpdateDialog } from './UpdateDialog.tsx';
 
 const splashMinimumMs = 3000;
 
@@ -28,6 +32,8 @@ function Layout() {
   const onboardingOpen = useAppStore((s) => s.onboardingOpen);
   const demoOfferOpen = useAppStore((s) => s.demoOfferOpen);
   const finishOnboarding = useAppStore((s) => s.finishOnboarding);
+  const updateOpen = useAppStore((s) => s.updateOpen);
+  const newsOpen = useAppStore((s) => s.newsOpen);
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : 'dashboard';
   const Page = pageComponents[shown];
 
@@ -36,11 +42,14 @@ function Layout() {
       <Sidebar />
       <div className="app-column flex min-w-0 flex-1 flex-col">
         <Header />
+        <UpdateBanner />
         <main className="app-main flex-1 overflow-y-auto">
           <Page />
         </main>
       </div>
       {onboardingOpen && !demoOfferOpen && <OnboardingTour onFinish={() => void finishOnboarding()} />}
+      {updateOpen && <UpdateDialog />}
+      {newsOpen && <NewsDialog />}
     </div>
   );
 }
@@ -79,6 +88,7 @@ export function App() {
 
   useEffect(() => {
     if (userId === null) return;
+    scheduleCatalogueRefresh();
     const { adapter, openOnboarding } = useAppStore.getState();
     adapter.getSetting('onboarding_done').then(
       (value) => value !== '1' && openOnboarding(),

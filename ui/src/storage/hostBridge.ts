@@ -8,10 +8,19 @@
 /** Arguments of a host command, by name; the bridge sends them as JSON. */
 export type HostArgs = Readonly<Record<string, unknown>>;
 
+/** An event the shell delivers to the page. */
+export interface HostEvent {
+  readonly event: string;
+  readonly payload: unknown;
+}
+
 export interface HostBridge {
   invoke(name: string, args?: HostArgs): Promise<unknown>;
   /** As `invoke`, but a JSON document comes parsed (the host sends it unescaped, so it is parsed once). */
   invokeJson(name: string, args?: HostArgs): Promise<unknown>;
+  /** The shell has them; stand-ins of the bridge in tests may not. */
+  listen?(event: string, callback: (event: HostEvent) => void): Promise<number>;
+  unlisten?(event: string, id: number): Promise<void>;
 }
 
 declare global {
@@ -43,4 +52,16 @@ function withBridge(name: string, call: (bridge: HostBridge) => Promise<unknown>
     return Promise.reject(new Error(`No desktop shell to run the host command ${name}`));
   }
   return call(bridge);
+}
+
+/**
+ * Receives the shell's events of one name until the returned function is
+ * called. Outside the shell it fails like a command.
+ */
+export async function listenHostEvent(name: string, callback: (event: HostEvent) => void): Promise<() => Promise<void>> {
+  const bridge = typeof window === 'undefined' ? undefined : window.hostBridge;
+  const { listen, unlisten } = bridge ?? {};
+  if (listen === undefined || unlisten === undefined) throw new Error(`No desktop shell to listen for ${name}`);
+  const id = await listen(name, callback);
+  return () => unlisten(name, id);
 }

@@ -5,6 +5,7 @@
  * every refusal its own text.
  */
 import { useEffect, useRef, useState } from 'react';
+import { contactLinks, makerContacts } from '../shell/makerContacts.ts';
 import { Modal } from '../shell/Modal.tsx';
 import { openExternalUrl } from '../shell/openExternalUrl.ts';
 import { callHostCommand } from '../storage/hostBridge.ts';
@@ -16,10 +17,11 @@ import {
   mailtoLink,
   supportEmail,
   supportHoursNote,
-  supportSite,
-  supportWhatsappDisplay,
+  supportWhatsappNumber,
   whatsappLink,
 } from './PinRecoveryDialogRequest.ts';
+
+const supportContacts = contactLinks(makerContacts);
 
 export interface PinRecoveryDialogProps {
   onClose: () => void;
@@ -148,23 +150,29 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
           <div className="rounded-lg border border-blue-100 bg-blue-50 p-3">
             <div className="mb-2 font-bold">أرسل طلب الاستعادة جاهزاً بنقرة واحدة:</div>
             <div className="flex flex-wrap gap-2">
-              <button type="button" title="يفتح واتساب برسالة طلب الاستعادة كاملة البيانات" onClick={() => void sendByWhatsapp()}
-                      className="rounded-lg bg-emerald-600 px-3 py-1.5 text-white hover:bg-emerald-700">
-                💬 واتساب
-              </button>
-              <button type="button" title={`يفتح بريدك الافتراضي برسالة جاهزة إلى ${supportEmail}`} onClick={() => void sendByMail()}
-                      className="rounded-lg bg-blue-600 px-3 py-1.5 text-white hover:bg-blue-700">
-                📧 بريد إلكتروني
-              </button>
+              {supportWhatsappNumber !== '' && (
+                <button type="button" title="يفتح واتساب برسالة طلب الاستعادة كاملة البيانات" onClick={() => void sendByWhatsapp()}
+                        className="rounded-lg bg-emerald-600 px-3 py-1.5 text-white hover:bg-emerald-700">
+                  💬 واتساب
+                </button>
+              )}
+              {supportEmail !== '' && (
+                <button type="button" title={`يفتح بريدك الافتراضي برسالة جاهزة إلى ${supportEmail}`} onClick={() => void sendByMail()}
+                        className="rounded-lg bg-blue-600 px-3 py-1.5 text-white hover:bg-blue-700">
+                  📧 بريد إلكتروني
+                </button>
+              )}
               <button type="button" title="ينسخ نص الطلب كاملاً لتلصقه في واتساب هاتفك أو أي مكان آخر" onClick={() => void copyRequest()}
                       className="rounded-lg border border-slate-300 bg-white px-3 py-1.5 hover:bg-slate-50">
                 {requestCopied ? '✓ نُسخ الطلب' : '📋 نسخ النص'}
               </button>
             </div>
-            <p className="mt-2 text-xs text-slate-600">⏰ {supportHoursNote}</p>
-            <p className="text-xs text-slate-600">
-              إن لم يفتح البريد تلقائياً: انسخ النص وأرسله إلى <span dir="ltr">{supportEmail}</span>
-            </p>
+            {supportHoursNote !== '' && <p className="mt-2 text-xs text-slate-600">⏰ {supportHoursNote}</p>}
+            {supportEmail !== '' && (
+              <p className="text-xs text-slate-600">
+                إن لم يفتح البريد تلقائياً: انسخ النص وأرسله إلى <span dir="ltr">{supportEmail}</span>
+              </p>
+            )}
           </div>
 
           <div>
@@ -183,10 +191,17 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
             {checking ? 'جارٍ التحقق...' : '🔓 إعادة تعيين رمز الدخول'}
           </button>
 
-          <p className="text-center text-xs text-slate-500">
-            للتواصل: واتساب <span dir="ltr">{supportWhatsappDisplay}</span> · <span dir="ltr">{supportEmail}</span> ·{' '}
-            <span dir="ltr">{supportSite}</span>
-          </p>
+          {supportContacts.length > 0 && (
+            <p className="text-center text-xs text-slate-500">
+              للتواصل:{' '}
+              {supportContacts.map((c, i) => (
+                <span key={c.label}>
+                  {i > 0 && ' · '}
+                  {c.label} <span dir="ltr">{c.value}</span>
+                </span>
+              ))}
+            </p>
+          )}
         </div>
       )}
     </Modal>

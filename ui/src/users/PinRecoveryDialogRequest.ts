@@ -3,16 +3,13 @@
  * maker: the salon's contact details, the program and its version, and this
  * installation's device code, which the maker's recovery code must name.
  */
-import { makerSiteHost } from '../shell/makerSite.ts';
+import { makerContacts } from '../shell/makerContacts.ts';
 import { callHostCommand } from '../storage/hostBridge.ts';
 
-/** The maker's support contacts. */
-export const supportEmail = `support@${makerSiteHost}`;
-/** International digits, as WhatsApp's click-to-chat address wants them. */
-export const supportWhatsappNumber = '963944123456';
-export const supportWhatsappDisplay = '+963 944 123 456';
-export const supportSite = makerSiteHost;
-export const supportHoursNote = 'نرد على طلبات الاستعادة يومياً من 10 صباحاً حتى 8 مساءً بتوقيت دمشق.';
+/** The maker's support contacts, as configured; an empty one is not offered. */
+export const supportEmail = makerContacts.email;
+export const supportWhatsappNumber = makerContacts.whatsapp;
+export const supportHoursNote = makerContacts.supportHours;
 
 export const fallbackAppName = 'كافيلو برو';
 export const fallbackAppVersion = '0.2.0';
