@@ -6,12 +6,10 @@
  */
 import assert from 'node:assert/strict';
 import { By, Key, until, type WebElement } from 'selenium-webdriver';
-import type { App, BridgeOutcome } from './harness.ts';
+import type { App } from './harness.ts';
+import { answer } from './steps.ts';
 
-export function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
+export { answer };
 
 export async function rowsOf(app: App, collection: string): Promise<Array<Record<string, unknown>>> {
   return JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Array<Record<string, unknown>>;

@@ -10,8 +10,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { By, Key, until } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import type { App, BridgeOutcome } from './harness.ts';
+import { clickButton, gone, waitForText } from './pageActions.ts';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 export const pinConfig = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { prefix: string; defaultPin: string };
@@ -44,29 +45,8 @@ export function answer(outcome: BridgeOutcome): unknown {
 
 const xpathText = (text: string): string => (text.includes("'") ? `"${text}"` : `'${text}'`);
 
-/** Clicks the enabled button whose whole text is `text`, inside `scope` when given. */
-export async function clickButton(app: App, text: string, scope = ''): Promise<void> {
-  const prefix = scope === '' ? '' : `//*[@data-testid=${xpathText(scope)}]`;
-  const button = await app.driver.wait(
-    until.elementLocated(By.xpath(`${prefix}//button[normalize-space(.)=${xpathText(text)}]`)), 20_000, `no button ${text}`);
-  await app.driver.wait(until.elementIsEnabled(button), 20_000, `${text} stays disabled`);
-  await button.click();
-}
-
-export async function waitForText(app: App, css: string, expected: string | RegExp): Promise<string> {
-  let last = '';
-  // Read in the page in one step: React may replace the element between two driver calls.
-  await app.driver.wait(async () => {
-    last = await app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-    return typeof expected === 'string' ? last === expected : expected.test(last);
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${String(expected)}`));
-  return last;
-}
-
-export async function gone(app: App, css: string): Promise<void> {
-  await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector(arguments[0]);', css),
-                        20_000, `${css} stays`);
-}
+// Pressing buttons by their text, reading texts and waiting for an element to go.
+export { clickButton, gone, waitForText };
 
 /** Replaces a field's text as a user would. */
 export async function typeInto(app: App, css: string, text: string): Promise<void> {
