@@ -172,7 +172,9 @@ describeApp('the owner\'s reports and statements', (it) => {
     await typeInto(app, field, '13500');
     await clickXPath(app, "//*[@data-currency='USD']//button[normalize-space(.)='تحديث']");
     await untilText(app, '[data-currency=USD]', (t) => /13[,٬.]?500/.test(t), 'the new rate');
-    assert.equal(await app.driver.executeScript('return document.querySelector(arguments[0]).value', field), '');
+    // The field empties once the save has answered, which may be after the card shows the rate.
+    await app.driver.wait(async () => (await app.driver.executeScript('return document.querySelector(arguments[0]).value', field)) === '',
+                          20_000, 'the rate field empties after the save');
   });
 
   it("the report's revenue is the dashboard's, and a printed report carries its title", async (app) => {

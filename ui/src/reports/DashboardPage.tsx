@@ -12,6 +12,8 @@ import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStat
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
+import { useBusyAction } from '../shell/useBusyAction.ts';
+import { errorText } from '../customers/customerList.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
@@ -76,13 +78,22 @@ function RatesBlock() {
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const setExchangeRate = useAppStore((s) => s.setExchangeRate);
   const [typed, setTyped] = useState<Readonly<Record<string, string>>>({});
+  const [saving, run] = useBusyAction();
+  const [failure, setFailure] = useState('');
 
-  const update = async (code: string) => {
-    const rate = Number(typed[code] ?? '');
-    if (!(rate > 0)) return;
-    await setExchangeRate(code, rate);
-    setTyped((current) => ({ ...current, [code]: '' }));
-  };
+  // A failed save keeps the typed rate and says why.
+  const update = (code: string) =>
+    run(async () => {
+      const rate = Number(typed[code] ?? '');
+      if (!(rate > 0)) return;
+      setFailure('');
+      try {
+        await setExchangeRate(code, rate);
+        setTyped((current) => ({ ...current, [code]: '' }));
+      } catch (error) {
+        setFailure(`تعذّر حفظ سعر الصرف: ${errorText(error)}`);
+      }
+    });
 
   return (
     <section className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="rates-block">
@@ -100,14 +111,15 @@ function RatesBlock() {
                 <input type="number" placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
                        onChange={(e) => setTyped((current) => ({ ...current, [code]: e.target.value }))}
                        className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
-                <button type="button" onClick={() => void update(code)}
-                        className="rounded-lg bg-blue-600 px-3 py-1 text-sm font-bold text-white hover:bg-blue-700">
+                <button type="button" onClick={() => void update(code)} disabled={saving}
+                        className="rounded-lg bg-blue-600 px-3 py-1 text-sm font-bold text-white hover:bg-blue-700 disabled:opacity-50">
                   تحديث
                 </button>
               </div>
             );
           })}
       </div>
+      {failure !== '' && <p className="mt-2 text-sm text-red-700" role="alert">{failure}</p>}
       <div className="mt-3">
         <Hint>السعر الجديد يسري على العمليات القادمة فقط، ويُحدَّث من هنا أو من الإغلاق اليومي — المصدر واحد.</Hint>
       </div>
