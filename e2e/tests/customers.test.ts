@@ -63,17 +63,17 @@ async function screenshots(app: App, label: string): Promise<void> {
 /** Chooses files in the photo dialog's chooser: the images are drawn in the page. */
 async function choosePhotos(app: App, files: Array<{ width: number; height: number } | 'text' | 'broken'>): Promise<void> {
   await app.evaluate(`
-    const [specs] = arguments;
+    const [pictures] = arguments;
     const transfer = new DataTransfer();
-    for (const spec of specs) {
-      if (spec === 'text') { transfer.items.add(new File(['hello'], 'notes.txt', { type: 'text/plain' })); continue; }
-      if (spec === 'broken') { transfer.items.add(new File(['not a png'], 'broken.png', { type: 'image/png' })); continue; }
+    for (const picture of pictures) {
+      if (picture === 'text') { transfer.items.add(new File(['hello'], 'notes.txt', { type: 'text/plain' })); continue; }
+      if (picture === 'broken') { transfer.items.add(new File(['not a png'], 'broken.png', { type: 'image/png' })); continue; }
       const canvas = document.createElement('canvas');
-      canvas.width = spec.width;
-      canvas.height = spec.height;
+      canvas.width = picture.width;
+      canvas.height = picture.height;
       // Transparent everywhere but a red square in the middle.
       canvas.getContext('2d').fillStyle = '#ff0000';
-      canvas.getContext('2d').fillRect(spec.width / 4, spec.height / 4, spec.width / 2, spec.height / 2);
+      canvas.getContext('2d').fillRect(picture.width / 4, picture.height / 4, picture.width / 2, picture.height / 2);
       const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
       transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
     }
