@@ -65,11 +65,12 @@ async function confirmTyped(app: App, testId: string, word: string, act: string,
 
 /* A click that ends the window: left to the page, so the driver's answer is not lost with the window. */
 async function clickLeavingTheWindow(app: App, testId: string, text: string): Promise<void> {
-  const found = await app.driver.executeScript<boolean>(`
+  // The button may still be disabled for a moment after a cancelled dialog: wait until it is enabled.
+  const found = await app.driver.wait(async () => app.driver.executeScript<boolean>(`
     const button = [...document.querySelectorAll('[data-testid=' + arguments[0] + '] button')]
       .find((b) => b.textContent.trim() === arguments[1] && !b.disabled);
     if (button) setTimeout(() => button.click(), 100);
-    return !!button;`, testId, text);
+    return !!button;`, testId, text), 20_000).catch(() => false);
   assert.ok(found, `no button ${text}`);
 }
 
