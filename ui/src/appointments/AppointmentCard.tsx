@@ -8,7 +8,7 @@ import { openWhatsappChat, renderWaTemplate, toWhatsappNumber, type WaTemplateKi
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { findById, numberOf, textOf } from '../store/moneyRows.ts';
+import { findById, numberOf, textOf } from '../store/rowReaders.ts';
 import { addMinutesToTime } from '../store/time.ts';
 import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';

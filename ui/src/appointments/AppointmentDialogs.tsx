@@ -11,7 +11,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { debtHasRepayments, isDayClosed } from '../store/correctionActions.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { bulkClosePlan, undoErrorText } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
 import { errorMessage } from './bookingRules.ts';

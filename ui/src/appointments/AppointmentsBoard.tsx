@@ -8,7 +8,7 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { minutesToTime } from '../store/time.ts';
 import { appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { workingHoursFor } from '../store/workingHours.ts';

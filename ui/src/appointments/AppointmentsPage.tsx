@@ -12,7 +12,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { isDayClosed } from '../store/correctionActions.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
-import { findById } from '../store/moneyRows.ts';
+import { findById } from '../store/rowReaders.ts';
 import { type AppointmentStatus, appointmentStatusLabels } from '../store/vocabulary.ts';
 import { AppointmentCard } from './AppointmentCard.tsx';
 import { BulkCloseDialog, DeleteAppointmentDialog, UndoCompletionDialog } from './AppointmentDialogs.tsx';

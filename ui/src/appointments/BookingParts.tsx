@@ -9,7 +9,7 @@ import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryBu
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { pickerCustomers, type ChosenLine } from './bookingRules.ts';

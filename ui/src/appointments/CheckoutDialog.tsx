@@ -16,7 +16,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { holdsCredit, subtotalOf } from '../store/checkoutActions.ts';
 import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
-import { findById, nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod, walkInCustomerId } from '../store/vocabulary.ts';
 import { BarberOptions, DialogButtons, ErrorLine } from './BookingParts.tsx';
 import { errorMessage } from './bookingRules.ts';

@@ -13,7 +13,7 @@ import { TimePicker } from '../shell/TimePicker.tsx';
 import { useBusyAction } from '../shell/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { BarberSelect, DialogButtons, ErrorLine, LineBarbers, NotesField, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';

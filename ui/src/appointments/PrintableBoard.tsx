@@ -6,7 +6,7 @@
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { minutesToTime } from '../store/time.ts';
 import { appointmentStatusLabels } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';

@@ -10,7 +10,7 @@ import { Modal } from '../shell/Modal.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { formatLongDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
-import { findById, nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
 import { ErrorLine } from './BookingParts.tsx';
 import { receiptFigures, receiptSums } from './receiptRules.ts';

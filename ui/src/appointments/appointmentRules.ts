@@ -8,7 +8,7 @@ import type { WaTemplateValues } from '../customers/whatsapp.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import {
   activeAppointmentStatuses,

@@ -6,7 +6,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { paidAmountOf } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { timeToMinutes } from '../store/time.ts';
 import type { AppointmentStatus } from '../store/vocabulary.ts';
 import type { DayHours } from '../store/workingHours.ts';

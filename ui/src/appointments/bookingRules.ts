@@ -7,11 +7,11 @@
 import type { Row } from '../storage/storageAdapter.ts';
 import { bookingDuration } from '../store/bookingLines.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { findById, numberOf, rateOf, textOf } from '../store/moneyRows.ts';
+import { findById, numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import { minutesToTime, timeToMinutes } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { workingHoursFor } from '../store/workingHours.ts';
-import type { BookingServiceLine } from './records.ts';
+import type { BookingServiceLine } from '../store/appointmentRequests.ts';
 
 /** A chosen service with its own barber, if any; the price is decided when the request is built. */
 export interface ChosenLine {

@@ -10,9 +10,9 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { checkoutFigures, commissionOf } from '../store/checkoutMath.ts';
 import { clampCreditApplied } from '../store/credit.ts';
 import { roundHalfUp, sypCurrency } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { PaymentMethod } from '../store/vocabulary.ts';
-import type { CheckoutInput, CheckoutPaymentLine } from './records.ts';
+import type { CheckoutInput, CheckoutPaymentLine } from '../store/appointmentRequests.ts';
 
 export interface CheckoutFields {
   /** Pounds, already within 0 and the subtotal. */

@@ -4,7 +4,7 @@
  * dialog's preview.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 
 export interface ReceiptFigures {
   readonly total: number;

@@ -6,7 +6,7 @@
 import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { findById } from '../store/moneyRows.ts';
+import { findById } from '../store/rowReaders.ts';
 import { packageLines, toggleLine, type ChosenLine } from './bookingRules.ts';
 
 export interface ServiceLines {

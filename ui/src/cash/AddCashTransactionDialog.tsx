@@ -10,7 +10,7 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { sypCurrency } from '../store/money.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { CashTransactionFields } from '../store/cashActions.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';

@@ -8,7 +8,7 @@ import { useState } from 'react';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, isAutoCashRow, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { AddCashTransactionDialog } from './AddCashTransactionDialog.tsx';

@@ -9,7 +9,7 @@ import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import type { DebtChanges } from '../store/debtActions.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ConfirmDialog, ErrorLine, NotesField, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
@@ -17,7 +17,7 @@ import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
-import { openTotals, pendingCommission, type StatusFilter } from './records.ts';
+import { openTotals, pendingCommission, type StatusFilter } from './owedRecordListing.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; debt: Row } | { kind: 'edit'; debt: Row } | { kind: 'delete'; debt: Row };
 

@@ -12,7 +12,7 @@ import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { addDays, formatLongDate } from '../store/dates.ts';
-import { numberOf, storedTrue, textOf } from '../store/moneyRows.ts';
+import { numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import {

@@ -8,7 +8,7 @@ import { Modal } from '../shell/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CashTransactionChanges } from '../store/cashActions.ts';
 import { sypCurrency } from '../store/money.ts';
-import { numberOf, rateOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';

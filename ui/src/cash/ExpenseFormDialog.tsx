@@ -6,7 +6,7 @@ import { useState } from 'react';
 import { Modal } from '../shell/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CurrencySelect, ErrorLine, NotesField, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';

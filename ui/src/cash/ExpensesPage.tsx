@@ -7,7 +7,7 @@ import { useState, type KeyboardEvent } from 'react';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ConfirmDialog, DialogButtons, iconButton, MoneyPage, primaryButton, secondaryButton } from './cashUi.tsx';
 import { Modal } from '../shell/Modal.tsx';

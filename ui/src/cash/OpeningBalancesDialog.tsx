@@ -11,7 +11,7 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CurrencySelect, ErrorLine, Field, inputClass, numberFromInput, SaveButtons, useBusy } from './cashUi.tsx';
 import {

@@ -8,12 +8,12 @@ import { Modal } from '../shell/Modal.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ErrorLine, Field, formatRate, inputClass, numberFromInput, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { latestRate } from './rates.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
-import { paymentExchangeDiff, type RecordKind } from './records.ts';
+import { paymentExchangeDiff, type RecordKind } from './owedRecordListing.ts';
 
 /** "المدفوع سابقاً: " of a record, in pounds at its recorded rate and in its currency. */
 export const paidSoFar = (record: Row): string =>

@@ -11,15 +11,15 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import type { PayableChanges } from '../store/debtActions.ts';
-import { findById, textOf } from '../store/moneyRows.ts';
+import type { PayableChanges } from '../store/payableActions.ts';
+import { findById, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { ConfirmDialog, ErrorLine, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
-import { openTotals, type StatusFilter } from './records.ts';
+import { openTotals, type StatusFilter } from './owedRecordListing.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; payable: Row } | { kind: 'edit'; payable: Row } | { kind: 'delete'; payable: Row };
 

@@ -6,7 +6,7 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';

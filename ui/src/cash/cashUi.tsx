@@ -9,7 +9,7 @@ import { Modal } from '../shell/Modal.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 
 export const inputClass = 'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm focus:border-blue-500 focus:outline-none disabled:bg-gray-100';

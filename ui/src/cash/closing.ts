@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { paidAmountOf } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { cashBalanceUpTo, cashRowsOfDay, isClosingAdjustment, totalCashIn, totalCashOut, type CashLedgerRow } from './ledger.ts';
 
 const openStatuses: readonly unknown[] = ['booked', 'confirmed', 'arrived', 'in_progress'];

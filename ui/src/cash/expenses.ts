@@ -1,6 +1,6 @@
 /* What the expenses page counts: a day's expenses with their total, and the uses of a category. */
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 
 export function expensesOfDay(expenses: readonly Row[], date: string): { rows: Row[]; totalSyp: number } {
   const rows = expenses.filter((expense) => expense.date === date);

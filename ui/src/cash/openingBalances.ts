@@ -8,6 +8,7 @@
 import type { AdvanceSlice } from '../store/advanceActions.ts';
 import type { CashSlice } from '../store/cashActions.ts';
 import type { DebtSlice } from '../store/debtActions.ts';
+import type { PayableSlice } from '../store/payableActions.ts';
 import { sypCurrency } from '../store/money.ts';
 
 export type OpeningBalanceKind = 'payable' | 'debt' | 'advance';
@@ -42,7 +43,8 @@ export interface OpeningBalancesDraft {
 }
 
 export type OpeningBalanceActions = Pick<CashSlice, 'addCashTransaction'> &
-  Pick<DebtSlice, 'addPayable' | 'addDebt'> &
+  Pick<PayableSlice, 'addPayable'> &
+  Pick<DebtSlice, 'addDebt'> &
   Pick<AdvanceSlice, 'addAdvance'>;
 
 export const openingCashLabel = 'رصيد الصندوق الأولي';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { openTotals } from './records.ts';
+import { openTotals } from './owedRecordListing.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 
 describe('owed record amounts', () => {

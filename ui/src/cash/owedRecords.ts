@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp, sypCurrency } from '../store/money.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 
 export function recordCurrency(record: Row): string {
   return typeof record.currency === 'string' && record.currency !== '' ? record.currency : sypCurrency;

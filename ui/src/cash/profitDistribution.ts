@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { partnerShare } from '../store/partnerActions.ts';
-import { numberOf, storedTrue } from '../store/moneyRows.ts';
+import { numberOf, storedTrue } from '../store/rowReaders.ts';
 
 export interface DistributionLine {
   readonly partner: Row;

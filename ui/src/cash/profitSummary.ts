@@ -6,7 +6,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import type { BarberRecord } from '../store/index.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 import { computeBarberPay } from '../staff/barberPay.ts';
 import { commissionsOf, completedOf, revenueOf } from '../reports/visitFigures.ts';
 

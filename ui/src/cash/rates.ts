@@ -3,7 +3,7 @@
  * latest stored rate, or 1 while it has none.
  */
 import { sypCurrency } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 
 /** The latest stored rate of a currency (the store keeps one row per currency); undefined when none. */

@@ -11,6 +11,8 @@ import { type FileShell, openJsonFile, pageShell, saveJsonFile } from '../shell/
 import type { Row } from '../storage/storageAdapter.ts';
 import { backupAppId } from '../settings/backupDocument.ts';
 import { nowIso } from '../store/ids.ts';
+import { numberOf, storedTrue } from '../store/rowReaders.ts';
+import { byPrimaryThenSortOrder } from '../store/photoOrder.ts';
 import { maxCustomerPhotos, walkInCustomerId } from '../store/vocabulary.ts';
 import { type ContactStatus, dedupeContacts, type ExistingContact } from './contactParsing.ts';
 
@@ -67,8 +69,6 @@ export function optionalText(value: unknown): string | undefined {
   return typeof value === 'string' && value.trim() !== '' ? value : undefined;
 }
 
-export const isTrueFlag = (value: unknown): boolean => value === true || value === 1;
-
 const isObject = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
@@ -79,26 +79,13 @@ function present<T extends object>(record: Loose<T>): T {
   return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined)) as T;
 }
 
-const sortOrderOf = (value: unknown): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-
-interface PhotoOrderFields {
-  readonly is_primary?: unknown;
-  readonly sort_order?: unknown;
-}
-
-/** The photo order everywhere photos are listed: the primary one first, then by `sort_order`. */
-export function byPrimaryThenSortOrder(a: PhotoOrderFields, b: PhotoOrderFields): number {
-  const primary = Number(isTrueFlag(b.is_primary)) - Number(isTrueFlag(a.is_primary));
-  return primary !== 0 ? primary : sortOrderOf(a.sort_order) - sortOrderOf(b.sort_order);
-}
-
 export function parseCustomersListPhoto(value: unknown): CustomersListPhoto | null {
   if (!isObject(value) || typeof value.data !== 'string' || value.data === '') return null;
   return present<CustomersListPhoto>({
     data: value.data,
     label: optionalText(value.label),
-    is_primary: isTrueFlag(value.is_primary) ? 1 : 0,
-    sort_order: sortOrderOf(value.sort_order),
+    is_primary: storedTrue(value.is_primary) ? 1 : 0,
+    sort_order: numberOf(value.sort_order),
     created_at: optionalText(value.created_at),
   });
 }
@@ -117,9 +104,9 @@ function entryOf(
     email: optionalText(source.email),
     birthday: optionalText(source.birthday),
     notes: optionalText(source.notes),
-    is_vip: isTrueFlag(source.is_vip),
+    is_vip: storedTrue(source.is_vip),
     preferred_barber_name: optionalText(preferredBarberName),
-    is_archived: isTrueFlag(source.is_archived),
+    is_archived: storedTrue(source.is_archived),
     archive_reason: optionalText(source.archive_reason),
     archived_at: optionalText(source.archived_at),
     created_at: optionalText(source.created_at),

@@ -9,7 +9,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { availableCredit, customerCreditHistory, type CreditAppointment } from '../store/credit.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';

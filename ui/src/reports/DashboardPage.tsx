@@ -7,7 +7,7 @@
 import { useState, type ReactNode } from 'react';
 import { useAppStore, type NavFocus } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';

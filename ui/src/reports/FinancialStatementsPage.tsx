@@ -7,7 +7,7 @@ import { useState, type ComponentType } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';

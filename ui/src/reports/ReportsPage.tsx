@@ -6,7 +6,7 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';

@@ -6,7 +6,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { isOpenRecord } from './statementFigures.ts';

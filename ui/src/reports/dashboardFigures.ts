@@ -4,7 +4,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { commissionsOf, completedOf, revenueOf } from './visitFigures.ts';
-import { openTotals } from '../cash/records.ts';
+import { openTotals } from '../cash/owedRecordListing.ts';
 import { unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { isOpenRecord } from './statementFigures.ts';
 

@@ -4,7 +4,7 @@
  * expenses and drops empty rows.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { paidAmountSyp, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { completedOf, visitRevenue } from './visitFigures.ts';
 

@@ -5,9 +5,9 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
-import { openTotals } from '../cash/records.ts';
+import { openTotals } from '../cash/owedRecordListing.ts';
 import { paidAmountSyp } from '../cash/owedRecords.ts';
 
 export interface AdvanceBalanceRow {

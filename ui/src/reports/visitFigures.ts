@@ -4,7 +4,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { paidAmountOf } from '../store/money.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 import { inPeriod, type PeriodRange } from './periods.ts';
 
 const storedNumber = (value: unknown): number | null => (typeof value === 'number' ? value : null);

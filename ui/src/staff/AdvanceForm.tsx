@@ -3,7 +3,7 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { Hint } from '../shell/Hint.tsx';

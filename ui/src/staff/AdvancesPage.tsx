@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, numberOf, storedTrue, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';
 import { AdvanceForm } from './AdvanceForm.tsx';

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { TimePicker } from '../shell/TimePicker.tsx';

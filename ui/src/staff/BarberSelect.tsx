@@ -1,6 +1,6 @@
 /* A list of the active barbers with a first entry for none. */
 import { useAppStore } from '../store/index.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { textOf } from '../store/rowReaders.ts';
 import { fieldClass } from './staffUi.tsx';
 
 export function BarberSelect({ value, onChange, none }: { value: string; onChange: (id: string) => void; none: string }) {

@@ -8,7 +8,7 @@ import { useCallback, useState, type ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';

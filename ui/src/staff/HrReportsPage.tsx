@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate, formatLocalDate } from '../store/dates.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';

@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, numberOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { sypCurrency } from '../store/money.ts';
 import { formatMoney } from '../shell/formatMoney.ts';

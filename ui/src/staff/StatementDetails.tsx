@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { weekdayNames } from '../store/dates.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../reports/reportParts.tsx';

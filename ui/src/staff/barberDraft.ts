@@ -3,7 +3,7 @@
  * text typed; the record takes them as numbers, an emptied one as 0.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 import { defaultWeekStartDay, payModelOf, weekStartDayOf } from './barberPay.ts';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';

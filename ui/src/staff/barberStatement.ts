@@ -3,7 +3,7 @@
  * statement rows: one barber's figures for a period, or every barber's net.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { textOf } from '../store/rowReaders.ts';
 import type { Loaded } from '../reports/useLoaded.tsx';
 import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';

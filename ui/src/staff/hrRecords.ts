@@ -6,7 +6,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import type { AttendanceEntry } from '../store/staffActions.ts';
-import { numberOf, textOf } from '../store/moneyRows.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { AttendanceStatus } from '../store/vocabulary.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { dayNumber, inPeriod } from './barberPay.ts';

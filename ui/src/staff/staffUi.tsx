@@ -6,7 +6,7 @@
 import { useCallback, useState, type ReactNode } from 'react';
 import { Modal } from '../shell/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
-import { textOf } from '../store/moneyRows.ts';
+import { textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 
 export const fieldClass =

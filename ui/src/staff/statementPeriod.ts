@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { addDays } from '../store/dates.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { inPeriod } from './barberPay.ts';
 

@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { nameOf, numberOf, rateOf } from '../store/moneyRows.ts';
+import { nameOf, numberOf, rateOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 
 export interface BarberStatementRow {

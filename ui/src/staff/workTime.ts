@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { weekdayOf } from '../store/dates.ts';
-import { numberOf } from '../store/moneyRows.ts';
+import { numberOf } from '../store/rowReaders.ts';
 import { roundHalfUp } from '../store/money.ts';
 
 const minutesPerDay = 1_440;

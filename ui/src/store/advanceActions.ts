@@ -13,7 +13,7 @@ import { type CashPosting, deleteCashRowsByRef, upsertCashRowByRef } from './cas
 import { addDays, todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, roundHalfUp } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, storedTrue } from './moneyRows.ts';
+import { actingUserId, definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
 
 export interface AdvanceFields {
   barber_id: string;

@@ -7,7 +7,7 @@
  * rows that name nobody, with his rate, so that his commission and statement
  * see the work.
  */
-import type { BookingRequest, QuickServiceRequest } from '../appointments/records.ts';
+import type { BookingRequest, QuickServiceRequest } from './appointmentRequests.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -15,7 +15,7 @@ import { bookedPrice, bookingDuration, catalogPrice, commissionRateFor, serviceR
 import { commissionOf } from './checkoutMath.ts';
 import { todayLocalDate, weekdayOf } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
-import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './moneyRows.ts';
+import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './rowReaders.ts';
 import { minutesToTime, timeToMinutes } from './time.ts';
 import { activeAppointmentStatuses, type AppointmentStatus, appointmentStatusLabels } from './vocabulary.ts';
 

@@ -5,11 +5,11 @@
  * override, 0 included, else the barber's rate), so later changes to the
  * catalogue or the barber never rewrite past visits.
  */
-import type { BookingServiceLine } from '../appointments/records.ts';
+import type { BookingServiceLine } from './appointmentRequests.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { commissionOf } from './checkoutMath.ts';
 import { newId, nowIso } from './ids.ts';
-import { findById, numberOf } from './moneyRows.ts';
+import { findById, numberOf } from './rowReaders.ts';
 
 const defaultLineMinutes = 30;
 

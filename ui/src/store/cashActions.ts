@@ -10,7 +10,7 @@ import { activityDetails } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './moneyRows.ts';
+import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
 import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
 
 export interface CashTransactionFields {

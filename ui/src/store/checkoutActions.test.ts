@@ -4,7 +4,7 @@
  * activity entry) and the bulk checkout.
  */
 import { describe, expect, it } from 'vitest';
-import type { CheckoutPaymentLine } from '../appointments/records.ts';
+import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { FirstCheckoutInput } from './checkoutActions.ts';
 import { todayLocalDate } from './dates.ts';

@@ -6,7 +6,7 @@
  * in cash. Every figure is computed before the first write, so a refusal
  * leaves nothing behind.
  */
-import type { CheckoutInput } from '../appointments/records.ts';
+import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -16,7 +16,7 @@ import { availableCredit, type CreditAppointment } from './credit.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './moneyRows.ts';
+import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 
 export type FirstCheckoutInput = CheckoutInput & { readonly appointment_id: string };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CheckoutPaymentLine } from '../appointments/records.ts';
+import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import { type CheckoutFigures, type CheckoutTerms, checkoutFigures, correctionDebt, debtBarberShares } from './checkoutMath.ts';
 
 const cash = (amount: number, exchange_rate = 1, currency = 'SYP'): CheckoutPaymentLine => ({

@@ -5,7 +5,7 @@
  * ratio, so a tip raises them and a debt lowers them until it is repaid.
  * Each payment line counts at its own rate, rounded per line.
  */
-import type { CheckoutPaymentLine } from '../appointments/records.ts';
+import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import { clampCreditApplied, positiveRounded } from './credit.ts';
 import { roundHalfUp } from './money.ts';
 

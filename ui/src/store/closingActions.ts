@@ -12,7 +12,7 @@ import type { StoreContext } from './appStore.ts';
 import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, numberOf, textOf } from './moneyRows.ts';
+import { actingUserId, definedOnly, numberOf, textOf } from './rowReaders.ts';
 
 export interface CloseDayInput {
   date?: string;

@@ -4,7 +4,7 @@
  * to the corrected debt.
  */
 import { describe, expect, it } from 'vitest';
-import type { CheckoutPaymentLine } from '../appointments/records.ts';
+import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { AppStore } from './createAppStore.ts';
 import { debtCollectionHistory } from './correctionActions.ts';

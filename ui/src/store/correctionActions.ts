@@ -6,7 +6,7 @@
  * never silently dropped: undo refuses, and a correction re-applies the real
  * repayments to the new debt, refusing when they would exceed it.
  */
-import type { CheckoutInput } from '../appointments/records.ts';
+import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -22,7 +22,7 @@ import {
   type CreditProposal,
 } from './credit.ts';
 import { paidAmountOf } from './money.ts';
-import { findById, numberOf, rateOf, textOf } from './moneyRows.ts';
+import { findById, numberOf, rateOf, textOf } from './rowReaders.ts';
 
 export type CorrectionInput = Omit<CheckoutInput, 'appointment_id'>;
 

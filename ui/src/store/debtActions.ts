@@ -1,12 +1,9 @@
 /*
- * Customer debts and supplier payables. Both are kept in their own currency:
- * `paid_amount` counts in that currency and never exceeds the amount, and a
- * record is "paid" once it reaches it. Each payment adds its own cash row and
- * moves `exchange_diff_syp`, the salon's gain from the rate having changed
- * since the record was made: a debt collected at a higher rate brings more
- * pounds, a payable paid at a lower rate costs fewer, hence the opposite
- * signs. A payment that is not a positive finite amount at a positive finite
- * rate is refused before anything is written.
+ * Customer debts. Each payment adds its own cash row and moves
+ * `exchange_diff_syp`, the salon's gain from the rate having changed since the
+ * debt was made: a debt collected at a higher rate brings more pounds. A debt
+ * left by a checkout carries the barbers' held-back commission, paid out to
+ * them in proportion as the debt is collected.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
@@ -15,8 +12,9 @@ import { deleteCashRowsByRef, insertCashRow } from './cashPosting.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
-import { amountInSyp, roundHalfUp } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, pickGiven, rateOf, textOf } from './moneyRows.ts';
+import { roundHalfUp } from './money.ts';
+import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
+import { actingUserId, definedOnly, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 
 export interface DebtFields {
   customer_id: string;
@@ -36,28 +34,11 @@ export interface DebtChanges {
   notes?: string | null;
 }
 
-export interface PayableFields {
-  party_name: string;
-  description?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  due_date?: string | null;
-  notes?: string | null;
-}
-
-export type PayableChanges = Partial<PayableFields>;
-
 export interface DebtSlice {
   addDebt(fields: DebtFields): Promise<void>;
   editDebt(id: string, changes: DebtChanges): Promise<void>;
   payDebt(id: string, amount: number, rate: number, date?: string): Promise<void>;
   deleteDebt(id: string): Promise<void>;
-  addPayable(fields: PayableFields): Promise<void>;
-  editPayable(id: string, changes: PayableChanges): Promise<void>;
-  payPayable(id: string, amount: number, rate: number): Promise<void>;
-  deletePayable(id: string): Promise<void>;
 }
 
 interface BarberShare {
@@ -66,9 +47,6 @@ interface BarberShare {
 }
 
 const debtEditable = ['amount', 'currency', 'exchange_rate', 'date', 'notes'] as const;
-const payableEditable = ['party_name', 'description', 'amount', 'currency', 'exchange_rate', 'date', 'due_date', 'notes'] as const;
-
-const isPositiveFinite = (value: number): boolean => Number.isFinite(value) && value > 0;
 
 export function barberSharesOf(debt: Row): BarberShare[] {
   return parseJsonArray(debt.barber_shares).flatMap((entry) => {
@@ -76,45 +54,6 @@ export function barberSharesOf(debt: Row): BarberShare[] {
     const share = entry as Record<string, unknown>;
     return typeof share.barber_id === 'string' ? [{ barber_id: share.barber_id, amount: numberOf(share.amount) }] : [];
   });
-}
-
-const statusFor = (paid: number, amount: number): string => (paid >= amount ? 'paid' : 'open');
-
-/** A new debt or payable: nothing paid yet. */
-function newOwedRecord(fields: { amount: number; currency: string; exchange_rate: number }, userId: string | undefined): Row {
-  return {
-    id: newId(),
-    amount_syp: amountInSyp(fields.amount, fields.currency, fields.exchange_rate),
-    paid_amount: 0,
-    exchange_diff_syp: 0,
-    status: 'open',
-    created_by: userId,
-    created_at: nowIso(),
-  };
-}
-
-/** The write of an edit: the given fields, the pounds recomputed and, once something was paid, the status. */
-function owedEdit(stored: Row, changes: Record<string, unknown>, editable: readonly string[]): { write: Row; amount: number; currency: string } {
-  const amount = typeof changes.amount === 'number' ? changes.amount : numberOf(stored.amount);
-  const paid = numberOf(stored.paid_amount);
-  if (amount < paid) throw new Error('AMOUNT_BELOW_PAID');
-  const currency = typeof changes.currency === 'string' ? changes.currency : textOf(stored.currency);
-  const rate = typeof changes.exchange_rate === 'number' ? changes.exchange_rate : rateOf(stored.exchange_rate);
-  const write: Row = { ...pickGiven(changes, editable), amount_syp: amountInSyp(amount, currency, rate) };
-  if (paid > 0) write.status = statusFor(paid, amount);
-  return { write, amount, currency };
-}
-
-/** A payment against a record's face amount: the excess over what is owed is dropped. */
-function owedPayment(stored: Row, amount: number): { paidAmount: number; part: number; face: number; status: string } {
-  const face = numberOf(stored.amount, numberOf(stored.amount_syp));
-  const before = numberOf(stored.paid_amount);
-  const paidAmount = Math.min(face, before + amount);
-  return { paidAmount, part: paidAmount - before, face, status: statusFor(paidAmount, face) };
-}
-
-function assertPayment(amount: number, rate: number): void {
-  if (!isPositiveFinite(amount) || !isPositiveFinite(rate)) throw new Error('INVALID_PAYMENT');
 }
 
 export function createDebtSlice({ get }: StoreContext): DebtSlice {
@@ -209,61 +148,5 @@ export function createDebtSlice({ get }: StoreContext): DebtSlice {
       await get().refreshAll();
     },
 
-    async addPayable(fields) {
-      const payable = definedOnly({ ...fields, ...newOwedRecord(fields, actingUserId(get)) });
-      await get().adapter.insert('payables', payable);
-      await get().logActivity(
-        'create',
-        'payable',
-        String(payable.id),
-        activityDetails.payable(fields.party_name, fields.amount, fields.currency),
-      );
-      await get().refreshAll();
-    },
-
-    async editPayable(id, changes) {
-      const payable = findById(get().payables, id);
-      if (payable === undefined) return;
-      const { write, amount, currency } = owedEdit(payable, { ...changes }, payableEditable);
-      await get().adapter.update('payables', id, write);
-      await get().logActivity('update', 'payable', id, activityDetails.payableEdited(amount, currency));
-      await get().refreshAll();
-    },
-
-    async payPayable(id, amount, rate) {
-      assertPayment(amount, rate);
-      const payable = findById(get().payables, id);
-      if (payable === undefined) return;
-      const currency = textOf(payable.currency);
-      const { paidAmount, part, status } = owedPayment(payable, amount);
-      const gain = roundHalfUp(part * (rateOf(payable.exchange_rate) - rate));
-      const { adapter } = get();
-      await adapter.update('payables', id, {
-        paid_amount: paidAmount,
-        status,
-        exchange_diff_syp: numberOf(payable.exchange_diff_syp) + gain,
-      });
-      const party = textOf(payable.party_name);
-      await insertCashRow(adapter, actingUserId(get), {
-        type: 'supplier_payment',
-        amount: part,
-        currency,
-        exchange_rate: rate,
-        date: todayLocalDate(),
-        party_name: party,
-        ref_type: 'payable',
-        ref_id: id,
-        notes: `دفعة التزام — ${party}`,
-      });
-      await get().logActivity('update', 'payable', id, activityDetails.paid(part, currency));
-      await get().refreshAll();
-    },
-
-    async deletePayable(id) {
-      await deleteCashRowsByRef(get().adapter, 'payable', id);
-      await get().adapter.delete('payables', id);
-      await get().logActivity('delete', 'payable', id);
-      await get().refreshAll();
-    },
   };
 }

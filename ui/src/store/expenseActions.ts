@@ -8,7 +8,7 @@ import type { StoreContext } from './appStore.ts';
 import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './moneyRows.ts';
+import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 
 export interface ExpenseFields {
   category_id?: string | null;

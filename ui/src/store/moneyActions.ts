@@ -8,11 +8,12 @@ import { type AdvanceSlice, createAdvanceSlice } from './advanceActions.ts';
 import { type CashSlice, createCashSlice } from './cashActions.ts';
 import { type ClosingSlice, createClosingSlice } from './closingActions.ts';
 import { createDebtSlice, type DebtSlice } from './debtActions.ts';
+import { createPayableSlice, type PayableSlice } from './payableActions.ts';
 import { createExpenseSlice, type ExpenseSlice } from './expenseActions.ts';
 import { createPartnerSlice, type PartnerSlice } from './partnerActions.ts';
 import { createRateSlice, type RateSlice } from './rateActions.ts';
 
-export type MoneySlice = CashSlice & ExpenseSlice & AdvanceSlice & RateSlice & ClosingSlice & DebtSlice & PartnerSlice;
+export type MoneySlice = CashSlice & ExpenseSlice & AdvanceSlice & RateSlice & ClosingSlice & DebtSlice & PayableSlice & PartnerSlice;
 
 export function createMoneySlice(context: StoreContext): MoneySlice {
   return {
@@ -22,6 +23,7 @@ export function createMoneySlice(context: StoreContext): MoneySlice {
     ...createRateSlice(context),
     ...createClosingSlice(context),
     ...createDebtSlice(context),
+    ...createPayableSlice(context),
     ...createPartnerSlice(context),
   };
 }

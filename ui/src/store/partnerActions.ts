@@ -9,7 +9,7 @@ import { activityDetails } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { roundHalfUp, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './moneyRows.ts';
+import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
 
 export interface PartnerFields {
   name: string;

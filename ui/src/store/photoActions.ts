@@ -5,11 +5,12 @@
  * with photos always shows one. `primaryPhotoMap` is filled on demand and
  * kept in step with every change made here.
  */
-import { byPrimaryThenSortOrder, isTrueFlag } from '../customers/customerListFile.ts';
+import { byPrimaryThenSortOrder } from './photoOrder.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { storedTrue } from './rowReaders.ts';
 import { maxCustomerPhotos } from './vocabulary.ts';
 
 export interface PhotoActions {
@@ -79,7 +80,7 @@ export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
       const remaining = get().customerPhotos.filter((row) => row.id !== photoId);
       const [heir] = [...remaining].sort((a, b) => sortOrder(a) - sortOrder(b));
       if (heir === undefined) setMapEntry(customerId, null);
-      else if (isTrueFlag(photo.is_primary)) {
+      else if (storedTrue(photo.is_primary)) {
         await get().adapter.update('customer_photos', String(heir.id), { is_primary: 1 });
         setMapEntry(customerId, String(heir.data));
       }
@@ -93,7 +94,7 @@ export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
       const { adapter } = get();
       await adapter.update('customer_photos', photoId, { is_primary: 1 });
       for (const other of get().customerPhotos) {
-        if (other.id !== photoId && isTrueFlag(other.is_primary)) {
+        if (other.id !== photoId && storedTrue(other.is_primary)) {
           await adapter.update('customer_photos', String(other.id), { is_primary: 0 });
         }
       }

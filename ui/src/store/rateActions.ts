@@ -4,7 +4,7 @@
  */
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
-import { actingUserId, definedOnly } from './moneyRows.ts';
+import { actingUserId, definedOnly } from './rowReaders.ts';
 
 export interface RateSlice {
   setExchangeRate(code: string, rate: number): Promise<void>;

@@ -6,7 +6,7 @@
  * minutes, its own 20 %), two customers, a dollar rate, and a signed-in
  * user. The selected day is a Monday.
  */
-import type { BookingServiceLine } from '../appointments/records.ts';
+import type { BookingServiceLine } from './appointmentRequests.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { AppStore } from './createAppStore.ts';
 import { stamp, type HostFixture } from './testHost.ts';

@@ -3,7 +3,7 @@
  * appointment actions. Plain values that live only for the call; the store
  * derives every figure it stores from them again.
  */
-import type { BookingSource, PaymentMethod } from '../store/vocabulary.ts';
+import type { BookingSource, PaymentMethod } from './vocabulary.ts';
 
 /** One service of a booking, in the order chosen. */
 export interface BookingServiceLine {

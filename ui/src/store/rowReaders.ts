@@ -1,5 +1,5 @@
 /*
- * Reading the fields of stored rows for the money actions. Rows come back
+ * Reading the fields of stored rows. Rows come back
  * from storage untyped (numbers may be null, booleans 1/0), so each action
  * reads them through these few helpers instead of trusting their shape.
  */

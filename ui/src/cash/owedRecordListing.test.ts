@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
 import { recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
-import { openTotals, paymentExchangeDiff, pendingCommission, recordsOf } from './records.ts';
+import { openTotals, paymentExchangeDiff, pendingCommission, recordsOf } from './owedRecordListing.ts';
 
 describe('the money of a record', () => {
   it.each<[string, Row, [string, number, number, number, number]]>([

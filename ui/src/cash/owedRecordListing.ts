@@ -8,7 +8,7 @@
  */
 import { barberSharesOf } from '../store/debtActions.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { nameOf, textOf } from '../store/moneyRows.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { isOpenRecord, openSumSyp, recordAmount, unpaidAmount } from './owedRecords.ts';
 

@@ -1,0 +1,95 @@
+/*
+ * Supplier payables. Each payment adds its own cash row and moves
+ * `exchange_diff_syp`, the salon's gain from the rate having changed since the
+ * payable was made: a payable paid at a lower rate costs fewer pounds.
+ */
+import { activityDetails } from './activity.ts';
+import type { StoreContext } from './appStore.ts';
+import { deleteCashRowsByRef, insertCashRow } from './cashPosting.ts';
+import { todayLocalDate } from './dates.ts';
+import { roundHalfUp } from './money.ts';
+import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
+import { actingUserId, definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
+
+export interface PayableFields {
+  party_name: string;
+  description?: string | null;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  due_date?: string | null;
+  notes?: string | null;
+}
+
+export type PayableChanges = Partial<PayableFields>;
+
+export interface PayableSlice {
+  addPayable(fields: PayableFields): Promise<void>;
+  editPayable(id: string, changes: PayableChanges): Promise<void>;
+  payPayable(id: string, amount: number, rate: number): Promise<void>;
+  deletePayable(id: string): Promise<void>;
+}
+
+const payableEditable = ['party_name', 'description', 'amount', 'currency', 'exchange_rate', 'date', 'due_date', 'notes'] as const;
+
+export function createPayableSlice({ get }: StoreContext): PayableSlice {
+  return {
+    async addPayable(fields) {
+      const payable = definedOnly({ ...fields, ...newOwedRecord(fields, actingUserId(get)) });
+      await get().adapter.insert('payables', payable);
+      await get().logActivity(
+        'create',
+        'payable',
+        String(payable.id),
+        activityDetails.payable(fields.party_name, fields.amount, fields.currency),
+      );
+      await get().refreshAll();
+    },
+
+    async editPayable(id, changes) {
+      const payable = findById(get().payables, id);
+      if (payable === undefined) return;
+      const { write, amount, currency } = owedEdit(payable, { ...changes }, payableEditable);
+      await get().adapter.update('payables', id, write);
+      await get().logActivity('update', 'payable', id, activityDetails.payableEdited(amount, currency));
+      await get().refreshAll();
+    },
+
+    async payPayable(id, amount, rate) {
+      assertPayment(amount, rate);
+      const payable = findById(get().payables, id);
+      if (payable === undefined) return;
+      const currency = textOf(payable.currency);
+      const { paidAmount, part, status } = owedPayment(payable, amount);
+      const gain = roundHalfUp(part * (rateOf(payable.exchange_rate) - rate));
+      const { adapter } = get();
+      await adapter.update('payables', id, {
+        paid_amount: paidAmount,
+        status,
+        exchange_diff_syp: numberOf(payable.exchange_diff_syp) + gain,
+      });
+      const party = textOf(payable.party_name);
+      await insertCashRow(adapter, actingUserId(get), {
+        type: 'supplier_payment',
+        amount: part,
+        currency,
+        exchange_rate: rate,
+        date: todayLocalDate(),
+        party_name: party,
+        ref_type: 'payable',
+        ref_id: id,
+        notes: `دفعة التزام — ${party}`,
+      });
+      await get().logActivity('update', 'payable', id, activityDetails.paid(part, currency));
+      await get().refreshAll();
+    },
+
+    async deletePayable(id) {
+      await deleteCashRowsByRef(get().adapter, 'payable', id);
+      await get().adapter.delete('payables', id);
+      await get().logActivity('delete', 'payable', id);
+      await get().refreshAll();
+    },
+  };
+}
