@@ -6,7 +6,6 @@
 import { useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { dedupeContacts, parseContacts, type ContactDedupResult, type ContactSourceKind } from './contactParsing.ts';
@@ -63,15 +62,15 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
   const chooseFile = (fileKind: FileKind) => {
     kind.current = fileKind;
     setMessage('');
+    const { isDesktopShell, openImportFile } = useAppStore.getState();
     if (!isDesktopShell) {
       fileInput.current?.click();
       return;
     }
     void run(async () => {
-      const path = await callHostCommand('open_import_dialog', {});
-      if (typeof path !== 'string') return;
-      const text = String(await callHostCommand('read_import_file', { filePath: path }));
-      takeParsed(fileKind, text, fileBaseName(path));
+      const chosen = await openImportFile();
+      if (chosen === null) return;
+      takeParsed(fileKind, chosen.text, fileBaseName(chosen.path));
     }, readFailure);
   };
 

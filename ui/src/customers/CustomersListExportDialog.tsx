@@ -4,7 +4,7 @@ import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import { customersListFileName, saveCustomersListFile } from './customerListFile.ts';
+import { customersListFileName } from './customerListFile.ts';
 import { errorText } from './customerList.ts';
 import { primaryButtonClass } from '../shell/formStyles.ts';
 import { CancelButton, DoneView, ErrorBox } from './dialogParts.tsx';
@@ -20,7 +20,8 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
 
   const save = () =>
     void run(async () => {
-      const path = await saveCustomersListFile(await useAppStore.getState().exportCustomersList());
+      const { exportCustomersList, saveCustomersListFile } = useAppStore.getState();
+      const path = await saveCustomersListFile(await exportCustomersList());
       if (path !== null) setSavedPath(path);
     }, (error) => `تعذّر التصدير: ${errorText(error)}`);
 

@@ -6,11 +6,9 @@
 import { useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/Modal.tsx';
-import { isDesktopShell } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import {
   matchCustomersListRows,
-  openCustomersListFile,
   parseCustomersListFile,
   type CustomersListFile,
   type CustomersListMatch,
@@ -46,6 +44,7 @@ export function CustomersListRestoreDialog({ onClose }: { readonly onClose: () =
 
   const chooseFile = () => {
     setMessage('');
+    const { isDesktopShell, openCustomersListFile } = useAppStore.getState();
     if (!isDesktopShell) {
       fileInput.current?.click();
       return;

@@ -3,7 +3,6 @@ import { useState } from 'react';
 import { AboutDialog } from '../shell/AboutDialog.tsx';
 import { appTitle } from '../shell/appTitle.ts';
 import { downloadPageUrl } from '../shell/makerSite.ts';
-import { openExternalWithFallback } from '../shell/openExternalUrl.ts';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
@@ -28,6 +27,7 @@ export function UpdatesCard() {
   const updateAvailable = useAppStore((s) => s.updateAvailable);
   const checkForUpdates = useAppStore((s) => s.checkForUpdates);
   const openUpdate = useAppStore((s) => s.openUpdate);
+  const openExternalWithFallback = useAppStore((s) => s.openExternalWithFallback);
   const [checking, setChecking] = useState(false);
   const [message, setMessage] = useState<UpdateMessage>(null);
 

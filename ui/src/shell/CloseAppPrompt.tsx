@@ -4,7 +4,7 @@
  */
 import { useState } from 'react';
 import { errorText } from '../customers/customerList.ts';
-import { exportBackupToFile } from '../settings/backupFiles.ts';
+import { useAppStore } from '../store/index.ts';
 import { Modal } from './Modal.tsx';
 
 export interface CloseAppPromptProps {
@@ -22,7 +22,7 @@ export function CloseAppPrompt({ onExit, onCancel }: CloseAppPromptProps) {
     setBusy(true);
     setError('');
     try {
-      const path = await exportBackupToFile();
+      const path = await useAppStore.getState().exportBackupToFile();
       if (path === null) {
         setBusy(false);
         return;

@@ -6,13 +6,14 @@
  * names.
  */
 import type { NewsFeed } from '../shell/newsFeed.ts';
-import type { HostArgs } from '../storage/hostBridge.ts';
+import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { ActivitySlice } from './activity.ts';
 import type { CatalogueActions } from './catalogueActions.ts';
 import type { CustomerActions } from './customerActions.ts';
 import type { CustomerListActions } from './customerListActions.ts';
 import type { ExportImportActions } from './exportImport.ts';
+import type { HostActions } from './hostActions.ts';
 import type { PhotoActions } from './photoActions.ts';
 import type { StaffActions } from './staffActions.ts';
 import type { UserActions } from './userActions.ts';
@@ -128,6 +129,7 @@ export type AppState = StoreBase &
   CustomerListActions &
   PhotoActions &
   ExportImportActions &
+  HostActions &
   NewsSlice &
   UpdateSlice &
   MoneySlice &
@@ -136,8 +138,8 @@ export type AppState = StoreBase &
 /** What the store reaches beyond its adapter; tests put loopback or scripted stand-ins here. */
 export interface StoreEnvironment {
   readonly isDesktopShell: boolean;
-  /** The shell's named-command call, for the commands that bypass the adapter. */
-  readonly callHost: (name: string, args?: HostArgs) => Promise<unknown>;
+  /** The host commands that bypass the adapter. */
+  readonly hostCommands: HostCommands;
   readonly fetchNewsFeed: () => Promise<NewsFeed | null>;
   readonly fetchUpdateStatus: () => Promise<UpdateStatus>;
 }
