@@ -1,5 +1,5 @@
-// Lint for the interface: typescript-eslint's recommended rules and the two
-// rules of hooks. The lint packages live in lint/ with their own TypeScript,
+// Lint for the interface: typescript-eslint's recommended rules, the two
+// rules of hooks and the import rules of the folders. The lint packages live in lint/ with their own TypeScript,
 // because typescript-eslint parses through the TypeScript 5 compiler API.
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
@@ -23,6 +23,40 @@ export default tseslint.config(
       'react-hooks/exhaustive-deps': 'error',
       // Dropping keys by destructuring them into a rest object is intended.
       '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true, argsIgnorePattern: '^_' }],
+    },
+  },
+  // Host access. Screens reach the host only through store actions: a screen
+  // folder imports types from storage/ but never a value. The bridge itself is
+  // imported only by storage/ and by the store's composition, which hands the
+  // host commands to the store's environment. Tests wire the host in themselves.
+  {
+    files: ['src/{appointments,cash,customers,reports,settings,staff,users,shell}/**/*.{ts,tsx}'],
+    ignores: ['**/*.test.{ts,tsx}'],
+    rules: {
+      '@typescript-eslint/no-restricted-imports': ['error', {
+        patterns: [{
+          regex: '(^|/)storage/',
+          allowTypeImports: true,
+          message: 'Screens reach the host through store actions; only types come from storage/.',
+        }],
+      }],
+    },
+  },
+  {
+    files: ['src/**/*.{ts,tsx}'],
+    ignores: [
+      'src/storage/**',
+      'src/store/createAppStore.ts',
+      'src/{appointments,cash,customers,reports,settings,staff,users,shell}/**',
+    ],
+    rules: {
+      '@typescript-eslint/no-restricted-imports': ['error', {
+        patterns: [{
+          regex: '(^|/)storage/hostBridge(\\.ts)?$',
+          allowTypeImports: true,
+          message: 'Only storage/ and the store\'s composition reach the bridge; use the host commands of the store\'s environment.',
+        }],
+      }],
     },
   },
   {
