@@ -5,7 +5,6 @@
  * keep the state.
  */
 import { useState, type ReactNode } from 'react';
-import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
@@ -13,6 +12,7 @@ import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { pickerCustomers, type ChosenLine } from './bookingRules.ts';
+import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 
 export interface CustomerPickerProps {
   readonly chosenId: string | null;
@@ -204,37 +204,6 @@ export function BarberSelect({ id, label, emptyLabel, value, onChange }: BarberS
         <option value="">{emptyLabel}</option>
         <BarberOptions barbers={barbers} />
       </select>
-    </div>
-  );
-}
-
-export function NotesField({ id, value, onChange, placeholder }: { readonly id: string; readonly value: string; readonly onChange: (notes: string) => void; readonly placeholder?: string }) {
-  return (
-    <div>
-      <label htmlFor={id} className={labelClass}>ملاحظات</label>
-      <input id={id} className={fieldClass} placeholder={placeholder} value={value} onChange={(event) => onChange(event.target.value)} />
-    </div>
-  );
-}
-
-export function ErrorLine({ text }: { readonly text: string }) {
-  return text === '' ? null : <p role="alert" className={errorLineClass}>{text}</p>;
-}
-
-export interface DialogButtonsProps {
-  readonly confirmLabel: string;
-  readonly onConfirm: () => void;
-  readonly confirmDisabled: boolean;
-  readonly onCancel: () => void;
-  readonly cancelDisabled?: boolean | undefined;
-}
-
-/** The dialog's confirm and "إلغاء" buttons. */
-export function DialogButtons({ confirmLabel, onConfirm, confirmDisabled, onCancel, cancelDisabled = false }: DialogButtonsProps) {
-  return (
-    <div className="flex gap-2">
-      <button type="button" className={`${primaryButtonClass} flex-1`} disabled={confirmDisabled} onClick={onConfirm}>{confirmLabel}</button>
-      <button type="button" className={secondaryButtonClass} disabled={cancelDisabled} onClick={onCancel}>إلغاء</button>
     </div>
   );
 }

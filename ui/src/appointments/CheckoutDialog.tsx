@@ -7,19 +7,17 @@
  * and a failed read of it blocks confirming rather than counting it as 0.
  */
 import { useState } from 'react';
-import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { holdsCredit, subtotalOf } from '../store/checkoutActions.ts';
 import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
 import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod, walkInCustomerId } from '../store/vocabulary.ts';
-import { BarberOptions, DialogButtons, ErrorLine } from './BookingParts.tsx';
-import { errorMessage } from './bookingRules.ts';
+import { BarberOptions } from './BookingParts.tsx';
 import {
   checkoutErrorText,
   checkoutTotals,
@@ -31,6 +29,10 @@ import {
 } from './checkoutRules.ts';
 import { ReceiptView } from './ReceiptView.tsx';
 import { loadFailureText, useCustomerCredit, type CreditRead } from './useCustomerCredit.ts';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, fieldClass, labelClass } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface CheckoutDialogProps {
   readonly appointment: Row;
@@ -136,7 +138,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
       try {
         await assignBarber(id, chosenBarber);
       } catch (failure) {
-        return setError(`تعذّر إسناد الحلاق: ${errorMessage(failure)}`);
+        return setError(`تعذّر إسناد الحلاق: ${errorText(failure)}`);
       }
       setPickerOpen(false);
       await sendInput();
@@ -304,12 +306,12 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
             </select>
             <div className="flex flex-wrap gap-2">
               {chosenBarber !== '' && (
-                <button type="button" className={primaryButtonClass} disabled={busy} onClick={assignAndSend}>
+                <button type="button" className={primaryButton} disabled={busy} onClick={assignAndSend}>
                   {busy ? 'جارٍ الإسناد...' : '✓ إسناد الحلاق ومتابعة القبض'}
                 </button>
               )}
-              <button type="button" className={secondaryButtonClass} disabled={busy} onClick={send}>متابعة بدون حلاق</button>
-              <button type="button" className={secondaryButtonClass} disabled={busy}
+              <button type="button" className={secondaryButton} disabled={busy} onClick={send}>متابعة بدون حلاق</button>
+              <button type="button" className={secondaryButton} disabled={busy}
                       onClick={() => {
                         setPickerOpen(false);
                         setChosenBarber('');

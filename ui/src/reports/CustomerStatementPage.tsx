@@ -11,7 +11,7 @@ import { availableCredit, customerCreditHistory, type CreditAppointment } from '
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PagePlaceholder.tsx';

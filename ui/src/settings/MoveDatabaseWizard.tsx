@@ -5,11 +5,11 @@
  * the old file after its copy was taken.
  */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { callHostCommand } from '../storage/hostBridge.ts';
 import { exportBackupToFile } from './backupFiles.ts';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, primaryButton } from './SettingsCard.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface MoveDatabaseWizardProps {
   readonly currentDbPath: string;

@@ -8,9 +8,10 @@ import { callHostCommand } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from './Hint.tsx';
 import { downloadPageUrl } from './makerSite.ts';
-import { Modal } from './Modal.tsx';
+import { Modal } from './kit/Modal.tsx';
 import { openExternalWithFallback } from './openExternalUrl.ts';
-import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, errorMessage } from './updateInstall.ts';
+import { downloadAndInstallUpdate, downloadPercent, downloadProgressText } from './updateInstall.ts';
+import { errorText } from './kit/errorText.ts';
 
 type Stage = 'info' | 'downloading' | 'installing' | 'error';
 
@@ -45,7 +46,7 @@ export function UpdateDialog() {
       setStage('installing');
       await callHostCommand('restart_app', {});
     } catch (error) {
-      setMessage(errorMessage(error));
+      setMessage(errorText(error));
       setStage('error');
     }
   };

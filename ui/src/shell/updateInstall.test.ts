@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, errorMessage, formatByteSize } from './updateInstall.ts';
+import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, formatByteSize } from './updateInstall.ts';
 import type { ShellUpdaterEvent } from './updater.ts';
 
 vi.mock('./updater.ts', () => ({ installShellUpdate: vi.fn() }));
@@ -57,11 +57,5 @@ describe('sizes and progress in words', () => {
     expect(downloadProgressText(1536, null)).toBe('2 ك.ب');
     expect(downloadPercent(10, 0)).toBeNull();
     expect(downloadPercent(2000, 1000)).toBe(100);
-  });
-
-  it('words a failure', () => {
-    expect([errorMessage(new Error('boom')), errorMessage('refused'), errorMessage(undefined)]).toEqual([
-      'boom', 'refused', 'خطأ غير معروف',
-    ]);
   });
 });

@@ -1,7 +1,7 @@
 /* A list of the active barbers with a first entry for none. */
 import { useAppStore } from '../store/index.ts';
 import { textOf } from '../store/rowReaders.ts';
-import { fieldClass } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
 
 export function BarberSelect({ value, onChange, none }: { value: string; onChange: (id: string) => void; none: string }) {
   const barbers = useAppStore((s) => s.barbers);

@@ -12,7 +12,8 @@ import { periodRange, type PeriodKey } from '../reports/periods.ts';
 import { DataTable, periodLine, PrintButton, PrintHeader, Section } from '../reports/reportParts.tsx';
 import { attendanceStatusText } from './attendanceColours.ts';
 import { hrPeriodRecords, hrReportRows } from './hrRecords.ts';
-import { choiceClass, fieldClass } from './staffUi.tsx';
+import { choiceClass } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
 
 type View = 'aggregate' | 'individual';
 

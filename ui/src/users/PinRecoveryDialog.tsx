@@ -6,7 +6,7 @@
  */
 import { useEffect, useRef, useState } from 'react';
 import { contactLinks, makerContacts } from '../shell/makerContacts.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { openExternalUrl } from '../shell/openExternalUrl.ts';
 import { callHostCommand } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
