@@ -5,7 +5,7 @@
  */
 import { useState } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';

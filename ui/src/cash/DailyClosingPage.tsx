@@ -8,7 +8,7 @@
 import { useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { addDays, formatLongDate } from '../store/dates.ts';

@@ -4,7 +4,7 @@
  * through the store, so nothing here touches the cash box.
  */
 import { useState, type KeyboardEvent } from 'react';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';

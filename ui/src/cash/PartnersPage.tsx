@@ -8,7 +8,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { PartnerFormDialog } from './PartnerFormDialog.tsx';
 import { ProfitDistributionPanel } from './ProfitDistributionPanel.tsx';
 import { activeShareSum, isActivePartner } from './profitDistribution.ts';

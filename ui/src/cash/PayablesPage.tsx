@@ -6,7 +6,7 @@
 import { useState, type ReactNode } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { useAppStore } from '../store/index.ts';

@@ -4,7 +4,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { AdvanceForm } from './AdvanceForm.tsx';
 import { EmptyState } from './staffUi.tsx';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';

@@ -11,7 +11,7 @@ import { todayLocalDate } from '../store/dates.ts';
 import { textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';

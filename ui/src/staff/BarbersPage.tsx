@@ -6,7 +6,7 @@ import { weekdayNames } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { payModelOf, weekStartDayOf } from './barberPay.ts';
 import { BarberForm } from './BarberForm.tsx';
 import { cardClass, EmptyState } from './staffUi.tsx';

@@ -5,7 +5,7 @@ import { formatLongDate, formatLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { PeriodSelector } from '../reports/PeriodSelector.tsx';
 import { periodRange, type PeriodKey } from '../reports/periods.ts';

@@ -5,7 +5,7 @@ import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { PackageForm } from './PackageForm.tsx';
 import { cardClass, EmptyState } from './staffUi.tsx';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
