@@ -32,8 +32,8 @@ const screenPartsOutside = (folder, allowed = []) => ({
   },
 });
 const screenPartRules = [
-  // The booking dialogs add a customer through the customers' own form.
-  screenPartsOutside('appointments', ['customers/CustomerForm.tsx']),
+  // The booking dialogs add a customer through the customers' own form and choose barbers with the staff's select.
+  screenPartsOutside('appointments', ['customers/CustomerForm.tsx', 'staff/BarberSelect.tsx']),
   // The profit panel reads its period as the report pages do.
   screenPartsOutside('cash', ['reports/useLoaded.tsx']),
   screenPartsOutside('customers'),

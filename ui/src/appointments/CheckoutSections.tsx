@@ -15,7 +15,7 @@ import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
-import { BarberOptions } from './BookingParts.tsx';
+import { BarberSelect } from '../staff/BarberSelect.tsx';
 import { commissionPreview, type CheckoutFields, type CheckoutTotals } from './checkoutRules.ts';
 
 /** The dialog's fields: the rule's input and the amount as typed. */
@@ -236,17 +236,13 @@ export interface BarberPickerProps {
 
 /** Offered on confirming a visit that no barber carries out. */
 export function BarberPicker({ busy, onAssign, onSkip, onBack }: BarberPickerProps) {
-  const barbers = useAppStore((s) => s.barbers);
   const [chosen, setChosen] = useState('');
   return (
     <div className="space-y-2 rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="barber-picker">
       <p className="font-bold text-amber-900">⚠️ لا يوجد حلاق مسند لهذه العملية</p>
       <p>يمكنك إسناد الحلاق المنفّذ الآن لتحسب عمولته تلقائياً، أو المتابعة بدونه (سيرحَّل المبلغ للصندوق دون نسب لأي حلاق).</p>
       <label htmlFor="checkout-barber" className={labelClass}>إسناد الحلاق المنفّذ</label>
-      <select id="checkout-barber" className={fieldClass} value={chosen} onChange={(event) => setChosen(event.target.value)}>
-        <option value="">— اختر الحلاق —</option>
-        <BarberOptions barbers={barbers} />
-      </select>
+      <BarberSelect id="checkout-barber" none="— اختر الحلاق —" value={chosen} onChange={setChosen} />
       <div className="flex flex-wrap gap-2">
         {chosen !== '' && (
           <button type="button" className={primaryButton} disabled={busy} onClick={() => onAssign(chosen)}>

@@ -15,7 +15,7 @@ import { useAppStore } from '../store/index.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
-import { BarberSelect, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { BarberField, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
 import { bookingFigures, editConflictText, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
@@ -106,7 +106,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
           </select>
         </div>
         <div className="grid grid-cols-3 gap-3">
-          <BarberSelect id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
+          <BarberField id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
           <div>
             <span className={labelClass}>التاريخ</span>
             <DateInput value={date} onChange={setDate} className={fieldClass} />

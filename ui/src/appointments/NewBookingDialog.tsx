@@ -16,7 +16,7 @@ import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
 import { bookingSourceLabels, type BookingSource, walkInCustomerId } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
-import { BarberSelect, CustomerPicker, ExpectedTotal, LineBarbers, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { BarberField, CustomerPicker, ExpectedTotal, LineBarbers, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
 import { bookingConflictText, bookingFigures, bookingHoursWarning, openDebtOf, splitPackagePrice } from './bookingRules.ts';
 import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerCredit.ts';
 import { useServiceLines } from './useServiceLines.ts';
@@ -109,7 +109,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
             )}
 
             <div className="grid grid-cols-2 gap-3">
-              <BarberSelect id="booking-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={setBarberId} />
+              <BarberField id="booking-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={setBarberId} />
               <div>
                 <span className={labelClass}>التاريخ</span>
                 <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} />

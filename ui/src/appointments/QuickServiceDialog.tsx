@@ -11,7 +11,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import { BarberSelect, CustomerPicker, ExpectedTotal, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { BarberField, CustomerPicker, ExpectedTotal, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
 import { bookingFigures, linesForBarber, splitPackagePrice } from './bookingRules.ts';
 import { useServiceLines } from './useServiceLines.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
@@ -72,7 +72,7 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
           </CustomerPicker>
         </div>
         <div className="space-y-1">
-          <BarberSelect id="quick-barber" label="الحلاق المنفّذ" emptyLabel="بدون حلاق (يُرحَّل المبلغ للصندوق دون عمولة)" value={barberId} onChange={setBarberId} />
+          <BarberField id="quick-barber" label="الحلاق المنفّذ" emptyLabel="بدون حلاق (يُرحَّل المبلغ للصندوق دون عمولة)" value={barberId} onChange={setBarberId} />
           <Hint>اختر من نفّذ الخدمة فعلياً لتُحسب عمولته أو أجره في كشفه — يمكن أيضاً الإسناد لاحقاً قبل القبض.</Hint>
         </div>
         <PackageSelect packageId={service.packageId} onChoose={service.choosePackage} />
