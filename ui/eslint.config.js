@@ -11,6 +11,43 @@ const js = await load('@eslint/js');
 const reactHooks = await load('eslint-plugin-react-hooks');
 const tseslint = await load('typescript-eslint');
 
+// Screen folders: no folder imports another folder's screen parts (its .tsx
+// files); shared parts come from shell/ and its kit, rule modules (.ts) stay open.
+// The exceptions are today's compositions, each named with its reason. This
+// uses the base no-restricted-imports, so that it does not replace the storage
+// and bridge rules below, which use the typescript-eslint form on the same files.
+const screenFolders = ['appointments', 'cash', 'customers', 'reports', 'settings', 'staff', 'users'];
+const screenPartsOutside = (folder, allowed = []) => ({
+  files: [`src/${folder}/**/*.{ts,tsx}`],
+  rules: {
+    'no-restricted-imports': ['error', {
+      patterns: [{
+        group: [
+          ...screenFolders.filter((other) => other !== folder).map((other) => `**/${other}/*.tsx`),
+          ...allowed.map((path) => `!**/${path}`),
+        ],
+        message: 'A screen folder imports no other folder\'s screen parts: shared parts live in shell/ and shell/kit.',
+      }],
+    }],
+  },
+});
+const screenPartRules = [
+  // The booking dialogs add a customer through the customers' own form and choose barbers with the staff's select.
+  screenPartsOutside('appointments', ['customers/CustomerForm.tsx', 'staff/BarberSelect.tsx']),
+  // The profit panel reads its period as the report pages do.
+  screenPartsOutside('cash', ['reports/useLoaded.tsx']),
+  screenPartsOutside('customers'),
+  screenPartsOutside('reports'),
+  // The settings page holds the users panel and the WhatsApp templates as its sections.
+  screenPartsOutside('settings', ['customers/WaTemplatesSection.tsx', 'users/UsersPanel.tsx']),
+  // The staff statements are report pages: period, loading and report parts.
+  screenPartsOutside('staff', ['reports/useLoaded.tsx', 'reports/reportParts.tsx', 'reports/PeriodSelector.tsx']),
+  screenPartsOutside('users'),
+  // The shell's parts are shared; the shell itself uses screens only where it composes them: the page table and App.
+  { ...screenPartsOutside('shell'), ignores: ['src/shell/pageComponents.tsx', 'src/shell/App.tsx'] },
+];
+// End of the screen-folder rules.
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**', 'lint/**'] },
   js.configs.recommended,
@@ -64,4 +101,5 @@ export default tseslint.config(
     files: ['**/*.test.{ts,tsx}', 'src/store/testHost.ts'],
     rules: { 'react-hooks/rules-of-hooks': 'off' },
   },
+  ...screenPartRules,
 );

@@ -5,7 +5,8 @@ import { appTitle } from '../shell/appTitle.ts';
 import { downloadPageUrl } from '../shell/makerSite.ts';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export function HelpCard() {
   const openOnboarding = useAppStore((s) => s.openOnboarding);

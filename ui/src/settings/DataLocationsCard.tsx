@@ -6,10 +6,11 @@
 import { type ReactNode, useCallback, useEffect, useState } from 'react';
 import type { DataPaths } from '../storage/hostCommands.ts';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../customers/customerList.ts';
 import { MoveDatabaseWizard } from './MoveDatabaseWizard.tsx';
-import { plainButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton } from '../shell/kit/buttons.ts';
 
 export interface DataLocationsCardProps {
   readonly onStatus: ShowStatus;

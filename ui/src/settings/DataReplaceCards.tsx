@@ -8,11 +8,12 @@ import { type ChangeEvent, useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { FullBackup } from './backupDocument.ts';
-import { errorText } from '../customers/customerList.ts';
 import { backupDay, readChosenBackup, unreadableFileText } from './restoreDocument.ts';
-import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 import { type ConfirmTexts, TypedConfirmDialog } from './TypedConfirmDialog.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface BusyCardProps {
   readonly onStatus: ShowStatus;

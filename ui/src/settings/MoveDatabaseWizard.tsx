@@ -5,10 +5,10 @@
  * the old file after its copy was taken.
  */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, primaryButton } from './SettingsCard.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface MoveDatabaseWizardProps {
   readonly currentDbPath: string;

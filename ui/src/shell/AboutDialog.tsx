@@ -4,7 +4,7 @@ import { useAppStore } from '../store/index.ts';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import makerLogoUrl from './assets/tarnwick-logo.png';
 import { contactLinks, makerContacts } from './makerContacts.ts';
-import { Modal } from './Modal.tsx';
+import { Modal } from './kit/Modal.tsx';
 import { ProductCatalogueDialog } from './ProductCatalogueDialog.tsx';
 
 export const makerSlogan = 'برمجيات عربية تفهم عملك وتكبر معه.';

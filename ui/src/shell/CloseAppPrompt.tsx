@@ -3,9 +3,9 @@
  * Every close still ends with the automatic backup (the caller's onExit).
  */
 import { useState } from 'react';
-import { errorText } from '../customers/customerList.ts';
 import { useAppStore } from '../store/index.ts';
-import { Modal } from './Modal.tsx';
+import { Modal } from './kit/Modal.tsx';
+import { errorText } from './kit/errorText.ts';
 
 export interface CloseAppPromptProps {
   readonly onExit: () => void;

@@ -7,8 +7,9 @@ import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from './Hint.tsx';
 import { downloadPageUrl } from './makerSite.ts';
-import { Modal } from './Modal.tsx';
-import { downloadPercent, downloadProgressText, errorMessage } from './updateInstall.ts';
+import { Modal } from './kit/Modal.tsx';
+import { downloadPercent, downloadProgressText } from './updateInstall.ts';
+import { errorText } from './kit/errorText.ts';
 
 type Stage = 'info' | 'downloading' | 'installing' | 'error';
 
@@ -46,7 +47,7 @@ export function UpdateDialog() {
       setStage('installing');
       await restartApp();
     } catch (error) {
-      setMessage(errorMessage(error));
+      setMessage(errorText(error));
       setStage('error');
     }
   };

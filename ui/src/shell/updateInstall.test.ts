@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ShellUpdaterEvent } from '../storage/hostCommands.ts';
-import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, errorMessage, formatByteSize, type UpdateInstall } from './updateInstall.ts';
+import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, formatByteSize, type UpdateInstall } from './updateInstall.ts';
 
 function installReporting(events: readonly unknown[], failure?: unknown): UpdateInstall {
   return async (onEvent) => {
@@ -49,11 +49,5 @@ describe('sizes and progress in words', () => {
     expect(downloadProgressText(1536, null)).toBe('2 ك.ب');
     expect(downloadPercent(10, 0)).toBeNull();
     expect(downloadPercent(2000, 1000)).toBe(100);
-  });
-
-  it('words a failure', () => {
-    expect([errorMessage(new Error('boom')), errorMessage('refused'), errorMessage(undefined)]).toEqual([
-      'boom', 'refused', 'خطأ غير معروف',
-    ]);
   });
 });

@@ -48,8 +48,3 @@ export function downloadProgressText(downloaded: number, total: number | null): 
   return `${percent}% (${formatByteSize(downloaded)} / ${formatByteSize(total)})`;
 }
 
-export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string' && error !== '') return error;
-  return 'خطأ غير معروف';
-}

@@ -6,7 +6,7 @@
  */
 import { useEffect, useRef, useState } from 'react';
 import { contactLinks, makerContacts } from '../shell/makerContacts.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import {
   buildPinRecoveryMessage,
