@@ -34,14 +34,13 @@ const screenPartsOutside = (folder, allowed = []) => ({
 const screenPartRules = [
   // The booking dialogs add a customer through the customers' own form and choose barbers with the staff's select.
   screenPartsOutside('appointments', ['customers/CustomerForm.tsx', 'staff/BarberSelect.tsx']),
-  // The profit panel reads its period as the report pages do.
-  screenPartsOutside('cash', ['reports/useLoaded.tsx']),
+  screenPartsOutside('cash'),
   screenPartsOutside('customers'),
   screenPartsOutside('reports'),
   // The settings page holds the users panel and the WhatsApp templates as its sections.
   screenPartsOutside('settings', ['customers/WaTemplatesSection.tsx', 'users/UsersPanel.tsx']),
-  // The staff statements are report pages: period, loading and report parts.
-  screenPartsOutside('staff', ['reports/useLoaded.tsx', 'reports/reportParts.tsx', 'reports/PeriodSelector.tsx']),
+  // The staff statements are report pages: period and report parts.
+  screenPartsOutside('staff', ['reports/reportParts.tsx', 'reports/PeriodSelector.tsx']),
   screenPartsOutside('users'),
   // The shell's parts are shared; the shell itself uses screens only where it composes them: the page table and App.
   { ...screenPartsOutside('shell'), ignores: ['src/shell/pageComponents.tsx', 'src/shell/App.tsx'] },

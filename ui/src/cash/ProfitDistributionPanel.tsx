@@ -11,7 +11,7 @@ import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
-import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';

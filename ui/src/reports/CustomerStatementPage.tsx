@@ -30,7 +30,7 @@ import {
 } from './customerStatement.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
-import { LoadFailure, useLoaded } from './useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 

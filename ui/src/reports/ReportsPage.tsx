@@ -17,7 +17,7 @@ import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
 import { barberPerformance, expenseCategoryTotals, payableTotals, serviceDemand } from './reportFigures.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine, signedTone, type Tone } from './reportParts.tsx';
-import { LoadFailure, useLoaded } from './useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { completedOf } from './visitFigures.ts';
 
 const noData = 'لا توجد بيانات لهذه الفترة';

@@ -15,7 +15,7 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
 import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';

@@ -26,6 +26,7 @@ import type { SettingsSlice } from './settings.ts';
 import type { StartupSlice } from './startup.ts';
 import type { UpdateSlice, UpdateStatus } from './update.ts';
 import type { VisitSlice } from './visitActions.ts';
+import type { ChangedCollections, DataVersions } from './dataVersions.ts';
 
 /** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
 export interface UserRecord extends Row {
@@ -110,8 +111,11 @@ export const emptyAppData = (): AppData => ({
 });
 
 export interface StoreBase {
-  /** Fixed at creation; every action reads and writes through it. */
+  /** Fixed at creation; every action reads and writes through it, and its writes move `dataVersions`. */
   readonly adapter: StorageAdapter;
+  /** Per collection, a number that moves whenever the collection changes (see dataVersions.ts). */
+  dataVersions: DataVersions;
+  noteChanged(collections: ChangedCollections): void;
 }
 
 export type AppState = StoreBase &

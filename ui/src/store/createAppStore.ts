@@ -19,6 +19,7 @@ import { createPhotoActions } from './photoActions.ts';
 import { createStaffActions } from './staffActions.ts';
 import { createUserActions } from './userActions.ts';
 import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
+import { afterChange, reportingWrites, type ChangedCollections } from './dataVersions.ts';
 import { todayLocalDate } from './dates.ts';
 import { createMoneySlice } from './moneyActions.ts';
 import { createNavigationSlice } from './navigation.ts';
@@ -41,8 +42,12 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
   const env: StoreEnvironment = { ...pageEnvironment, ...environment };
   return create<AppState>()((set, get) => {
     const context: StoreContext = { set, get, env };
+    const noteChanged = (collections: ChangedCollections): void =>
+      set((state) => ({ dataVersions: afterChange(state.dataVersions, collections) }));
     return {
-      adapter,
+      adapter: reportingWrites(adapter, noteChanged),
+      dataVersions: {},
+      noteChanged,
       ...emptyAppData(),
       ...createStartupSlice(context),
       ...createRefreshSlice(context, todayLocalDate()),

@@ -73,7 +73,11 @@ export function createHostActions({ get, env }: StoreContext): HostActions {
     restartApp: () => commands.restartApp(),
 
     async wipeBusinessData() {
-      await commands.wipeBusinessData();
+      try {
+        await commands.wipeBusinessData();
+      } finally {
+        get().noteChanged('all');
+      }
       await get().refreshAll();
       await get().logActivity('wipe', 'system', undefined, activityDetails.businessDataWiped);
     },
