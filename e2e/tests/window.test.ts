@@ -9,7 +9,7 @@ import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { dirname, join } from 'node:path';
 import { describe } from 'node:test';
-import { type App, appOrigin, type BridgeOutcome, describeApp, startPage } from '../harness.ts';
+import { type App, answer, appOrigin, type BridgeOutcome, describeApp, startPage } from '../harness.ts';
 
 const windowTitle = 'كافيلو برو 2026 — Kavelo Pro 2026';
 const pageTitle = 'كافيلو برو';
@@ -19,11 +19,6 @@ function rejection(outcome: BridgeOutcome): string {
   const { error } = outcome as { error: unknown };
   assert.equal(typeof error, 'string', `the rejection must be a plain text, got ${JSON.stringify(error)}`);
   return error as string;
-}
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.deepEqual(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
 }
 
 async function windowTitleOf(app: App): Promise<unknown> {
