@@ -44,19 +44,6 @@ static constexpr std::array<std::string_view, 27> SNAPSHOT_TABLE_ORDER = {
     "debts", "payables", "cash_transactions", "partners",
     "attendance", "pay_adjustments", "leaves"};
 
-std::optional<std::string> exec_sql(sqlite3* db, const std::string& sql) {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
-  return std::string(sqlite3_errmsg(db));
-}
-
-std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body) {
-  if (auto err = exec_sql(db, "BEGIN DEFERRED")) return err;
-  std::optional<std::string> err = body(db);
-  if (!err) err = exec_sql(db, "COMMIT");
-  if (err && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return err;
-}
-
 CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
   auto g = state.lock();
   JournalPause pause(g.db());  // wholesale: no row-by-row journal, a new epoch after
@@ -73,7 +60,7 @@ static std::optional<std::string> fill_tables(sqlite3* db, const json& document)
     auto rows = document.find(table);
     if (rows == document.end() || !rows->is_array()) continue;
     for (const json& row : *rows) {
-      if (!row.is_object()) return std::string("Expected JSON object");
+      if (auto fault = not_an_object(row)) return fault;
       if (row.empty()) continue;
       if (auto failed = insert_object(db, "INSERT OR REPLACE", table, row)) return failed->error();
     }

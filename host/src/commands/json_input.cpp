@@ -105,9 +105,15 @@ std::string wrong_type(const std::string& text, std::optional<std::size_t> index
 
 }  // namespace
 
+std::optional<std::string> not_an_object(const json& v) {
+  if (v.is_object()) return std::nullopt;
+  return "Expected JSON object";
+}
+
 Parsed<json> parse_object(const std::string& text) {
   Parsed<json> v = parse_json(text);
-  if (auto* j = std::get_if<json>(&v); j && !j->is_object()) return std::string("Expected JSON object");
+  if (auto* j = std::get_if<json>(&v))
+    if (auto fault = not_an_object(*j)) return *fault;
   return v;
 }
 
