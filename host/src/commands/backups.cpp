@@ -6,8 +6,9 @@
 ** like one are ever counted or pruned, so anything else the user keeps
 ** there is left alone. The lock is held only to read the folder setting.
 **
-** Restoring a backup: every table is emptied and refilled from the
-** document in one transaction, with foreign-key checks off around it so
+** Restoring a backup: a document whose collections are not all lists of
+** row objects is refused before anything is touched; otherwise every table
+** is emptied and refilled from the document in one transaction, with foreign-key checks off around it so
 ** that the walk order need not follow the references. A failure anywhere
 ** rolls the whole import back, so the data stay exactly as they were.
 **
@@ -53,14 +54,26 @@ CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
   return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }
 
+/* Every collection the document holds must be a list of row objects;
+** judged before anything is deleted. */
+static std::optional<std::string> shape_fault(const json& document) {
+  for (std::string_view name : SNAPSHOT_TABLE_ORDER) {
+    auto rows = document.find(std::string(name));
+    if (rows == document.end()) continue;
+    bool rows_only = rows->is_array();
+    for (std::size_t i = 0; rows_only && i < rows->size(); ++i) rows_only = (*rows)[i].is_object();
+    if (!rows_only) return "تعذّرت الاستعادة: المجموعة " + std::string(name) + " في الملف ليست قائمة صفوف.";
+  }
+  return std::nullopt;
+}
+
 static std::optional<std::string> fill_tables(sqlite3* db, const json& document) {
   for (std::string_view name : SNAPSHOT_TABLE_ORDER) {
     std::string table(name);
     if (auto err = exec_sql(db, "DELETE FROM " + table)) return err;
     auto rows = document.find(table);
-    if (rows == document.end() || !rows->is_array()) continue;
+    if (rows == document.end()) continue;
     for (const json& row : *rows) {
-      if (auto fault = not_an_object(row)) return fault;
       if (row.empty()) continue;
       if (auto failed = insert_object(db, "INSERT OR REPLACE", table, row)) return failed->error();
     }
@@ -69,6 +82,7 @@ static std::optional<std::string> fill_tables(sqlite3* db, const json& document)
 }
 
 std::optional<std::string> import_snapshot(sqlite3* db, const json& document) {
+  if (auto fault = shape_fault(document)) return fault;
   return run_transaction(db, [&](sqlite3* c) { return fill_tables(c, document); });
 }
 
