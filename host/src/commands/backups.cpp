@@ -30,6 +30,7 @@
 #include "file_io.hpp"
 #include "json_input.hpp"
 #include "lib/utf8.hpp"
+#include "lib/fault_text.hpp"
 
 namespace kavelo {
 
@@ -123,7 +124,7 @@ static std::variant<std::uint64_t, std::string> prune_auto_backups(const std::fi
                                                                    std::uint64_t keep) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return ec.message();
+  if (ec) return file_fault_text(ec);
   std::vector<std::filesystem::path> backups;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
@@ -141,12 +142,12 @@ static CommandResult save_auto_backup(DbState& db, const PathsState& paths, cons
   const std::filesystem::path folder = backup_folder(db, paths);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return CommandResult::failure(ec.message());
+  if (ec) return CommandResult::failure(file_fault_text(ec));
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   if (seconds < 0) return CommandResult::failure("system clock is set before 1970");
   const auto file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
-  if (!replace_file_bytes(file, document, ec)) return CommandResult::failure(ec.message());
+  if (!replace_file_bytes(file, document, ec)) return CommandResult::failure(file_fault_text(ec));
   auto left = prune_auto_backups(folder, keep);
   if (auto* err = std::get_if<std::string>(&left)) return CommandResult::failure(*err);
   return CommandResult::count(std::get<std::uint64_t>(left));
