@@ -96,13 +96,18 @@ export async function readCashDay(adapter: StorageAdapter, date: string): Promis
   return { rows: rows as unknown as LedgerDay['rows'], carried };
 }
 
-/** The rows dated up to a day and recorded after a moment: what may have overtaken that day's closing. */
+/**
+ * The rows dated up to a day and recorded after a moment: what may have
+ * overtaken that day's closing. In the order they were made, so that the
+ * storage walks the few recorded since instead of every row up to the day.
+ */
 export function readCashRecordedAfter(adapter: StorageAdapter, date: string, moment: string): Promise<Row[]> {
   return adapter.findRows(cashCollection, {
     where: [
       { column: 'created_at', op: '>', value: moment },
       { column: 'date', op: '<=', value: date },
     ],
+    order: [{ column: 'created_at' }],
   });
 }
 
