@@ -5,7 +5,7 @@
  * update, the day's operating summary, the visits still open, and the closed
  * day's figures with a warning once later changes have overtaken them.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { PageTitle } from '../shell/PageTitle.tsx';
@@ -24,6 +24,10 @@ import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { LoadFailure } from '../shell/kit/useLoaded.tsx';
+import { useKeptLoad } from './useKeptLoad.ts';
+
+const followed = ['cash_transactions'] as const;
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 
@@ -33,7 +37,8 @@ export function DailyClosingPage() {
   const appointmentServices = useAppStore((s) => s.appointmentServices);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
   const activityLog = useAppStore((s) => s.activityLog);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const readCashDay = useAppStore((s) => s.readCashDay);
+  const readCashRecordedAfter = useAppStore((s) => s.readCashRecordedAfter);
   const closeDay = useAppStore((s) => s.closeDay);
   const [counted, setCounted] = useState('0');
   const [notes, setNotes] = useState('');
@@ -41,12 +46,17 @@ export function DailyClosingPage() {
   const [error, setError] = useState('');
   const [closing, runClosing] = useBusyAction();
 
-  const figures = dayFigures(appointments, appointmentServices, cashTransactions, date);
   const closed = dailyClosings.find((row) => row.date === date);
-  const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
-  const stale = closed !== undefined && isClosingStale(closed, cashTransactions, activityLog, dayIds);
+  const closedAt = closed === undefined ? undefined : textOf(closed.created_at);
+  const load = useCallback(
+    async () => ({
+      day: await readCashDay(date),
+      recordedAfter: closedAt === undefined ? [] : await readCashRecordedAfter(date, closedAt),
+    }),
+    [readCashDay, readCashRecordedAfter, date, closedAt],
+  );
+  const cash = useKeptLoad(followed, date, load);
   const countedCash = numberFromInput(counted);
-  const difference = countedCash - figures.expectedCash;
 
   /** Runs a store action of the page; a failure shows its text instead of passing silently. */
   const attempt = async (action: () => Promise<unknown>) => {
@@ -65,6 +75,19 @@ export function DailyClosingPage() {
         setNotes('');
       }),
     );
+
+  if (cash.kind !== 'done') {
+    return (
+      <MoneyPage page="closing">
+        <PageTitle page="closing" />
+        {cash.kind === 'failed' && <LoadFailure error={cash.error} />}
+      </MoneyPage>
+    );
+  }
+  const figures = dayFigures(appointments, appointmentServices, cash.value.day, date);
+  const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
+  const stale = closed !== undefined && isClosingStale(closed, cash.value.recordedAfter, activityLog, dayIds);
+  const difference = countedCash - figures.expectedCash;
 
   return (
     <MoneyPage page="closing">

@@ -11,10 +11,12 @@ import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
+
+const followed = ['cash_transactions'] as const;
 
 const dateField = 'w-32 rounded-lg border border-slate-300 px-2 py-1 text-center text-sm';
 
@@ -22,7 +24,7 @@ export function ProfitDistributionPanel() {
   const adapter = useAppStore((s) => s.adapter);
   const barbers = useAppStore((s) => s.barbers);
   const partners = useAppStore((s) => s.partners);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const readDistributionsFor = useAppStore((s) => s.readDistributionsFor);
   const distributeProfits = useAppStore((s) => s.distributeProfits);
   const [from, setFrom] = useState(() => periodRange('month', '', '').from);
   const [to, setTo] = useState(() => periodRange('today', '', '').to);
@@ -31,9 +33,12 @@ export function ProfitDistributionPanel() {
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
   const loaded = useLoaded(load);
+  const loadPaid = useCallback(() => readDistributionsFor(from, to), [readDistributionsFor, from, to]);
+  const paid = useFollowedLoad(followed, loadPaid);
   const net =
-    loaded.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
-  const lines = distributionLines(partners, cashTransactions, net, from, to);
+    loaded.kind === 'done' && paid.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
+  const lines = distributionLines(partners, paid.kind === 'done' ? paid.value : [], net, from, to);
+  const failure = loaded.kind === 'failed' ? loaded.error : paid.kind === 'failed' ? paid.error : undefined;
   const pending = pendingLines(lines);
 
   const distribute = async () => {
@@ -62,8 +67,8 @@ export function ProfitDistributionPanel() {
           <DateInput value={to} onChange={setTo} hint={false} className={dateField} />
         </label>
       </div>
-      {loaded.kind === 'failed' ? (
-        <LoadFailure error={loaded.error} />
+      {failure !== undefined ? (
+        <LoadFailure error={failure} />
       ) : (
         <>
           <div data-testid="distribution-net">

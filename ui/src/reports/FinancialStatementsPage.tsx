@@ -1,9 +1,10 @@
 /*
  * The four financial statements: the salon's expenses, staff advances,
- * customer debts and the salon's payables. Everything comes from the store;
- * the balances of advances, debts and payables cover every period.
+ * customer debts and the salon's payables. The period's expenses are read
+ * for the tab, the rest comes from the store; the balances of advances,
+ * debts and payables cover every period.
  */
-import { useState, type ComponentType } from 'react';
+import { useCallback, useState, type ComponentType } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
@@ -14,8 +15,9 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
-import { periodRange, type PeriodKey } from './periods.ts';
-import { DataTable, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
+import { periodRange, type PeriodKey, type PeriodRange } from './periods.ts';
+import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { expenseGroups, uncategorisedLabel } from './reportFigures.ts';
 import { advanceBalances, balanceTotals, newestFirst, partyBalances, percentOf, type PartyBalanceRow } from './statementFigures.ts';
 import { datedIn } from './visitFigures.ts';
@@ -35,6 +37,7 @@ interface TabProps {
   /** The period's rows of the tab's collection. */
   readonly inPeriod: <T extends Row>(rows: readonly T[]) => T[];
   readonly all: boolean;
+  readonly range: PeriodRange;
 }
 
 const original = (row: Row): string => formatMoneyWithOriginal(numberOf(row.amount_syp), numberOf(row.amount), textOf(row.currency) || 'SYP');
@@ -42,10 +45,19 @@ const remainder = (row: Row): string => formatMoneyWithOriginal(unpaidAmountSyp(
 const statusLabel = (row: Row): string => (row.status === 'paid' ? 'مسدد' : 'مفتوح');
 const owedOriginal = (row: Row): string => formatMoneyWithOriginal(numberOf(row.amount_syp), recordAmount(row), recordCurrency(row));
 
-function ExpensesTab({ inPeriod, all }: TabProps) {
-  const expenses = useAppStore((s) => s.expenses);
+const followedExpenses = ['expenses'] as const;
+
+function ExpensesTab({ all, range: { from, to } }: TabProps) {
+  const readExpensesIn = useAppStore((s) => s.readExpensesIn);
+  const load = useCallback(() => readExpensesIn({ from, to }), [readExpensesIn, from, to]);
+  const expenses = useFollowedLoad(followedExpenses, load);
+  if (expenses.kind === 'failed') return <LoadFailure error={expenses.error} />;
+  if (expenses.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+  return <ExpenseTables rows={newestFirst(expenses.value)} all={all} />;
+}
+
+function ExpenseTables({ rows, all }: { readonly rows: readonly Row[]; readonly all: boolean }) {
   const categories = useAppStore((s) => s.expenseCategories);
-  const rows = newestFirst(inPeriod(expenses));
   const total = rows.reduce((sum, e) => sum + numberOf(e.amount_syp), 0);
   const groups = expenseGroups(categories, rows, (g) => g.count > 0);
   const empty = 'لا توجد مصروفات لهذه الفترة';
@@ -247,7 +259,7 @@ export function FinancialStatementsPage() {
       <PeriodSelector period={period} onPeriod={setPeriod} from={customFrom} onFrom={setCustomFrom} to={customTo}
                       onTo={setCustomTo} includeAll />
       <PrintHeader title={title} lines={[all ? 'كل الفترات' : periodLine(range.from, range.to)]} />
-      <Body inPeriod={(rows) => datedIn(rows, range)} all={all} />
+      <Body inPeriod={(rows) => datedIn(rows, range)} all={all} range={range} />
     </section>
   );
 }

@@ -1,7 +1,8 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
  * every barber's net due. Other days' appointments are not in the store, so
- * the page reads them all once; until they are read the dues stay unknown,
+ * the page reads them all once, and the period's barber payments whenever
+ * the cash box changes; until both are read the dues stay unknown,
  * and a failed read is shown instead of dues that would look true.
  */
 import { useCallback, useState, type ReactNode } from 'react';
@@ -15,7 +16,7 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
 import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
@@ -25,6 +26,8 @@ import { fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 
 type Tab = 'individual' | 'summary';
+
+const followed = ['cash_transactions'] as const;
 
 export function BarberStatementPage() {
   const adapter = useAppStore((s) => s.adapter);
@@ -38,7 +41,7 @@ export function BarberStatementPage() {
   const debts = useAppStore((s) => s.debts);
   const customers = useAppStore((s) => s.customers);
   const services = useAppStore((s) => s.services);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const readCashOfTypeIn = useAppStore((s) => s.readCashOfTypeIn);
   const currencies = useAppStore((s) => s.currencies);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const [tab, setTab] = useState<Tab>('individual');
@@ -49,6 +52,8 @@ export function BarberStatementPage() {
 
   const load = useCallback(() => adapter.getAll('appointments'), [adapter]);
   const appointments = useLoaded<Row[]>(load);
+  const loadPayouts = useCallback(() => readCashOfTypeIn('barber_payment', range), [readCashOfTypeIn, range]);
+  const payouts = useFollowedLoad(followed, loadPayouts);
 
   useNavFocus('barber_statement', (focus) => {
     setTab(focus.tab);
@@ -65,16 +70,19 @@ export function BarberStatementPage() {
   };
 
   const barber = barbers.find((row) => row.id === barberId);
-  const data = statementDataOf(appointments, {
-    appointmentServices,
-    attendance,
-    payAdjustments,
-    advances,
-    debts,
-    customers,
-    services,
-    cashTransactions,
-  });
+  const data =
+    payouts.kind === 'done'
+      ? statementDataOf(appointments, {
+          appointmentServices,
+          attendance,
+          payAdjustments,
+          advances,
+          debts,
+          customers,
+          services,
+          cashTransactions: payouts.value,
+        })
+      : undefined;
   const statement = barber !== undefined && data !== undefined ? barberStatement(barber, range.from, range.to, data) : undefined;
   const period = periodLine(range.from, range.to);
 
@@ -93,7 +101,8 @@ export function BarberStatementPage() {
 
   const figures = (body: () => ReactNode) => {
     if (appointments.kind === 'failed') return <LoadFailure error={appointments.error} />;
-    if (appointments.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+    if (payouts.kind === 'failed') return <LoadFailure error={payouts.error} />;
+    if (appointments.kind === 'loading' || payouts.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
     return body();
   };
 

@@ -64,7 +64,6 @@ export interface AppData {
   currencies: Row[];
   exchangeRates: Row[];
   dailyClosings: Row[];
-  expenses: Row[];
   expenseCategories: Row[];
   advances: Row[];
   advanceInstallments: Row[];
@@ -76,7 +75,6 @@ export interface AppData {
   attendance: Row[];
   payAdjustments: Row[];
   leaves: Row[];
-  cashTransactions: Row[];
   partners: Row[];
 }
 
@@ -94,7 +92,6 @@ export const emptyAppData = (): AppData => ({
   currencies: [],
   exchangeRates: [],
   dailyClosings: [],
-  expenses: [],
   expenseCategories: [],
   advances: [],
   advanceInstallments: [],
@@ -106,7 +103,6 @@ export const emptyAppData = (): AppData => ({
   attendance: [],
   payAdjustments: [],
   leaves: [],
-  cashTransactions: [],
   partners: [],
 });
 

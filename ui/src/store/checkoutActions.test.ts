@@ -133,7 +133,7 @@ describe('completeAppointment', () => {
 
     const state = store.getState();
     expect(state.appointments.find((row) => row.id === id)).toMatchObject({ status: 'completed', ...expected.visit });
-    const cashRows = state.cashTransactions.filter((row) => row.ref_id === id);
+    const cashRows = (await host.adapter.getAll('cash_transactions')).filter((row) => row.ref_id === id);
     expect(cashRows.map((row) => row.amount_syp)).toEqual(expected.cash === null ? [] : [expected.cash]);
     if (expected.cash !== null) {
       expect(cashRows[0]).toMatchObject({ type: 'service_revenue', direction: 'in', date: visitDay, created_by: 'u1' });
@@ -176,7 +176,8 @@ describe('bulkCompleteAppointments', () => {
 
     expect(await store.getState().bulkCompleteAppointments([first, first, second, done, 'elsewhere'])).toBe(2);
     const state = store.getState();
-    const revenue = (id: string) => state.cashTransactions.filter((row) => row.ref_id === id).map((row) => row.amount_syp);
+    const cash = await host.adapter.getAll('cash_transactions');
+    const revenue = (id: string) => cash.filter((row) => row.ref_id === id).map((row) => row.amount_syp);
     expect([revenue(first), revenue(second), revenue(done)]).toEqual([[1500], [1000], []]);
     expect(state.payments.filter((row) => row.appointment_id === first)).toEqual([
       expect.objectContaining({ amount: 1500, amount_syp: 1500, method: 'cash', received_by: 'u1' }),

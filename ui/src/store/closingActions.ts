@@ -5,14 +5,15 @@
  * against the same figure as the first. Reopening removes the closing and its
  * row; the day's appointments, payments and other cash rows stay.
  */
-import { cashBalanceUpTo } from '../cash/ledger.ts';
+import { expectedCashOf } from '../cash/ledger.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, numberOf, textOf } from './rowReaders.ts';
+import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
 
 export interface CloseDayInput {
   date?: string;
@@ -39,21 +40,14 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
     }
   }
 
-  function dayFigures(date: string, cashActual: number): Row {
+  async function dayFigures(date: string, cashActual: number): Promise<Row> {
+    const [cashDay, totalExpenses] = await Promise.all([readCashDay(get().adapter, date), readExpensesOfDayTotal(get().adapter, date)]);
     const state = get();
     const ofDay = state.appointments.filter((row) => row.date === date);
     const completed = ofDay.filter((row) => row.status === 'completed');
     const completedIds = new Set(completed.map((row) => row.id));
     const payments = state.payments.filter((row) => completedIds.has(row.appointment_id));
-    const cashExpected = cashBalanceUpTo(
-      state.cashTransactions.map((row) => ({
-        direction: textOf(row.direction),
-        amount_syp: numberOf(row.amount_syp),
-        date: textOf(row.date),
-        ref_type: textOf(row.ref_type),
-      })),
-      date,
-    );
+    const cashExpected = expectedCashOf(cashDay, date);
     return {
       total_revenue: completed.reduce(
         (sum, row) =>
@@ -62,7 +56,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
       ),
       total_cash: sumOf(payments.filter((row) => row.method === 'cash'), 'amount_syp'),
       total_other: sumOf(payments.filter((row) => row.method !== 'cash'), 'amount_syp'),
-      total_expenses: sumOf(state.expenses.filter((row) => row.date === date), 'amount_syp'),
+      total_expenses: totalExpenses,
       appointments_count: ofDay.length,
       completed_count: completed.length,
       cancelled_count: ofDay.filter((row) => row.status === 'cancelled').length,
@@ -76,7 +70,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
   return {
     async closeDay({ date, cash_actual: cashActual, notes }) {
       const day = date ?? get().selectedDate;
-      const figures = dayFigures(day, cashActual);
+      const figures = await dayFigures(day, cashActual);
       await removeClosings(day);
       const id = newId();
       await get().adapter.insert(

@@ -60,7 +60,7 @@ describe('undoCompletion', () => {
     });
     expect(await rowsOf('payments', { appointment_id: id })).toEqual([]);
     expect(await rowsOf('debts', { appointment_id: id })).toEqual([]);
-    expect(state.cashTransactions).toEqual([]);
+    expect(await host.adapter.getAll('cash_transactions')).toEqual([]);
     expect(state.appointmentServices.map((row) => row.commission_amount)).toEqual([400, 100]);
     expect(state.customers.find((row) => row.id === 'sami')).toMatchObject({ visit_count: 0, total_paid: 0, last_visit: null });
     expect(state.activityLog[0]).toMatchObject({

@@ -6,6 +6,7 @@
 import type { Row } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { readExpenseCategoryUses } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
 import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
@@ -97,7 +98,7 @@ export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
     },
 
     async deleteExpenseCategory(id) {
-      if (get().expenses.some((expense) => expense.category_id === id)) return;
+      if ((await readExpenseCategoryUses(get().adapter, id)) > 0) return;
       await get().adapter.delete('expense_categories', id);
       await get().refreshAll();
     },

@@ -5,7 +5,7 @@
  * each closing is measured against the cash counted at the one before; the
  * marker is written last, so an interrupted rebuild starts over next time.
  */
-import { type CashLedgerRow, cashBalanceUpTo, isClosingAdjustment } from '../cash/ledger.ts';
+import { type CashLedgerRow, cashBalanceUpTo } from '../cash/ledger.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { hashPin, isPinHash } from '../users/pin.ts';
 import { newId, nowIso } from './ids.ts';
@@ -26,8 +26,7 @@ export async function migrateLegacyPins(adapter: StorageAdapter): Promise<void> 
 
 const numberOr0 = (value: unknown): number => (typeof value === 'number' ? value : 0);
 
-const ledgerRow = (row: Row): CashLedgerRow & Row => ({
-  ...row,
+const ledgerRow = (row: Row): CashLedgerRow => ({
   direction: String(row.direction),
   amount_syp: numberOr0(row.amount_syp),
   date: String(row.date),
@@ -37,11 +36,13 @@ export async function recomputeCashLedgerClosings(adapter: StorageAdapter): Prom
   if ((await adapter.getSetting(cashLedgerMarker)) === '1') return;
   const closings = await adapter.getAll('daily_closings');
   if (closings.length > 0) {
-    const cash = (await adapter.getAll('cash_transactions')).map(ledgerRow);
-    const adjustments = cash.filter(isClosingAdjustment);
+    const adjustments = await adapter.findRows('cash_transactions', { where: [{ column: 'ref_type', op: '=', value: 'closing' }] });
     if (adjustments.length > 0) await adapter.bulkDelete('cash_transactions', adjustments.map((row) => String(row.id)));
 
-    const ledger = cash.filter((row) => !isClosingAdjustment(row));
+    // Every row left counts by its date and direction alone, so one total per day and direction stands for them.
+    const ledger: CashLedgerRow[] = (
+      await adapter.sumRows('cash_transactions', { group_by: ['date', 'direction'], sums: ['amount_syp'] })
+    ).map(({ group, sums }) => ledgerRow({ ...group, amount_syp: sums.amount_syp }));
     const byDate = [...closings].sort((a, b) => (String(a.date) < String(b.date) ? -1 : String(a.date) > String(b.date) ? 1 : 0));
     for (const closing of byDate) {
       const date = String(closing.date);

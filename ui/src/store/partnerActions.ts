@@ -7,6 +7,7 @@
  */
 import { activityDetails } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
+import { readDistributionsFor } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { roundHalfUp, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
@@ -75,12 +76,8 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
     },
 
     async distributeProfits({ netProfit, period_from: from, period_to: to, date }) {
-      const { adapter, cashTransactions, partners } = get();
-      const alreadyPaid = new Set(
-        cashTransactions
-          .filter((row) => row.type === 'partner_distribution' && row.period_from === from && row.period_to === to)
-          .map((row) => row.ref_id),
-      );
+      const { adapter, partners } = get();
+      const alreadyPaid = new Set((await readDistributionsFor(adapter, from, to)).map((row) => row.ref_id));
       let count = 0;
       let total = 0;
       for (const partner of partners) {

@@ -73,8 +73,6 @@ export function normaliseCustomer(row: Row): CustomerRecord {
 
 const byStartTime = byText('start_time', 1);
 const newestFirst = byText('created_at', -1);
-const byDateNewestFirst = byText('date', -1);
-const cashOrder = (a: Row, b: Row): number => byDateNewestFirst(a, b) || newestFirst(a, b);
 
 /** The newest rate of each currency, newest first. */
 export function latestRatePerCurrency(rows: Row[]): Row[] {
@@ -122,7 +120,6 @@ function createFollowedLists() {
     expenseCategories: sortRows(bySortOrder),
     exchangeRates: (rows: Row[]) => latestRates(latestRatePerCurrency(rows)),
     activityLog: sortRows(newestFirst),
-    cashTransactions: sortRows(cashOrder),
     appointments: sortRows(byStartTime),
     /** A list held as read. */
     same(key: string, rows: Row[]): Row[] {
@@ -160,7 +157,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         currencies,
         exchangeRates,
         dailyClosings,
-        expenses,
         expenseCategories,
         advances,
         advanceInstallments,
@@ -173,7 +169,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         attendance,
         payAdjustments,
         leaves,
-        cashTransactions,
         partners,
       ] = await Promise.all([
         all('barbers'),
@@ -186,7 +181,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('currencies'),
         all('exchange_rates'),
         all('daily_closings'),
-        all('expenses'),
         all('expense_categories'),
         all('advances'),
         all('advance_installments'),
@@ -199,7 +193,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('attendance'),
         all('pay_adjustments'),
         all('leaves'),
-        all('cash_transactions'),
         all('partners'),
       ]);
       const same = lists.same;
@@ -215,7 +208,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         currencies: same('currencies', currencies),
         exchangeRates: lists.exchangeRates(exchangeRates),
         dailyClosings: same('dailyClosings', dailyClosings),
-        expenses: same('expenses', expenses),
         expenseCategories: lists.expenseCategories(expenseCategories),
         advances: same('advances', advances),
         advanceInstallments: same('advanceInstallments', advanceInstallments),
@@ -227,7 +219,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         attendance: same('attendance', attendance),
         payAdjustments: same('payAdjustments', payAdjustments),
         leaves: same('leaves', leaves),
-        cashTransactions: lists.cashTransactions(cashTransactions),
         partners: same('partners', partners),
       };
       set(data);
@@ -247,14 +238,13 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
+      const [appointments, appointmentServices, payments, debts, customers, activityLog] =
         await Promise.all([
           adapter.query('appointments', dayFilter()),
           adapter.getAll('appointment_services'),
           adapter.getAll('payments'),
           adapter.getAll('debts'),
           adapter.getAll('customers'),
-          adapter.getAll('cash_transactions'),
           adapter.getAll('activity_log'),
         ]);
       set({
@@ -263,7 +253,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         payments: lists.same('payments', payments),
         debts: lists.same('debts', debts),
         customers: lists.customers(await withWalkIn(adapter, customers)),
-        cashTransactions: lists.cashTransactions(cashTransactions),
         activityLog: lists.activityLog(activityLog),
       });
     },
