@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
 import {
-  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, waitForText,
+  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, typeInto, waitForText,
 } from '../pageActions.ts';
 
 let today = '';
@@ -350,6 +350,19 @@ describeApp('the money screens', (it) => {
     assert.equal((await app.rows('payables')).find((row) => row.id === payableId)?.due_date, null);
     const [payment] = (await app.rows('cash_transactions')).filter((row) => row.ref_id === payableId);
     assert.deepEqual([payment?.type, payment?.amount_syp, payment?.notes], ['supplier_payment', 1600, 'دفعة التزام — مستودع العطور']);
+    await balanceMatchesRows(app);
+  });
+
+  it('stores a movement typed in Arabic-Indic digits, copied amount and date, as typed', async (app) => {
+    await openPage(app, 'cash_box');
+    await clickButton(app, '+ حركة جديدة');
+    await chooseOption(app, '[data-testid=cash-type]', 'مسحوبات المالك', true);
+    await typeInto(app, `${dialog} [data-testid=amount]`, '١٢٬٥٠٠');
+    await typeInto(app, `${dialog} input[placeholder="31/12/2026"]`, '١٥/١٢/٢٠٢٦');
+    await clickButton(app, 'تسجيل الحركة');
+    await gone(app, dialog);
+    const typed = (await app.rows('cash_transactions')).filter((row) => row.type === 'owner_withdrawal');
+    assert.deepEqual(typed.map((row) => [row.amount, row.amount_syp, row.date]), [[12500, 12500, '2026-12-15']]);
     await balanceMatchesRows(app);
   });
 });

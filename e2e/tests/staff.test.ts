@@ -98,7 +98,7 @@ describeApp('staff screens', (it) => {
 
     await clickButton(app, '💵 تسوية / دفع للحلاق');
     const dialog = await app.waitFor('[data-testid=payout-dialog]');
-    const amount = await dialog.findElement(By.css('input[type=number]'));
+    const amount = await dialog.findElement(By.css('input[inputmode=decimal]'));
     assert.equal(await amount.getAttribute('value'), '60000');
     await typeInto(app, amount, '25000');
     await typeInto(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
@@ -130,10 +130,17 @@ describeApp('staff screens', (it) => {
     await openPage(app, 'services');
     await clickButton(app, '+ إضافة خدمة');
     await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
-    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
-    const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[type=number]'));
+    const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[inputmode=decimal]'));
     assert.ok(price);
     await typeInto(app, price, '20000');
+    // An override beyond 100 % is marked and not saved.
+    const override = '[data-testid=service-form] input[placeholder="مثال: 50"]';
+    const services = (await app.rows('services')).length;
+    await typeInto(app, override, '150');
+    await clickButton(app, 'إضافة');
+    assert.equal(await (await app.waitFor(override)).getAttribute('aria-invalid'), 'true');
+    assert.equal((await app.rows('services')).length, services);
+    await typeInto(app, override, '0');
     await photograph(app, 'service-form');
     await clickButton(app, 'إضافة');
     await gone(app, '[data-testid=service-form]');
@@ -160,9 +167,9 @@ describeApp('staff screens', (it) => {
     const [barberList, , deduction] = await form.findElements(By.css('select'));
     assert.ok(barberList && deduction);
     await barberList.findElement(By.css(`option[value="${barberId}"]`)).click();
-    await typeInto(app, '[data-testid=advance-form] input[type=number]', '1000');
+    await typeInto(app, '[data-testid=advance-form] input[inputmode=decimal]', '1000');
     await deduction.findElement(By.css('option[value=installments]')).click();
-    await typeInto(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
+    await typeInto(app, (await form.findElements(By.css('input[inputmode=decimal]')))[1] as WebElement, '3');
     await photograph(app, 'advance-form');
     await clickButton(app, 'تسجيل السلفة');
     await gone(app, '[data-testid=advance-form]');

@@ -6,6 +6,7 @@
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { TimePicker } from '../shell/kit/TimePicker.tsx';
@@ -56,6 +57,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
   );
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
   const figures = bookingFigures(lines, services, barberId, null);
   const offeredCustomers = customers.filter((row) => !isArchived(row) || row.id === appointment.customer_id);
 
@@ -66,6 +68,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
 
   const save = () => {
     if (lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
+    if (!dates.allReadable) return setError(unreadableDateText);
     const id = String(appointment.id);
     const changes = {
       customer_id: customerId,
@@ -109,7 +112,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
           <BarberField id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
           <div>
             <span className={labelClass}>التاريخ</span>
-            <DateInput value={date} onChange={setDate} className={fieldClass} />
+            <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
           </div>
           <div>
             <span className={labelClass}>الوقت</span>

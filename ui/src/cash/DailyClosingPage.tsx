@@ -15,6 +15,8 @@ import { addDays, formatLongDate } from '../store/dates.ts';
 import { numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { FigureCard, formatRate, MoneyPage, numberFromInput, signedRowAmount } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
 import { optionalText } from './formText.ts';
@@ -145,7 +147,7 @@ export function DailyClosingPage() {
           </p>
           <div className="grid gap-3 md:grid-cols-2">
             <Field plain label="النقد الفعلي في الصندوق">
-              <input type="number" min={0} value={counted} onChange={(event) => setCounted(event.target.value)} className={fieldClass} data-testid="counted-cash" />
+              <NumberInput range={amountRange} value={counted} onChange={setCounted} data-testid="counted-cash" />
             </Field>
             <Field plain label="ملاحظات">
               <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={fieldClass} data-testid="closing-notes" />
@@ -207,8 +209,8 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
   const foreign = currencies.filter((currency) => !storedTrue(currency.is_base));
 
   const update = (code: string) => {
-    const rate = Number(typed[code] ?? '');
-    if (!Number.isFinite(rate) || rate <= 0) return;
+    const rate = readNumberIn(typed[code] ?? '', rateRange);
+    if (rate === null) return;
     void attempt(async () => {
       await setExchangeRate(code, rate);
       setTyped((all) => ({ ...all, [code]: '' }));
@@ -227,12 +229,11 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
               <span className="w-40 text-gray-600" data-testid="current-rate">
                 الحالي: {formatRate(latestRate(exchangeRates, code) ?? 0)} ل.س
               </span>
-              <input
-                type="number"
-                min={0}
+              <NumberInput
+                range={rateRange}
                 placeholder="سعر جديد"
                 value={typed[code] ?? ''}
-                onChange={(event) => setTyped((all) => ({ ...all, [code]: event.target.value }))}
+                onChange={(text) => setTyped((all) => ({ ...all, [code]: text }))}
                 className="w-36 rounded-lg border border-gray-300 px-2 py-1.5"
               />
               <button type="button" className={secondaryButton} onClick={() => update(code)}>

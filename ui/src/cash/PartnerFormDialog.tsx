@@ -4,6 +4,8 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { percentRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { errorLineClass, fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
@@ -24,11 +26,9 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
   const [busy, setBusy] = useState(false);
 
   const save = async () => {
-    const percent = Number(share);
+    const percent = readNumberIn(share, percentRange);
     if (name.trim() === '') return setError('أدخل اسم الشريك');
-    if (share.trim() === '' || !Number.isFinite(percent) || percent < 0 || percent > 100) {
-      return setError('النسبة يجب أن تكون بين ٠ و ١٠٠');
-    }
+    if (percent === null) return setError('النسبة يجب أن تكون بين ٠ و ١٠٠');
     const base = { name: name.trim(), share_percent: percent };
     // An emptied field clears the stored value; a new partner just leaves it out.
     const given = (text: string) => (text.trim() === '' ? null : text.trim());
@@ -59,8 +59,7 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
         </label>
         <label className="block">
           <span className={labelClass}>نسبة الشريك من صافي الربح * (%)</span>
-          <input className={fieldClass} type="number" min={0} max={100} step={0.5} dir="ltr" value={share}
-                 onChange={(e) => setShare(e.target.value)} data-field="share" />
+          <NumberInput range={percentRange} required dir="ltr" value={share} onChange={setShare} data-field="share" />
         </label>
         <label className="block">
           <span className={labelClass}>الهاتف</span>

@@ -9,6 +9,7 @@ import { todayLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
 import { LoadFailure, useFollowedLoad, useLoaded } from '../shell/kit/useLoaded.tsx';
@@ -29,6 +30,7 @@ export function ProfitDistributionPanel() {
   const [from, setFrom] = useState(() => periodRange('month', '', '').from);
   const [to, setTo] = useState(() => periodRange('today', '', '').to);
   const [busy, setBusy] = useState(false);
+  const dates = useReadableDates();
   const [result, setResult] = useState<DistributionResult | null>(null);
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
@@ -42,6 +44,7 @@ export function ProfitDistributionPanel() {
   const pending = pendingLines(lines);
 
   const distribute = async () => {
+    if (!dates.allReadable) return;
     setBusy(true);
     try {
       setResult(await distributeProfits({ period_from: from, period_to: to, netProfit: net, date: todayLocalDate() }));
@@ -60,11 +63,11 @@ export function ProfitDistributionPanel() {
       <div className="mb-3 flex flex-wrap items-start gap-3">
         <label className="flex items-start gap-2">
           <span className="pt-1 text-sm font-bold">من</span>
-          <DateInput value={from} onChange={setFrom} hint={false} className={dateField} />
+          <DateInput value={from} onChange={setFrom} hint={false} className={dateField} onReadable={dates.reportFor('from')} />
         </label>
         <label className="flex items-start gap-2">
           <span className="pt-1 text-sm font-bold">إلى</span>
-          <DateInput value={to} onChange={setTo} hint={false} className={dateField} />
+          <DateInput value={to} onChange={setTo} hint={false} className={dateField} onReadable={dates.reportFor('to')} />
         </label>
       </div>
       {failure !== undefined ? (

@@ -5,6 +5,7 @@
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -25,6 +26,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
   const [values, setValues] = useState<CustomerFormValues>(() => customerFormValues(customer));
   const [phoneWarning, setPhoneWarning] = useState<string | null>(null);
   const [saving, run] = useBusyAction();
+  const dates = useReadableDates();
   const isNew = customer === null;
 
   const edit = (changes: Partial<CustomerFormValues>) => setValues((current) => ({ ...current, ...changes }));
@@ -37,7 +39,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
 
   const save = () => {
     const fields = customerFormFields(values, isNew);
-    if (fields === null) return;
+    if (fields === null || !dates.allReadable) return;
     void run(async () => {
       try {
         if (customer === null) await addCustomer(fields);
@@ -91,7 +93,8 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
           </div>
           <div>
             <span className={labelClass}>تاريخ الميلاد</span>
-            <DateInput value={values.birthday} onChange={(birthday) => edit({ birthday })} className={fieldClass} hint={false} />
+            <DateInput value={values.birthday} onChange={(birthday) => edit({ birthday })} className={fieldClass} hint={false} optional
+                       onReadable={dates.reportFor('birthday')} />
           </div>
         </div>
         <div>

@@ -10,6 +10,8 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
@@ -84,8 +86,8 @@ function RatesBlock() {
   // A failed save keeps the typed rate and says why.
   const update = (code: string) =>
     run(async () => {
-      const rate = Number(typed[code] ?? '');
-      if (!(rate > 0)) return;
+      const rate = readNumberIn(typed[code] ?? '', rateRange);
+      if (rate === null) return;
       setFailure('');
       try {
         await setExchangeRate(code, rate);
@@ -108,9 +110,9 @@ function RatesBlock() {
               <div key={code} className="flex items-center gap-2" data-currency={code}>
                 <span className="font-bold">{textOf(currency.name)}</span>
                 <span className="text-sm text-slate-600">الحالي: {latest.toLocaleString()} ل.س</span>
-                <input type="number" placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
-                       onChange={(e) => setTyped((current) => ({ ...current, [code]: e.target.value }))}
-                       className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
+                <NumberInput range={rateRange} placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
+                             onChange={(text) => setTyped((current) => ({ ...current, [code]: text }))}
+                             className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
                 <button type="button" onClick={() => void update(code)} disabled={saving}
                         className="rounded-lg bg-blue-600 px-3 py-1 text-sm font-bold text-white hover:bg-blue-700 disabled:opacity-50">
                   تحديث

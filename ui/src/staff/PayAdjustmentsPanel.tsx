@@ -5,6 +5,9 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange } from '../shell/typedNumbers.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
@@ -35,8 +38,9 @@ export function PayAdjustmentsPanel() {
   const [busy, run] = useBusyAction();
   const change = (changes: Partial<AdjustmentDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
-  const amount = typedNumber(draft.amount);
-  const ready = draft.barberId !== '' && amount > 0;
+  const amount = typedNumber(draft.amount, amountRange) ?? 0;
+  const dates = useReadableDates();
+  const ready = draft.barberId !== '' && amount > 0 && dates.allReadable;
 
   const reset = () => {
     setDraft(emptyDraft());
@@ -84,9 +88,9 @@ export function PayAdjustmentsPanel() {
             <option value="reward">مكافأة (إضافة)</option>
             <option value="penalty">عقوبة (خصم)</option>
           </select>
-          <input type="number" min={0} className={fieldClass} placeholder="المبلغ (ل.س)" value={draft.amount === '0' ? '' : draft.amount}
-                 onChange={(e) => change({ amount: e.target.value })} />
-          <DateInput value={draft.date} onChange={(date) => change({ date })} className={fieldClass} hint={false} />
+          <NumberInput range={amountRange} blank={0} placeholder="المبلغ (ل.س)" value={draft.amount === '0' ? '' : draft.amount}
+                       onChange={(text) => change({ amount: text })} />
+          <DateInput value={draft.date} onChange={(date) => change({ date })} className={fieldClass} hint={false} onReadable={dates.reportFor('date')} />
           <input className={fieldClass} placeholder="السبب / البيان" value={draft.reason} onChange={(e) => change({ reason: e.target.value })} />
           <div className="flex gap-2">
             <button type="button" className={primaryButton} disabled={!ready || busy} onClick={() => void save()}>

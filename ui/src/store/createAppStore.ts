@@ -21,6 +21,7 @@ import { createUserActions } from './userActions.ts';
 import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
 import { afterChange, reportingWrites, type ChangedCollections } from './dataVersions.ts';
 import { todayLocalDate } from './dates.ts';
+import { refusingNonFinite } from './finiteValues.ts';
 import { createMoneySlice } from './moneyActions.ts';
 import { createNavigationSlice } from './navigation.ts';
 import { createNewsSlice } from './news.ts';
@@ -45,7 +46,7 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
     const noteChanged = (collections: ChangedCollections): void =>
       set((state) => ({ dataVersions: afterChange(state.dataVersions, collections) }));
     return {
-      adapter: reportingWrites(adapter, noteChanged),
+      adapter: reportingWrites(refusingNonFinite(adapter), noteChanged),
       dataVersions: {},
       noteChanged,
       ...emptyAppData(),

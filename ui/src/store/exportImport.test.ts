@@ -105,6 +105,21 @@ describe('importAll', () => {
     expect(after[allowedCollections.indexOf('activity_log')]?.some((row) => row.action === 'restore')).toBe(false);
   });
 
+  it.skipIf(lacksRestore).each<[string, unknown]>([
+    ['a text', 'x'],
+    ['an object', { id: 'c1' }],
+    ['a number', 5],
+    ['a list holding a number', [{ id: 'c1', name: 'أحمد' }, 5]],
+  ])('refuses customers given as %s and writes nothing', async (_, customers) => {
+    const store = await fullSalon();
+    const backup = await store.getState().exportAll();
+    const before = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    const bad = { ...backup.data, customers } as unknown as BackupData;
+    await expect(store.getState().importAll({ ...backup, data: bad })).rejects.toThrow('«customers» ليست قائمة سجلات');
+    const after = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    allowedCollections.forEach((name, i) => expect(byId(after[i] ?? []), name).toEqual(byId(before[i] ?? [])));
+  });
+
   it.each<[string, (backup: FullBackup) => FullBackup | BackupData]>([
     ['a full backup', (backup) => backup],
     ['bare backup data', (backup) => backup.data],
