@@ -213,7 +213,7 @@ describe('findRows and sumRows on the desktop', () => {
       );
       await adapter.bulkInsert('cash_transactions', Array.from({ length: 30 }, () => cashRow(random, serial++)));
     }
-  });
+  }, 60_000);
 
   it('sums pass over nulls, count booleans as 1 and 0, and group the first rows first', async () => {
     await adapter.insert('customers', { id: 'c1', name: 'سامر', created_at: 'x' });

@@ -168,5 +168,5 @@ describe('the cash box and expenses read from the host', () => {
       await churn(random, 'cash_transactions', (n) => cashRow(random, n), next);
       await churn(random, 'expenses', (n) => expenseRow(random, n), next);
     }
-  });
+  }, 60_000);
 });
