@@ -5,7 +5,7 @@
  * update, the day's operating summary, the visits still open, and the closed
  * day's figures with a warning once later changes have overtaken them.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { PageTitle } from '../shell/PageTitle.tsx';
@@ -24,6 +24,9 @@ import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+
+const followedLog = ['activity_log'];
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 
@@ -32,7 +35,7 @@ export function DailyClosingPage() {
   const appointments = useAppStore((s) => s.appointments);
   const appointmentServices = useAppStore((s) => s.appointmentServices);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
-  const activityLog = useAppStore((s) => s.activityLog);
+  const readVisitCorrectionsSince = useAppStore((s) => s.readVisitCorrectionsSince);
   const cashTransactions = useAppStore((s) => s.cashTransactions);
   const closeDay = useAppStore((s) => s.closeDay);
   const [counted, setCounted] = useState('0');
@@ -44,7 +47,15 @@ export function DailyClosingPage() {
   const figures = dayFigures(appointments, appointmentServices, cashTransactions, date);
   const closed = dailyClosings.find((row) => row.date === date);
   const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
-  const stale = closed !== undefined && isClosingStale(closed, cashTransactions, activityLog, dayIds);
+  const closedAt = closed === undefined ? undefined : textOf(closed.created_at);
+  // The ids as one text, so that the read is made again only when the day's visits change.
+  const dayIdsText = JSON.stringify([...dayIds].map(String));
+  const loadCorrections = useCallback(
+    async () => (closedAt === undefined ? [] : readVisitCorrectionsSince(closedAt, JSON.parse(dayIdsText) as string[])),
+    [readVisitCorrectionsSince, closedAt, dayIdsText],
+  );
+  const corrections = useFollowedLoad(followedLog, loadCorrections);
+  const stale = closed !== undefined && isClosingStale(closed, cashTransactions, corrections.kind === 'done' ? corrections.value : [], dayIds);
   const countedCash = numberFromInput(counted);
   const difference = countedCash - figures.expectedCash;
 

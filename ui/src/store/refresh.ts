@@ -121,7 +121,6 @@ function createFollowedLists() {
     serviceCategories: sortRows(bySortOrder),
     expenseCategories: sortRows(bySortOrder),
     exchangeRates: (rows: Row[]) => latestRates(latestRatePerCurrency(rows)),
-    activityLog: sortRows(newestFirst),
     cashTransactions: sortRows(cashOrder),
     appointments: sortRows(byStartTime),
     /** A list held as read. */
@@ -164,14 +163,11 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         expenseCategories,
         advances,
         advanceInstallments,
-        activityLog,
         packages,
         packageItems,
         debts,
         payables,
         users,
-        attendance,
-        payAdjustments,
         leaves,
         cashTransactions,
         partners,
@@ -190,14 +186,11 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('expense_categories'),
         all('advances'),
         all('advance_installments'),
-        all('activity_log'),
         all('packages'),
         all('package_items'),
         all('debts'),
         all('payables'),
         all('users'),
-        all('attendance'),
-        all('pay_adjustments'),
         all('leaves'),
         all('cash_transactions'),
         all('partners'),
@@ -219,13 +212,10 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         expenseCategories: lists.expenseCategories(expenseCategories),
         advances: same('advances', advances),
         advanceInstallments: same('advanceInstallments', advanceInstallments),
-        activityLog: lists.activityLog(activityLog),
         packages: lists.packages(packages),
         packageItems: same('packageItems', packageItems),
         debts: same('debts', debts),
         payables: same('payables', payables),
-        attendance: same('attendance', attendance),
-        payAdjustments: same('payAdjustments', payAdjustments),
         leaves: same('leaves', leaves),
         cashTransactions: lists.cashTransactions(cashTransactions),
         partners: same('partners', partners),
@@ -247,7 +237,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
+      const [appointments, appointmentServices, payments, debts, customers, cashTransactions] =
         await Promise.all([
           adapter.query('appointments', dayFilter()),
           adapter.getAll('appointment_services'),
@@ -255,7 +245,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
           adapter.getAll('debts'),
           adapter.getAll('customers'),
           adapter.getAll('cash_transactions'),
-          adapter.getAll('activity_log'),
         ]);
       set({
         appointments: lists.appointments(appointments),
@@ -264,7 +253,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         debts: lists.same('debts', debts),
         customers: lists.customers(await withWalkIn(adapter, customers)),
         cashTransactions: lists.cashTransactions(cashTransactions),
-        activityLog: lists.activityLog(activityLog),
       });
     },
   };
