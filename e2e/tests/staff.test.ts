@@ -200,6 +200,7 @@ describeApp('staff screens', (it) => {
     await waitForAmount(app, '[data-testid=advances-total]', 1_000 + 120 * 100);
     const drawn = async () => (await app.driver.findElements(By.css('[data-advance]'))).length;
     assert.equal(await drawn(), 50);
+    await app.evaluate('document.querySelector("[data-testid=show-more]").scrollIntoView();');
     await photograph(app, 'advances-window');
     for (const expected of [100, 121]) {
       await clickCss(app, '[data-testid=show-more]');
