@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { By, type WebElement } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
 import {
-  amountIn, atBothSizes, clickButton, clickCss, gone, openPage, signInFirstRun, textOf, typeInto, waitForText,
+  amountIn, atBothSizes, clickButton, clickCss, gone, openPage, signIn, signInFirstRun, textOf, typeInto, waitForText,
 } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
@@ -194,5 +194,27 @@ describeApp('staff screens', (it) => {
       'return [...document.querySelectorAll("[data-testid=hr-aggregate] tbody tr td")].map((e) => e.innerText);');
     assert.deepEqual(cells.slice(0, 4).map((cell, i) => (i === 0 ? cell : amountIn(cell))), ['سامر', 6, 0, 1]);
     await photograph(app, 'hr-reports');
+  });
+
+  it('draws a long list of advances a window at a time, the total over all of them', async (app) => {
+    for (let i = 0; i < 120; i++) {
+      const date = `2025-${String(1 + (i % 12)).padStart(2, '0')}-${String(1 + (i % 28)).padStart(2, '0')}`;
+      await app.insertRow('advances', { id: `long-${i}`, barber_id: barberId, amount: 100, amount_syp: 100, remaining: 100, date });
+    }
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await openPage(app, 'advances');
+    await waitForAmount(app, '[data-testid=advances-total]', 1_000 + 120 * 100);
+    const drawn = async () => (await app.driver.findElements(By.css('[data-advance]'))).length;
+    assert.equal(await drawn(), 50);
+    await app.evaluate('document.querySelector("[data-testid=show-more]").scrollIntoView();');
+    await photograph(app, 'advances-window');
+    for (const expected of [100, 121]) {
+      await clickCss(app, '[data-testid=show-more]');
+      await app.driver.wait(async () => (await drawn()) === expected, 20_000, `${expected} advances never drawn`);
+    }
+    await gone(app, '[data-testid=show-more]');
+    // The advance recorded today is still the first drawn, ahead of last year's.
+    assert.doesNotMatch(String(await (await app.waitFor('[data-advance]')).getAttribute('data-advance')), /^long-/);
   });
 }, { env: printEnv(pdf) });

@@ -26,10 +26,11 @@ import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
-import { LoadFailure } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { useKeptLoad } from './useKeptLoad.ts';
 
 const followed = ['cash_transactions'] as const;
+const followedLog = ['activity_log'];
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 
@@ -38,9 +39,9 @@ export function DailyClosingPage() {
   const appointments = useAppStore((s) => s.appointments);
   const appointmentServices = useAppStore((s) => s.appointmentServices);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
-  const activityLog = useAppStore((s) => s.activityLog);
   const readCashDay = useAppStore((s) => s.readCashDay);
   const readCashRecordedAfter = useAppStore((s) => s.readCashRecordedAfter);
+  const readVisitCorrectionsSince = useAppStore((s) => s.readVisitCorrectionsSince);
   const closeDay = useAppStore((s) => s.closeDay);
   const [counted, setCounted] = useState('0');
   const [notes, setNotes] = useState('');
@@ -58,6 +59,14 @@ export function DailyClosingPage() {
     [readCashDay, readCashRecordedAfter, date, closedAt],
   );
   const cash = useKeptLoad(followed, date, load);
+  const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
+  // The ids as one text, so that the read is made again only when the day's visits change.
+  const dayIdsText = JSON.stringify([...dayIds].map(String));
+  const loadCorrections = useCallback(
+    async () => (closedAt === undefined ? [] : readVisitCorrectionsSince(closedAt, JSON.parse(dayIdsText) as string[])),
+    [readVisitCorrectionsSince, closedAt, dayIdsText],
+  );
+  const corrections = useFollowedLoad(followedLog, loadCorrections);
   const countedCash = numberFromInput(counted);
 
   /** Runs a store action of the page; a failure shows its text instead of passing silently. */
@@ -87,8 +96,9 @@ export function DailyClosingPage() {
     );
   }
   const figures = dayFigures(appointments, appointmentServices, cash.value.day, date);
-  const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
-  const stale = closed !== undefined && isClosingStale(closed, cash.value.recordedAfter, activityLog, dayIds);
+  const stale =
+    closed !== undefined &&
+    isClosingStale(closed, cash.value.recordedAfter, corrections.kind === 'done' ? corrections.value : [], dayIds);
   const difference = countedCash - figures.expectedCash;
 
   return (

@@ -65,7 +65,9 @@ export function dayFigures(
   };
 }
 
-const staleActions: readonly unknown[] = ['correct', 'undo_complete'];
+/** The logged actions on a closed day's visit that make its closing stale. */
+export const closingStaleActions = ['correct', 'undo_complete'] as const;
+const staleActions: readonly unknown[] = closingStaleActions;
 
 /**
  * A closed day's figures are stale once money of that day or earlier was

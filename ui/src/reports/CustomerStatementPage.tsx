@@ -31,6 +31,7 @@ import {
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
 import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 
@@ -67,6 +68,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
   const period = datedIn(data.appointments, range);
   const summary = statementSummary(period);
   const ranking = customerRanking(customers, period);
+  const rankingWindow = useRowWindow(ranking, `${range.from}|${range.to}`);
   const title = `${salonName} — كشف حساب الزبائن`;
   return (
     <div className="printable-report space-y-4" data-testid="statement-summary">
@@ -93,7 +95,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
       <Section title="الزبائن الدائمون حسب الإيراد" testId="customer-ranking">
         <DataTable
           columns={['#', 'الزبون', 'الزيارات', 'آخر زيارة', 'الإيراد']}
-          rows={ranking.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
+          rows={rankingWindow.shown.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
           footer={[`المجموع (${ranking.length} زبون)`, '', summary.registeredVisits, '', formatMoney(summary.registeredRevenue)]}
           onRow={(i) => {
             const row = ranking[i];
@@ -101,6 +103,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
           }}
           empty="لا توجد زيارات مكتملة لزبائن مسجّلين ضمن الفترة"
         />
+        {rankingWindow.more}
       </Section>
       <PrintButton label="طباعة الملخّص" onPrint={() => printWithTitle({ title })} />
     </div>
@@ -122,6 +125,10 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
   const foreign = foreignOpenBalances(debts);
   const phone = textOf(customer.phone);
   const preferred = textOf(customer.preferred_barber_id);
+  const drawnFrom = `${textOf(customer.id)}|${range.from}|${range.to}`;
+  const visitWindow = useRowWindow(visits, drawnFrom);
+  const historyWindow = useRowWindow(history, drawnFrom);
+  const debtWindow = useRowWindow(debts, drawnFrom);
 
   return (
     <div className="statement-print-area space-y-4" data-testid="customer-statement">
@@ -143,7 +150,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
       <Section title={`زيارات الفترة (${visits.length})`} testId="statement-visits">
         <DataTable
           columns={['التاريخ', 'الخدمات', 'الحالة', 'المقبوض', 'باقي ديناً']}
-          rows={visits.map((v) => [
+          rows={visitWindow.shown.map((v) => [
             textOf(v.appointment.date),
             v.services,
             v.appointment.status === 'completed' ? <span key="s" className="text-green-700">مكتمل</span>
@@ -154,6 +161,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
           ])}
           empty="لا توجد زيارات ضمن الفترة"
         />
+        {visitWindow.more}
       </Section>
 
       {history.length > 0 && (
@@ -166,7 +174,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
           </div>
           <DataTable
             columns={['التاريخ', 'مُرحَّل للرصيد', 'مُستهلَك من الرصيد', 'الرصيد بعد الحركة']}
-            rows={history.map((h) => [
+            rows={historyWindow.shown.map((h) => [
               formatLongDate(h.date),
               h.granted === 0 ? '—' : formatMoney(h.granted),
               h.applied === 0 ? '—' : formatMoney(h.applied),
@@ -174,6 +182,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
             ])}
             empty=""
           />
+          {historyWindow.more}
         </Section>
       )}
 
@@ -192,7 +201,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
             </div>
             <DataTable
               columns={['التاريخ', 'البيان', 'الأصل', 'المسدد', 'المتبقي', 'الحالة']}
-              rows={debts.map((d) => {
+              rows={debtWindow.shown.map((d) => {
                 const currency = recordCurrency(d);
                 const open = d.status !== 'paid';
                 return [
@@ -208,6 +217,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
               })}
               empty=""
             />
+            {debtWindow.more}
             <p className="mt-3 text-xs text-slate-500">
               السدادات تُعرض تراكمياً على كل دين (المسدد مقابل الأصل)؛ نموذج البيانات يحفظ الرصيد المسدد لكل دين دون سجل دفعات منفصل — والتفاصيل الكاملة لكل حركة سداد متاحة في سجل العمليات.
             </p>

@@ -3,7 +3,8 @@
  * something and by nothing else. The entry names the person signed in at the
  * moment it is written. `activityDetails` holds every worded detail text, so
  * that the actions that log share one wording; numbers appear as plain
- * decimals.
+ * decimals. The log is not held in the store: its page reads it from the
+ * host (activityReads.ts).
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
@@ -48,6 +49,9 @@ export interface ActivitySlice {
 
 const dayMs = 86_400_000;
 
+/** The moment before which a purge of `days` at `now` deletes; entries compare as text. */
+export const purgeCutoff = (days: number, now: number): string => new Date(now - days * dayMs).toISOString();
+
 const money = (amount: number, currency: string): string => `${amount} ${currency}`;
 
 export const activityDetails = {
@@ -84,7 +88,7 @@ export const activityDetails = {
   businessDataWiped: 'تصفير بيانات العمل',
 } as const;
 
-export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
+export function createActivitySlice({ get }: StoreContext): ActivitySlice {
   return {
     async logActivity(action, entityType, entityId, details) {
       const user = get().currentUser;
@@ -98,17 +102,14 @@ export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
         created_at: nowIso(),
       };
       await get().adapter.insert('activity_log', entry);
-      set({ activityLog: [entry, ...get().activityLog] });
     },
 
     async purgeActivityLog(days) {
-      const cutoff = new Date(Date.now() - days * dayMs).toISOString();
-      const isOld = (row: Row): boolean => typeof row.created_at === 'string' && row.created_at < cutoff;
-      const old = get().activityLog.filter(isOld);
+      const { adapter } = get();
+      const old = await adapter.findRows('activity_log', { where: [{ column: 'created_at', op: '<', value: purgeCutoff(days, Date.now()) }] });
       if (old.length === 0) return 0;
-      for (const row of old) await get().adapter.delete('activity_log', String(row.id));
+      for (const row of old) await adapter.delete('activity_log', String(row.id));
       await get().logActivity('delete', 'system', undefined, activityDetails.purge(old.length, days));
-      set({ activityLog: get().activityLog.filter((row) => !isOld(row)) });
       return old.length;
     },
   };

@@ -9,6 +9,7 @@ import type { NewsFeed } from '../shell/newsFeed.ts';
 import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { ActivitySlice } from './activity.ts';
+import type { ActivityReads } from './activityReads.ts';
 import type { CatalogueActions } from './catalogueActions.ts';
 import type { CustomerActions } from './customerActions.ts';
 import type { CustomerListActions } from './customerListActions.ts';
@@ -16,6 +17,7 @@ import type { ExportImportActions } from './exportImport.ts';
 import type { HostActions } from './hostActions.ts';
 import type { PhotoActions } from './photoActions.ts';
 import type { StaffActions } from './staffActions.ts';
+import type { StaffReads } from './staffReads.ts';
 import type { UserActions } from './userActions.ts';
 import type { MoneySlice } from './moneyActions.ts';
 import type { NavigationSlice } from './navigation.ts';
@@ -67,13 +69,10 @@ export interface AppData {
   expenseCategories: Row[];
   advances: Row[];
   advanceInstallments: Row[];
-  activityLog: Row[];
   packages: Row[];
   packageItems: Row[];
   debts: Row[];
   payables: Row[];
-  attendance: Row[];
-  payAdjustments: Row[];
   leaves: Row[];
   partners: Row[];
 }
@@ -95,13 +94,10 @@ export const emptyAppData = (): AppData => ({
   expenseCategories: [],
   advances: [],
   advanceInstallments: [],
-  activityLog: [],
   packages: [],
   packageItems: [],
   debts: [],
   payables: [],
-  attendance: [],
-  payAdjustments: [],
   leaves: [],
   partners: [],
 });
@@ -122,8 +118,10 @@ export type AppState = StoreBase &
   NavigationSlice &
   SettingsSlice &
   ActivitySlice &
+  ActivityReads &
   UserActions &
   StaffActions &
+  StaffReads &
   CatalogueActions &
   CustomerActions &
   CustomerListActions &

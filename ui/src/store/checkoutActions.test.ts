@@ -9,7 +9,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import type { FirstCheckoutInput } from './checkoutActions.ts';
 import { todayLocalDate } from './dates.ts';
 import { parseJsonArray } from './lists.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 import { bookVisit, pastVisitWithCredit, visitDay, visitStore } from './visitFixture.ts';
 
 const host = useRealHost();
@@ -150,7 +150,7 @@ describe('completeAppointment', () => {
       total_paid: paid,
       last_visit: todayLocalDate(),
     });
-    expect(state.activityLog[0]).toMatchObject({ action: 'complete', entity_id: id, details: expected.details, user_id: 'u1' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'complete', entity_id: id, details: expected.details, user_id: 'u1' });
   });
 
   it('refuses a visit that is not loaded before writing anything', async () => {
@@ -189,6 +189,6 @@ describe('bulkCompleteAppointments', () => {
       paid_amount_syp: 1000,
     });
     expect(state.customers.find((row) => row.id === 'hadi')).toMatchObject({ visit_count: 3, total_paid: 500 + 1500 + 1000 });
-    expect(state.activityLog.slice(0, 2).map((row) => row.details)).toEqual(['إغلاق جماعي: 1000', 'إغلاق جماعي: 1500']);
+    expect((await logOf(store)).slice(0, 2).map((row) => row.details)).toEqual(['إغلاق جماعي: 1000', 'إغلاق جماعي: 1500']);
   });
 });

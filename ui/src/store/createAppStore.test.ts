@@ -10,7 +10,7 @@ import { hashPin } from '../users/pin.ts';
 import { listPageSize, readCashBoxRows } from './cashReads.ts';
 import { createAppStore } from './createAppStore.ts';
 import { refreshCurrentUser } from './session.ts';
-import { quietEnvironment, snapshot, stamp, useRealHost } from './testHost.ts';
+import { quietEnvironment, snapshot, stamp, useRealHost, logOf } from './testHost.ts';
 import { defaultWorkingHours } from './workingHours.ts';
 
 const host = useRealHost();
@@ -217,7 +217,7 @@ describe('refresh', () => {
     expect(state.appointments.map((row) => row.id)).toEqual(['a3', 'a1']);
     expect(state.exchangeRates.map((row) => row.id)).toEqual(['r2', 'r3']);
     expect((await readCashBoxRows(host.adapter, 'all', listPageSize)).rows.map((row) => row.id)).toEqual(['x2', 'x3', 'x1']);
-    expect(state.activityLog.map((row) => row.id)).toEqual(['l2', 'l1']);
+    expect((await logOf(store)).map((row) => row.id)).toEqual(['l2', 'l1']);
   });
 
   it('after a checkout re-reads its six collections and puts the walk-in customer back', async () => {
@@ -231,7 +231,7 @@ describe('refresh', () => {
       ['walk_in', false],
     ]);
     expect(state.appointments.map((row) => row.id)).toEqual(['a3', 'a1']);
-    expect(state.activityLog.map((row) => row.id)).toEqual(['l2', 'l1']);
+    expect((await logOf(store)).map((row) => row.id)).toEqual(['l2', 'l1']);
     expect(state.users).toEqual([]);
   });
 
@@ -268,7 +268,8 @@ describe('signing in', () => {
     const store = host.store();
 
     expect(await store.getState().login(pin)).toBe(signedIn !== null);
-    const { currentUser, activityLog } = store.getState();
+    const { currentUser } = store.getState();
+    const activityLog = await logOf(store);
     if (signedIn === null) {
       expect(currentUser).toBeNull();
       expect(await adapter.getAll('activity_log')).toEqual([]);

@@ -119,7 +119,6 @@ function createFollowedLists() {
     serviceCategories: sortRows(bySortOrder),
     expenseCategories: sortRows(bySortOrder),
     exchangeRates: (rows: Row[]) => latestRates(latestRatePerCurrency(rows)),
-    activityLog: sortRows(newestFirst),
     appointments: sortRows(byStartTime),
     /** A list held as read. */
     same(key: string, rows: Row[]): Row[] {
@@ -160,14 +159,11 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         expenseCategories,
         advances,
         advanceInstallments,
-        activityLog,
         packages,
         packageItems,
         debts,
         payables,
         users,
-        attendance,
-        payAdjustments,
         leaves,
         partners,
       ] = await Promise.all([
@@ -184,14 +180,11 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('expense_categories'),
         all('advances'),
         all('advance_installments'),
-        all('activity_log'),
         all('packages'),
         all('package_items'),
         all('debts'),
         all('payables'),
         all('users'),
-        all('attendance'),
-        all('pay_adjustments'),
         all('leaves'),
         all('partners'),
       ]);
@@ -211,13 +204,10 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         expenseCategories: lists.expenseCategories(expenseCategories),
         advances: same('advances', advances),
         advanceInstallments: same('advanceInstallments', advanceInstallments),
-        activityLog: lists.activityLog(activityLog),
         packages: lists.packages(packages),
         packageItems: same('packageItems', packageItems),
         debts: same('debts', debts),
         payables: same('payables', payables),
-        attendance: same('attendance', attendance),
-        payAdjustments: same('payAdjustments', payAdjustments),
         leaves: same('leaves', leaves),
         partners: same('partners', partners),
       };
@@ -238,14 +228,13 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [appointments, appointmentServices, payments, debts, customers, activityLog] =
+      const [appointments, appointmentServices, payments, debts, customers] =
         await Promise.all([
           adapter.query('appointments', dayFilter()),
           adapter.getAll('appointment_services'),
           adapter.getAll('payments'),
           adapter.getAll('debts'),
           adapter.getAll('customers'),
-          adapter.getAll('activity_log'),
         ]);
       set({
         appointments: lists.appointments(appointments),
@@ -253,7 +242,6 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         payments: lists.same('payments', payments),
         debts: lists.same('debts', debts),
         customers: lists.customers(await withWalkIn(adapter, customers)),
-        activityLog: lists.activityLog(activityLog),
       });
     },
   };

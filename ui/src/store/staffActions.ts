@@ -2,7 +2,9 @@
  * Staff records: attendance days, rewards and penalties, leaves. A day's
  * attendance is saved whole: the day's rows are replaced, never merged. A pay
  * adjustment that carries a source reference (a barber's share of a
- * collected debt) belongs to that source and is left alone here.
+ * collected debt) belongs to that source and is left alone here. Attendance
+ * and adjustments are not held in the store: the pages that show them read
+ * them again once written.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails } from './activity.ts';
@@ -43,13 +45,12 @@ export function createStaffActions({ get }: StoreContext): StaffActions {
     const stored = await get().adapter.getById('pay_adjustments', id);
     if (typeof stored === 'object' && stored !== null && stored.ref_type) return;
     await write();
-    await get().refreshAll();
   };
 
   return {
     async saveAttendanceDay(date, entries) {
       const { adapter } = get();
-      for (const row of get().attendance.filter((row) => row.date === date)) {
+      for (const row of await get().readAttendanceDay(date)) {
         await adapter.delete('attendance', String(row.id));
       }
       for (const entry of entries) {
@@ -66,12 +67,10 @@ export function createStaffActions({ get }: StoreContext): StaffActions {
         );
       }
       await get().logActivity('update', 'attendance', date, activityDetails.attendanceDay(date));
-      await get().refreshAll();
     },
 
     async addAdjustment(fields) {
       await get().adapter.insert('pay_adjustments', authored(fields));
-      await get().refreshAll();
     },
 
     updateAdjustment: (id, changes) =>

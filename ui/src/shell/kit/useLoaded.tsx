@@ -42,6 +42,13 @@ export function useFollowedLoad<T>(collections: readonly string[], load: () => P
   return useLoaded(load, stamp);
 }
 
+/** The latest answer, kept while a new request is read, so that what it shows does not blink away. */
+export function useLastAnswer<T>(loaded: Loaded<T>): T | undefined {
+  const [kept, setKept] = useState<T | undefined>(undefined);
+  if (loaded.kind === 'done' && loaded.value !== kept) setKept(loaded.value);
+  return loaded.kind === 'done' ? loaded.value : kept;
+}
+
 export function LoadFailure({ error }: { readonly error: string }) {
   return (
     <p className="rounded-lg bg-red-50 p-4 text-red-700" role="alert">
