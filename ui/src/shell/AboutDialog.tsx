@@ -6,6 +6,7 @@ import makerLogoUrl from './assets/tarnwick-logo.png';
 import { contactLinks, makerContacts } from './makerContacts.ts';
 import { Modal } from './kit/Modal.tsx';
 import { ProductCatalogueDialog } from './ProductCatalogueDialog.tsx';
+import { makerName, makerNameLatin } from './makerName.ts';
 
 export const makerSlogan = 'برمجيات عربية تفهم عملك وتكبر معه.';
 export const makerServices = ['تطبيقات سطح المكتب', 'تطبيقات الهاتف', 'مواقع وأنظمة الويب', 'أنظمة نقاط البيع', 'الدعم الفني والتدريب'];
@@ -28,9 +29,9 @@ export function AboutDialog({ onClose }: { readonly onClose: () => void }) {
           </div>
 
           <div className="flex items-center gap-3 rounded-lg bg-slate-50 p-3">
-            <img src={makerLogoUrl} alt="تارنويك سوفت — Tarnwick Soft" className="h-14 w-14 rounded-lg object-contain" />
+            <img src={makerLogoUrl} alt={`${makerName} — ${makerNameLatin}`} className="h-14 w-14 rounded-lg object-contain" />
             <div className="flex-1">
-              <p className="font-bold">تارنويك سوفت — Tarnwick Soft</p>
+              <p className="font-bold">{makerName} — {makerNameLatin}</p>
               <p className="text-slate-600">{makerSlogan}</p>
             </div>
             <button type="button" onClick={() => setCatalogueOpen(true)}

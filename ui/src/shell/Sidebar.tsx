@@ -8,6 +8,7 @@ import { canAccessPage, roleLabels, type Role } from '../users/roles.ts';
 import appLogoUrl from './assets/kavelopro-logo.png';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import { sidebarSections } from './sidebarSections.ts';
+import { makerName } from './makerName.ts';
 
 function PulseDot() {
   return (
@@ -66,7 +67,7 @@ export function Sidebar() {
           </div>
         ))}
         <div>
-          <div className="px-3 pb-1 text-xs font-bold text-slate-500">من تارنويك سوفت</div>
+          <div className="px-3 pb-1 text-xs font-bold text-slate-500">من {makerName}</div>
           <button type="button" onClick={openNews} className={entryClass(false)}>
             <span aria-hidden="true">📢</span>
             <span className="flex-1">الأخبار والعروض</span>

@@ -18,6 +18,7 @@ import {
   supportWhatsappNumber,
   whatsappLink,
 } from './PinRecoveryDialogRequest.ts';
+import { makerName } from '../shell/makerName.ts';
 
 const supportContacts = contactLinks(makerContacts);
 
@@ -130,7 +131,7 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
       ) : (
         <div className="space-y-4 text-sm text-slate-700">
           <p className="leading-relaxed">
-            إن نسيت رمز الدخول، أرسل <strong>رمز الجهاز</strong> أدناه إلى تارنويك سوفت ضمن طلب جاهز بنقرة واحدة (واتساب أو بريد أو
+            إن نسيت رمز الدخول، أرسل <strong>رمز الجهاز</strong> أدناه إلى {makerName} ضمن طلب جاهز بنقرة واحدة (واتساب أو بريد أو
             نسخ النص)، وسنزوّدك بكود استعادة تُدخله هنا لإعادة تعيين رمزك.
           </p>
 
