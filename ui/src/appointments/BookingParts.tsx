@@ -31,7 +31,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
       <div className="flex items-center justify-between gap-2 rounded-lg border border-blue-200 bg-blue-50 px-3 py-2 text-sm" data-testid="chosen-customer">
         <span className="font-bold">
           {nameOf(customers, chosenId) ?? ''}
-          {chosenId === walkInCustomerId && <span className="ms-1 font-normal text-slate-500">(الافتراضي)</span>}
+          {chosenId === walkInCustomerId && <span className="ms-1 font-normal text-slate-600">(الافتراضي)</span>}
         </span>
         <button type="button" className="text-blue-700 hover:underline" onClick={() => onChoose(null)}>تغيير</button>
       </div>

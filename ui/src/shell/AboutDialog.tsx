@@ -4,6 +4,7 @@ import { useAppStore } from '../store/index.ts';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import makerLogoUrl from './assets/tarnwick-logo.png';
 import { contactLinks, makerContacts } from './makerContacts.ts';
+import { dialogFoot } from './kit/dialogs.tsx';
 import { Modal } from './kit/Modal.tsx';
 import { ProductCatalogueDialog } from './ProductCatalogueDialog.tsx';
 import { makerName, makerNameLatin } from './makerName.ts';
@@ -66,7 +67,9 @@ export function AboutDialog({ onClose }: { readonly onClose: () => void }) {
             </div>
           )}
 
-          <button type="button" onClick={onClose} className="w-full rounded-lg bg-slate-800 py-2 font-bold text-white hover:bg-slate-900">إغلاق</button>
+          <div className={dialogFoot}>
+            <button type="button" onClick={onClose} className="w-full rounded-lg bg-slate-800 py-2 font-bold text-white hover:bg-slate-900">إغلاق</button>
+          </div>
         </div>
       </Modal>
       {catalogueOpen && <ProductCatalogueDialog onClose={() => setCatalogueOpen(false)} />}

@@ -189,7 +189,7 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
           )}
 
           <button type="button" disabled={checking} onClick={() => void submit()}
-                  className="w-full rounded-lg bg-amber-500 py-2 font-bold text-white hover:bg-amber-600 disabled:opacity-60">
+                  className="w-full rounded-lg bg-amber-400 py-2 font-bold text-amber-950 hover:bg-amber-500 disabled:opacity-60">
             {checking ? 'جارٍ التحقق...' : '🔓 إعادة تعيين رمز الدخول'}
           </button>
 
