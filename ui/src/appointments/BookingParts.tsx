@@ -43,7 +43,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
       <button type="button" onClick={() => onChoose(walkInCustomerId)}
               className="flex w-full items-center justify-between rounded-lg bg-slate-100 px-3 py-2 text-sm hover:bg-slate-200">
         <span className="font-bold">زبون غير دائم (افتراضي)</span>
-        <span className="text-xs text-slate-500">بدون تسجيل</span>
+        <span className="text-xs text-slate-600">بدون تسجيل</span>
       </button>
       <input className={fieldClass} autoFocus placeholder="أو ابحث عن زبون مسجّل بالاسم أو الهاتف..." value={search}
              onChange={(event) => setSearch(event.target.value)} />
