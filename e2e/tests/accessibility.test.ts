@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { By, Key, type WebElement } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { clickButton, clickCss, gone, lookAtDialog, openPage, seriousViolations, signInFirstRun } from '../pageActions.ts';
+import { atBothSizes, clickButton, clickCss, lookAtDialog, openPage, seriousViolations, signInFirstRun } from '../pageActions.ts';
 
 const lastDialog = "[...document.querySelectorAll('[role=dialog]')].pop()";
 
@@ -137,14 +137,18 @@ describeApp('accessibility', (it) => {
     for (const [label, open] of dialogs) await checkDialog(app, label, open);
   });
 
-  it('keeps the focus in the booking dialog under the customer form opened from it', async (app) => {
-    await pressOpener(app, '+ حجز جديد');
-    await app.waitFor('[data-testid=new-booking]');
-    await clickButton(app, 'تغيير');
-    await checkDialog(app, 'customer-form-over-booking', () => pressOpener(app, '+ زبون جديد', "//*[@data-testid='new-booking']"));
-    assert.ok(await focusInDialog(app), 'the focus left the booking dialog');
-    await clickButton(app, 'إلغاء', '[data-testid=new-booking]');
-    await gone(app, '[role=dialog]');
+  it('keeps the focus in the booking dialog when the customer form it opens gives way to it again', async (app) => {
+    await checkDialog(app, 'booking-after-customer-form', async () => {
+      await pressOpener(app, '+ حجز جديد');
+      await app.waitFor('[data-testid=new-booking]');
+      await clickButton(app, 'تغيير');
+      await clickButton(app, '+ زبون جديد', '[data-testid=new-booking]');
+      await app.waitFor('[data-testid=customer-form]');
+      await app.driver.wait(() => focusInDialog(app), 5_000).catch(() => assert.fail('the focus stays outside the customer form'));
+      await tabStaysInside(app, 'customer-form-from-booking');
+      await clickButton(app, 'إلغاء', '[data-testid=customer-form]');
+      await app.waitFor('[data-testid=new-booking]');
+    });
   });
 
   it('spaces the month calendar\'s weekday names as its grid', async (app) => {
@@ -155,7 +159,6 @@ describeApp('accessibility', (it) => {
       return names.filter((n) => n.scrollWidth > n.clientWidth).map((n) => n.textContent);`);
     assert.deepEqual(overflowing, []);
     await noSeriousViolations(app, 'month calendar');
-    const shot = await app.screenshot('month-calendar');
-    console.log(`month calendar: ${shot}`);
+    await atBothSizes(app, 'month-calendar');
   });
 });
