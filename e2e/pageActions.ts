@@ -148,6 +148,7 @@ export async function setField(app: App, css: string, text: string, enter = fals
 /** Picks the option of a select whose whole text is `label`, or with `part`, that holds it. */
 export async function chooseOption(app: App, css: string, label: string, part = false): Promise<void> {
   const select = await app.waitFor(css);
+  await scrollIntoView(app, select);
   const option = await app.driver.wait(async () => {
     for (const candidate of await select.findElements(By.css('option'))) {
       const text = (await candidate.getText()).trim();

@@ -3,7 +3,8 @@
  * centred panel. The caller mounts it to open and unmounts it to close; the
  * "✕" and a click on the backdrop ask to close, no key does. Focus stays
  * in the panel while it is open; the panel scrolls within the window and
- * its button row (dialogFoot) stays in sight at the bottom.
+ * its button row (dialogFoot) stays in sight at the bottom, so what is
+ * scrolled to stops above it.
  */
 import type { ReactNode } from 'react';
 import { useDialogFocus } from './useDialogFocus.ts';
@@ -28,7 +29,7 @@ export function Modal({ title, onClose, children, wide = false, printable = fals
         aria-modal="true"
         aria-label={title}
         tabIndex={-1}
-        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto overscroll-contain rounded-xl bg-white outline-none p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
+        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto overscroll-contain scroll-pb-24 rounded-xl bg-white outline-none p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
       >
         <div className="no-print mb-4 flex items-center justify-between gap-4">
           <h2 className="text-lg font-bold">{title}</h2>
