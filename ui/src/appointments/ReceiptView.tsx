@@ -15,6 +15,7 @@ import { receiptFigures, receiptSums } from './receiptRules.ts';
 import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerCredit.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface ReceiptViewProps {
   readonly appointmentId: string;
@@ -92,7 +93,7 @@ export function ReceiptView({ appointmentId, onClose }: ReceiptViewProps) {
       </div>
       <div className="no-print mt-4 space-y-2">
         {credit.kind === 'failed' && <ErrorLine text={loadFailureText(credit.error)} />}
-        <div className="flex gap-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" className={`${primaryButton} flex-1`}
                   onClick={() => printWithTitle({ title: `${salonName} — إيصال قبض`, isolationClass: 'printing-receipt' })}>
             🖨️ طباعة

@@ -8,6 +8,7 @@ import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { percentRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { errorLineClass, fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface PartnerFormDialogProps {
   readonly partner?: Row | undefined;
@@ -70,7 +71,7 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
           <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </label>
         {error !== '' && <p className={errorLineClass} role="alert">{error}</p>}
-        <div className="flex gap-2 pt-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" disabled={busy} onClick={() => void save()}
                   className={primaryButton}>
             {busy ? 'جارٍ الحفظ…' : partner ? 'حفظ التعديلات' : 'إضافة'}

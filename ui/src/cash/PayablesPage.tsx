@@ -50,7 +50,7 @@ export function PayablesPage() {
         <div>
           <PageTitle page="payables" />
           <p className="-mt-3 text-sm" data-testid="records-total">
-            المستحق علينا: <strong className="text-orange-600">{formatMoney(totals.totalSyp)}</strong> · {totals.count} التزام مفتوح
+            المستحق علينا: <strong className="text-orange-700">{formatMoney(totals.totalSyp)}</strong> · {totals.count} التزام مفتوح
           </p>
         </div>
         <button type="button" className={primaryButton} onClick={() => setDialog({ kind: 'add' })}>

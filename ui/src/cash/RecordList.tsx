@@ -81,7 +81,7 @@ export function RecordList(props: RecordListProps) {
                 </div>
                 <div className="flex shrink-0 items-center gap-1">
                   {!paid && (
-                    <button type="button" className="rounded-lg bg-green-600 px-3 py-1 text-sm font-bold text-white hover:bg-green-700" onClick={() => props.onPay(record)}>
+                    <button type="button" className="rounded-lg bg-green-700 px-3 py-1 text-sm font-bold text-white hover:bg-green-800" onClick={() => props.onPay(record)}>
                       سداد
                     </button>
                   )}

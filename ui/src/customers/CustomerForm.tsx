@@ -13,6 +13,7 @@ import { useAppStore } from '../store/index.ts';
 import { customerFormFields, customerFormValues, duplicatePhoneWarning, type CustomerFormValues } from './customerForm.ts';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface CustomerFormProps {
   readonly customer: Row | null;
@@ -102,7 +103,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
           <textarea id="customer-notes" rows={2} className={`${fieldClass} resize-none`} placeholder="حساسية، تفضيلات..."
                     value={values.notes} onChange={(event) => edit({ notes: event.target.value })} />
         </div>
-        <div className="flex gap-2 pt-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" className={`${primaryButton} flex-1`} disabled={saving} onClick={save}>{isNew ? 'إضافة' : 'حفظ'}</button>
           <button type="button" className={secondaryButton} onClick={onClose}>إلغاء</button>
         </div>

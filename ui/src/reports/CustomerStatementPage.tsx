@@ -87,7 +87,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
           <div className="flex items-center justify-center bg-blue-600" style={{ width: `${summary.registeredShare}%` }}>
             دائمون {summary.registeredShare}%
           </div>
-          <div className="flex items-center justify-center bg-amber-500" style={{ width: `${summary.walkInShare}%` }}>
+          <div className="flex items-center justify-center bg-amber-400 text-amber-950" style={{ width: `${summary.walkInShare}%` }}>
             غير دائمين {summary.walkInShare}%
           </div>
         </div>

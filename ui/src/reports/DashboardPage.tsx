@@ -20,6 +20,7 @@ import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 import { errorText } from '../shell/kit/errorText.ts';
+import { makerName } from '../shell/makerName.ts';
 
 type Go = (() => void) | undefined;
 
@@ -138,7 +139,7 @@ function CatalogueBanner() {
     <div className="no-print flex items-center gap-3 rounded-xl bg-gradient-to-l from-violet-600 to-blue-600 p-4 text-white" data-testid="catalogue-banner">
       <span className="text-3xl" aria-hidden="true">🚀</span>
       <div className="flex-1">
-        <p className="font-bold">منتجات تارنويك سوفت الأخرى</p>
+        <p className="font-bold">منتجات {makerName} الأخرى</p>
         <p className="text-sm text-white/80">أنظمة وتطبيقات جديدة لخدمة عملك — اكتشفها دون مغادرة التطبيق.</p>
       </div>
       <button type="button" onClick={() => setOpen(true)} className="rounded-lg bg-white px-4 py-2 font-bold text-violet-700 hover:bg-violet-50">

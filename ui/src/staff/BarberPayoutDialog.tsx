@@ -14,6 +14,7 @@ import { CurrencyField } from './staffUi.tsx';
 import { Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface BarberPayoutDialogProps {
   barberName: string;
@@ -88,7 +89,7 @@ export function BarberPayoutDialog({
           <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </Field>
       </div>
-      <div className="mt-5 flex gap-2">
+      <div className={`${dialogFoot} mt-2 flex gap-2`}>
         <button type="button" className={`flex-1 ${primaryButton}`} disabled={busy || !ready} onClick={confirm}>
           {busy ? 'جارٍ الحفظ…' : 'تأكيد الدفع'}
         </button>

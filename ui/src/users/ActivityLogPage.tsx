@@ -20,6 +20,7 @@ import {
 import { errorText } from '../shell/kit/errorText.ts';
 import { plainButton } from '../shell/kit/buttons.ts';
 import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 const followed = ['activity_log'];
 
@@ -71,7 +72,7 @@ function PurgeDialog({ days, onDays, onClose, onDone }: {
         </p>
         <p className="rounded-lg bg-amber-50 p-2 text-amber-800">الحذف نهائي ولا يمكن التراجع عنه — السجل رقابي، فتأكد قبل المتابعة.</p>
         {error !== '' && <div role="alert" className="rounded-lg bg-red-50 p-2 text-red-700">{error}</div>}
-        <div className="flex gap-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" disabled={deleting || old === 0} onClick={() => void purge()}
                   className="rounded-lg bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50">
             {deleting ? 'جارٍ الحذف...' : 'حذف العمليات القديمة'}
@@ -105,7 +106,7 @@ export function ActivityLogPage() {
         {result !== '' && <p className="mt-1 text-sm font-bold text-green-700" data-testid="purge-result">{result}</p>}
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <select value={shownKind} onChange={(e) => setKind(e.target.value)} data-testid="activity-kind"
+        <select value={shownKind} onChange={(e) => setKind(e.target.value)} data-testid="activity-kind" aria-label="تصفية حسب النوع"
                 className="rounded-lg border border-gray-300 bg-white px-3 py-1.5 text-sm">
           <option value="">كل الأنواع</option>
           {log.kinds.map((code) => <option key={code} value={code}>{entityLabel(code)}</option>)}
