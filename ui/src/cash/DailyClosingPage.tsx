@@ -30,7 +30,7 @@ const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 export function DailyClosingPage() {
   const date = useAppStore((s) => s.selectedDate);
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
   const activityLog = useAppStore((s) => s.activityLog);
   const cashTransactions = useAppStore((s) => s.cashTransactions);
@@ -41,7 +41,7 @@ export function DailyClosingPage() {
   const [error, setError] = useState('');
   const [closing, runClosing] = useBusyAction();
 
-  const figures = dayFigures(appointments, appointmentServices, cashTransactions, date);
+  const figures = dayFigures(appointments, dayServiceLines, cashTransactions, date);
   const closed = dailyClosings.find((row) => row.date === date);
   const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
   const stale = closed !== undefined && isClosingStale(closed, cashTransactions, activityLog, dayIds);

@@ -11,8 +11,8 @@ import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
-import { readPeriodRows } from './periodRows.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { periodRowCollections, readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
 
@@ -30,7 +30,7 @@ export function ProfitDistributionPanel() {
   const [result, setResult] = useState<DistributionResult | null>(null);
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
-  const loaded = useLoaded(load);
+  const loaded = useFollowedLoad(periodRowCollections, load);
   const net =
     loaded.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
   const lines = distributionLines(partners, cashTransactions, net, from, to);

@@ -1,11 +1,11 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
- * every barber's net due. Other days' appointments are not in the store, so
- * the page reads them all once; until they are read the dues stay unknown,
- * and a failed read is shown instead of dues that would look true.
+ * every barber's net due. Other days' visits are not in the store, so the
+ * page reads the period's visits with their lines, again when they change;
+ * until they are read the dues stay unknown, and a failed read is shown
+ * instead of dues that would look true.
  */
 import { useCallback, useState, type ReactNode } from 'react';
-import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { textOf } from '../store/rowReaders.ts';
@@ -15,7 +15,7 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
 import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
@@ -26,12 +26,13 @@ import { primaryButton } from '../shell/kit/buttons.ts';
 
 type Tab = 'individual' | 'summary';
 
+const visitCollections = ['appointments', 'appointment_services'];
+
 export function BarberStatementPage() {
-  const adapter = useAppStore((s) => s.adapter);
+  const readPeriodVisits = useAppStore((s) => s.readPeriodVisits);
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
   const payBarber = useAppStore((s) => s.payBarber);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
   const attendance = useAppStore((s) => s.attendance);
   const payAdjustments = useAppStore((s) => s.payAdjustments);
   const advances = useAppStore((s) => s.advances);
@@ -47,8 +48,9 @@ export function BarberStatementPage() {
   const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
   const [payingOut, setPayingOut] = useState(false);
 
-  const load = useCallback(() => adapter.getAll('appointments'), [adapter]);
-  const appointments = useLoaded<Row[]>(load);
+  const load = useCallback(() => readPeriodVisits(range), [readPeriodVisits, range]);
+  const visits = useFollowedLoad(visitCollections, load);
+
 
   useNavFocus('barber_statement', (focus) => {
     setTab(focus.tab);
@@ -65,8 +67,7 @@ export function BarberStatementPage() {
   };
 
   const barber = barbers.find((row) => row.id === barberId);
-  const data = statementDataOf(appointments, {
-    appointmentServices,
+  const data = statementDataOf(visits, {
     attendance,
     payAdjustments,
     advances,
@@ -92,8 +93,8 @@ export function BarberStatementPage() {
   };
 
   const figures = (body: () => ReactNode) => {
-    if (appointments.kind === 'failed') return <LoadFailure error={appointments.error} />;
-    if (appointments.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+    if (visits.kind === 'failed') return <LoadFailure error={visits.error} />;
+    if (visits.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
     return body();
   };
 

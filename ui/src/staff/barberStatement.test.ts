@@ -38,9 +38,9 @@ it('gathers one barber statement for a pay week, with the payouts of that week o
   expect(statementSummary([barber, { id: 'b2' }], '2026-12-12', '2026-12-18', data)).toMatchObject({ total: 61_100 });
 });
 
-it('has no figures to show until every appointment is read, nor after the read failed', () => {
-  const { appointments, ...held } = data;
+it("has no figures to show until the period's visits are read, nor after the read failed", () => {
+  const { appointments, appointmentServices, ...held } = data;
   expect(statementDataOf({ kind: 'failed', error: 'database is locked' }, held)).toBeUndefined();
   expect(statementDataOf({ kind: 'loading' }, held)).toBeUndefined();
-  expect(statementDataOf({ kind: 'done', value: appointments }, held)).toEqual(data);
+  expect(statementDataOf({ kind: 'done', value: { appointments: [...appointments], appointmentServices: [...appointmentServices] } }, held)).toEqual(data);
 });

@@ -5,6 +5,7 @@
 import type { Row } from '../storage/storageAdapter.ts';
 import { textOf } from '../store/rowReaders.ts';
 import type { Loaded } from '../shell/kit/useLoaded.tsx';
+import type { VisitsWithLines } from '../store/visitReads.ts';
 import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
 import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';
@@ -23,15 +24,15 @@ export interface StatementData {
 }
 
 /**
- * The rows behind the figures once every appointment has been read; none
+ * The rows behind the figures once the period's visits have been read; none
  * while the read is pending or after it failed, so that no dues (and no
  * payout) rest on services that could not be read.
  */
 export function statementDataOf(
-  appointments: Loaded<readonly Row[]>,
-  held: Omit<StatementData, 'appointments'>,
+  visits: Loaded<VisitsWithLines>,
+  held: Omit<StatementData, 'appointments' | 'appointmentServices'>,
 ): StatementData | undefined {
-  return appointments.kind === 'done' ? { ...held, appointments: appointments.value } : undefined;
+  return visits.kind === 'done' ? { ...held, ...visits.value } : undefined;
 }
 
 export interface StatementAttendanceLine {

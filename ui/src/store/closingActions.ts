@@ -13,6 +13,7 @@ import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, numberOf, textOf } from './rowReaders.ts';
+import { rowsOfVisits } from './visitRows.ts';
 
 export interface CloseDayInput {
   date?: string;
@@ -43,8 +44,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
     const state = get();
     const ofDay = state.appointments.filter((row) => row.date === date);
     const completed = ofDay.filter((row) => row.status === 'completed');
-    const completedIds = new Set(completed.map((row) => row.id));
-    const payments = state.payments.filter((row) => completedIds.has(row.appointment_id));
+    const payments = rowsOfVisits(state.dayPayments, completed);
     const cashExpected = cashBalanceUpTo(
       state.cashTransactions.map((row) => ({
         direction: textOf(row.direction),
@@ -66,7 +66,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
       appointments_count: ofDay.length,
       completed_count: completed.length,
       cancelled_count: ofDay.filter((row) => row.status === 'cancelled').length,
-      barber_dues: sumOf(state.appointmentServices.filter((row) => completedIds.has(row.appointment_id)), 'commission_amount'),
+      barber_dues: sumOf(rowsOfVisits(state.dayServiceLines, completed), 'commission_amount'),
       cash_expected: cashExpected,
       cash_actual: cashActual,
       difference: cashActual - cashExpected,
