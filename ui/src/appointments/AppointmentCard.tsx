@@ -12,6 +12,7 @@ import { findById, numberOf, textOf } from '../store/rowReaders.ts';
 import { addMinutesToTime } from '../store/time.ts';
 import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import {
   appointmentStatusActions,
   appointmentWaValues,
@@ -20,7 +21,6 @@ import {
   isActiveStatus,
   paidMark,
   serviceNames,
-  serviceRowsOf,
   statusOf,
 } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
@@ -48,14 +48,14 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const customers = useAppStore((s) => s.customers);
   const barbers = useAppStore((s) => s.barbers);
   const services = useAppStore((s) => s.services);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const currentUser = useAppStore((s) => s.currentUser);
   const [opening, setOpening] = useState(false);
 
   const status = statusOf(appointment);
   const customer = findById(customers, textOf(appointment.customer_id));
   const customerName = textOf(customer?.name);
-  const names = serviceNames(serviceRowsOf(appointmentServices, appointment.id), services, barbers);
+  const names = serviceNames(rowsOfVisit(dayServiceLines, appointment.id), services, barbers);
   const start = textOf(appointment.start_time);
   const end = addMinutesToTime(start, numberOf(appointment.duration_minutes));
   const active = isActiveStatus(status);

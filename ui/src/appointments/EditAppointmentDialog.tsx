@@ -16,6 +16,7 @@ import { useAppStore } from '../store/index.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import { BarberField, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
 import { bookingFigures, editConflictText, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
@@ -31,10 +32,8 @@ const editableStatuses = appointmentStatuses.filter((status) => status !== 'comp
 
 const isArchived = (row: Row): boolean => row.is_archived === true || row.is_archived === 1;
 
-function storedLines(appointmentServices: readonly Row[], appointmentId: unknown): ChosenLine[] {
-  return appointmentServices
-    .filter((row) => row.appointment_id === appointmentId)
-    .map((row) => {
+function storedLines(dayServiceLines: readonly Row[], appointmentId: unknown): ChosenLine[] {
+  return rowsOfVisit(dayServiceLines, appointmentId).map((row) => {
       const barberId = textOf(row.barber_id);
       return barberId === '' ? { service_id: textOf(row.service_id) } : { service_id: textOf(row.service_id), barber_id: barberId };
     });
@@ -53,7 +52,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
   const [status, setStatus] = useState(textOf(appointment.status));
   const [notes, setNotes] = useState(textOf(appointment.notes));
   const [lines, setLines] = useState<readonly ChosenLine[]>(() =>
-    storedLines(useAppStore.getState().appointmentServices, appointment.id),
+    storedLines(useAppStore.getState().dayServiceLines, appointment.id),
   );
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();

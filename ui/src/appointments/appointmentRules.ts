@@ -55,9 +55,6 @@ export const statusOf = (appointment: Row): AppointmentStatus => {
   return status ?? 'booked';
 };
 
-export const serviceRowsOf = (appointmentServices: readonly Row[], appointmentId: unknown): Row[] =>
-  appointmentServices.filter((row) => row.appointment_id === appointmentId);
-
 /** The names of the visit's services, each with its barber when the rows name more than one barber. */
 export function serviceNames(rows: readonly Row[], services: readonly Row[], barbers: readonly Row[]): string[] {
   const distinctBarbers = new Set(rows.map((row) => textOf(row.barber_id)).filter((id) => id !== ''));

@@ -37,7 +37,7 @@ const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 export function DailyClosingPage() {
   const date = useAppStore((s) => s.selectedDate);
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
   const readCashDay = useAppStore((s) => s.readCashDay);
   const readCashRecordedAfter = useAppStore((s) => s.readCashRecordedAfter);
@@ -95,7 +95,7 @@ export function DailyClosingPage() {
       </MoneyPage>
     );
   }
-  const figures = dayFigures(appointments, appointmentServices, cash.value.day, date);
+  const figures = dayFigures(appointments, dayServiceLines, cash.value.day, date);
   const stale =
     closed !== undefined &&
     isClosingStale(closed, cash.value.recordedAfter, corrections.kind === 'done' ? corrections.value : [], dayIds);

@@ -12,8 +12,8 @@ import { DateInput } from '../shell/kit/DateInput.tsx';
 import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
-import { LoadFailure, useFollowedLoad, useLoaded } from '../shell/kit/useLoaded.tsx';
-import { readPeriodRows } from './periodRows.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { periodRowCollections, readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
 
@@ -34,7 +34,7 @@ export function ProfitDistributionPanel() {
   const [result, setResult] = useState<DistributionResult | null>(null);
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
-  const loaded = useLoaded(load);
+  const loaded = useFollowedLoad(periodRowCollections, load);
   const loadPaid = useCallback(() => readDistributionsFor(from, to), [readDistributionsFor, from, to]);
   const paid = useFollowedLoad(followed, loadPaid);
   const net =

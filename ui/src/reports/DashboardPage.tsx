@@ -153,7 +153,7 @@ function CatalogueBanner() {
 export function DashboardPage() {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const debts = useAppStore((s) => s.debts);
   const payables = useAppStore((s) => s.payables);
   const customers = useAppStore((s) => s.customers);
@@ -171,7 +171,7 @@ export function DashboardPage() {
   const toDebts = jump('debts');
   const toPayables = jump('payables');
 
-  const figures = dayFigures(appointments, appointmentServices);
+  const figures = dayFigures(appointments, dayServiceLines);
   const balances = openBalances(debts, payables);
   const customerName = (id: unknown): string | undefined => nameOf(customers, id);
   const barberName = (id: unknown): string | undefined => nameOf(barbers, id);

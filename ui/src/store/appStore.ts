@@ -60,9 +60,10 @@ export interface AppData {
   customerPhotos: Row[];
   /** Customer id to the data of that customer's primary photo (empty text when none). */
   primaryPhotoMap: Readonly<Record<string, string>>;
+  /** The selected day's visits, and their service lines and payments. */
   appointments: Row[];
-  appointmentServices: Row[];
-  payments: Row[];
+  dayServiceLines: Row[];
+  dayPayments: Row[];
   currencies: Row[];
   exchangeRates: Row[];
   dailyClosings: Row[];
@@ -86,8 +87,8 @@ export const emptyAppData = (): AppData => ({
   customerPhotos: [],
   primaryPhotoMap: {},
   appointments: [],
-  appointmentServices: [],
-  payments: [],
+  dayServiceLines: [],
+  dayPayments: [],
   currencies: [],
   exchangeRates: [],
   dailyClosings: [],

@@ -44,7 +44,7 @@ describe('addAppointment', () => {
     expect(state.appointments).toEqual([
       expect.objectContaining({ id, status: 'booked', barber_id: 'samer', actual_barber_id: null, duration_minutes: 75, final_amount: 0 }),
     ]);
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.price_at_time, row.commission_rate, row.commission_amount])).toEqual([
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.price_at_time, row.commission_rate, row.commission_amount])).toEqual([
       ['samer', 1000, 40, 400],
       ['rami', 500, 20, 100],
       ['samer', 600, 40, 240],
@@ -88,7 +88,7 @@ describe('updateAppointment', () => {
     expect(await store.getState().updateAppointment(id, { barber_id: 'rami', start_time: '13:00', services: cut })).toEqual({ ok: true });
     const state = store.getState();
     expect(state.appointments[0]).toMatchObject({ barber_id: 'rami', actual_barber_id: 'rami', start_time: '13:00' });
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.price_at_time, row.commission_amount])).toEqual([['rami', 1000, 500]]);
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.price_at_time, row.commission_amount])).toEqual([['rami', 1000, 500]]);
     expect(await store.getState().updateAppointment('elsewhere', { notes: 'x' })).toEqual({ ok: false });
   });
 });
@@ -103,7 +103,7 @@ describe('assigning a barber', () => {
     await assign(store, id);
     const state = store.getState();
     expect(state.appointments[0]).toMatchObject({ barber_id: 'samer', actual_barber_id: 'samer' });
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.commission_rate, row.commission_amount])).toEqual([
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.commission_rate, row.commission_amount])).toEqual([
       ['samer', 40, 400],
       ['samer', 20, 100],
       ['rami', 50, 500],

@@ -18,6 +18,7 @@ import { newId, nowIso } from './ids.ts';
 import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './rowReaders.ts';
 import { minutesToTime, timeToMinutes } from './time.ts';
 import { activeAppointmentStatuses, type AppointmentStatus, appointmentStatusLabels } from './vocabulary.ts';
+import { rowsOfVisit } from './visitRows.ts';
 
 /** What the edit dialog sends: every field it shows, none of them required. */
 export type AppointmentChanges = Partial<Omit<BookingRequest, 'source'>>;
@@ -91,11 +92,11 @@ export async function hasBarberConflict(
 
 /** Makes the barber the visit's own and gives him the service rows that name nobody. */
 async function assignVisitBarber(get: StoreGet, appointmentId: string, barberId: string): Promise<void> {
-  const { adapter, services, barbers, appointmentServices } = get();
+  const { adapter, services, barbers, dayServiceLines } = get();
   await adapter.update('appointments', appointmentId, { barber_id: barberId, actual_barber_id: barberId });
   const barber = findById(barbers, barberId);
-  for (const row of appointmentServices) {
-    if (row.appointment_id !== appointmentId || textOf(row.barber_id) !== '') continue;
+  for (const row of rowsOfVisit(dayServiceLines, appointmentId)) {
+    if (textOf(row.barber_id) !== '') continue;
     const rate = commissionRateFor(findById(services, textOf(row.service_id)), barber);
     await adapter.update('appointment_services', String(row.id), {
       barber_id: barberId,
@@ -230,10 +231,8 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
       const { adapter } = get();
       if (Object.keys(written).length > 0) await adapter.update('appointments', id, written);
       if (changes.services !== undefined) {
-        const { appointmentServices, services, barbers } = get();
-        for (const row of appointmentServices) {
-          if (row.appointment_id === id) await adapter.delete('appointment_services', String(row.id));
-        }
+        const { dayServiceLines, services, barbers } = get();
+        for (const row of rowsOfVisit(dayServiceLines, id)) await adapter.delete('appointment_services', String(row.id));
         for (const line of changes.services) {
           const row = serviceRowFor(id, line, barberId, catalogPrice(line, services), { services, barbers });
           await adapter.insert('appointment_services', row);

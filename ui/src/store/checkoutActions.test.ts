@@ -138,7 +138,7 @@ describe('completeAppointment', () => {
     if (expected.cash !== null) {
       expect(cashRows[0]).toMatchObject({ type: 'service_revenue', direction: 'in', date: visitDay, created_by: 'u1' });
     }
-    const services = state.appointmentServices.filter((row) => row.appointment_id === id);
+    const services = state.dayServiceLines.filter((row) => row.appointment_id === id);
     expect(services.map((row) => row.commission_amount)).toEqual(expected.commissions);
     const debts = state.debts
       .filter((row) => row.appointment_id === id)
@@ -179,7 +179,7 @@ describe('bulkCompleteAppointments', () => {
     const cash = await host.adapter.getAll('cash_transactions');
     const revenue = (id: string) => cash.filter((row) => row.ref_id === id).map((row) => row.amount_syp);
     expect([revenue(first), revenue(second), revenue(done)]).toEqual([[1500], [1000], []]);
-    expect(state.payments.filter((row) => row.appointment_id === first)).toEqual([
+    expect(state.dayPayments.filter((row) => row.appointment_id === first)).toEqual([
       expect.objectContaining({ amount: 1500, amount_syp: 1500, method: 'cash', received_by: 'u1' }),
     ]);
     expect(state.appointments.find((row) => row.id === second)).toMatchObject({

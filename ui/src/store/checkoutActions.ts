@@ -18,6 +18,7 @@ import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
+import { rowsOfVisit } from './visitRows.ts';
 
 export type FirstCheckoutInput = CheckoutInput & { readonly appointment_id: string };
 
@@ -46,8 +47,9 @@ export async function completedVisitsOf(adapter: StorageAdapter, customerId: str
   return (await adapter.query('appointments', { customer_id: customerId, status: 'completed' })).map(creditVisit);
 }
 
-export const serviceRowsOf = (get: StoreGet, appointmentId: string): Row[] =>
-  get().appointmentServices.filter((row) => row.appointment_id === appointmentId);
+/** The service lines of one of the day's visits. */
+export const serviceRowsOf = (get: StoreGet, appointmentId: string): readonly Row[] =>
+  rowsOfVisit(get().dayServiceLines, appointmentId);
 
 export const subtotalOf = (rows: readonly Row[]): number =>
   rows.reduce((sum, row) => sum + numberOf(row.price_at_time), 0);

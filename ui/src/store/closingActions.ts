@@ -14,6 +14,7 @@ import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
+import { rowsOfVisits } from './visitRows.ts';
 
 export interface CloseDayInput {
   date?: string;
@@ -45,8 +46,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
     const state = get();
     const ofDay = state.appointments.filter((row) => row.date === date);
     const completed = ofDay.filter((row) => row.status === 'completed');
-    const completedIds = new Set(completed.map((row) => row.id));
-    const payments = state.payments.filter((row) => completedIds.has(row.appointment_id));
+    const payments = rowsOfVisits(state.dayPayments, completed);
     const cashExpected = expectedCashOf(cashDay, date);
     return {
       total_revenue: completed.reduce(
@@ -60,7 +60,7 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
       appointments_count: ofDay.length,
       completed_count: completed.length,
       cancelled_count: ofDay.filter((row) => row.status === 'cancelled').length,
-      barber_dues: sumOf(state.appointmentServices.filter((row) => completedIds.has(row.appointment_id)), 'commission_amount'),
+      barber_dues: sumOf(rowsOfVisits(state.dayServiceLines, completed), 'commission_amount'),
       cash_expected: cashExpected,
       cash_actual: cashActual,
       difference: cashActual - cashExpected,

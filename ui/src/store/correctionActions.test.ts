@@ -61,7 +61,7 @@ describe('undoCompletion', () => {
     expect(await rowsOf('payments', { appointment_id: id })).toEqual([]);
     expect(await rowsOf('debts', { appointment_id: id })).toEqual([]);
     expect(await host.adapter.getAll('cash_transactions')).toEqual([]);
-    expect(state.appointmentServices.map((row) => row.commission_amount)).toEqual([400, 100]);
+    expect(state.dayServiceLines.map((row) => row.commission_amount)).toEqual([400, 100]);
     expect(state.customers.find((row) => row.id === 'sami')).toMatchObject({ visit_count: 0, total_paid: 0, last_visit: null });
     expect((await logOf(store))[0]).toMatchObject({
       action: 'undo_complete',
@@ -113,7 +113,7 @@ describe('correctAppointmentCompletion', () => {
     await store.getState().correctAppointmentCompletion(id, { discount: 0, payments: [cash(1000)] }, 'تصحيح المبلغ');
     const state = store.getState();
     expect(state.appointments.find((row) => row.id === id)).toMatchObject({ status: 'completed', paid_amount_syp: 1000 });
-    expect(state.appointmentServices.map((row) => row.commission_amount)).toEqual([267, 67]);
+    expect(state.dayServiceLines.map((row) => row.commission_amount)).toEqual([267, 67]);
     expect((await rowsOf('payments', { appointment_id: id })).map((row) => row.amount_syp)).toEqual([1000]);
     const debts = await rowsOf('debts', { appointment_id: id });
     expect(debts).toEqual([expect.objectContaining({ amount: 600 - 100, paid_amount: 200, status: 'open' })]);

@@ -33,10 +33,19 @@ const customerDeletionReasons = {
   debts: 'لا يمكن حذف هذا الزبون لأنه مرتبط بديون مسجلة.',
 } as const;
 
-/** The customers named by any appointment or debt. */
+/** The customers named by any appointment or debt; the visits counted by customer, not read. */
 export async function linkedCustomerIds(adapter: StorageAdapter): Promise<Set<string>> {
-  const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
-  return new Set([...appointments, ...debts].map((row) => String(row.customer_id)));
+  const [visitGroups, debts] = await Promise.all([
+    adapter.sumRows('appointments', { group_by: ['customer_id'] }),
+    adapter.getAll('debts'),
+  ]);
+  return new Set([...visitGroups.map((group) => group.group), ...debts].map((row) => String(row.customer_id)));
+}
+
+/** Whether any visit names the customer: one indexed row at most. */
+async function hasVisits(adapter: StorageAdapter, customerId: string): Promise<boolean> {
+  const found = await adapter.findRows('appointments', { where: [{ column: 'customer_id', op: '=', value: customerId }], limit: 1 });
+  return found.length > 0;
 }
 
 const nameOf = (row: Row | string | null | undefined): string =>
@@ -100,10 +109,9 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
     async deleteCustomer(id) {
       if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
       const { adapter } = get();
-      const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
-      const names = (row: Row): boolean => row.customer_id === id;
-      if (appointments.some(names)) return { ok: false, reason: customerDeletionReasons.appointments };
-      if (debts.some(names)) return { ok: false, reason: customerDeletionReasons.debts };
+      const [visited, debts] = await Promise.all([hasVisits(adapter, id), adapter.getAll('debts')]);
+      if (visited) return { ok: false, reason: customerDeletionReasons.appointments };
+      if (debts.some((row) => row.customer_id === id)) return { ok: false, reason: customerDeletionReasons.debts };
       const row = await adapter.getById('customers', id);
       await deleteCustomerPhotos(adapter, [id]);
       await adapter.delete('customers', id);

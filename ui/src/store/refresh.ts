@@ -3,13 +3,14 @@
  * action ends by reading back what it changed. Rows arrive as the host maps
  * them (booleans as 1/0, lists as JSON text) and are normalised here, once,
  * so that screens read one shape; the selected day's appointments are the
- * only ones held.
+ * only ones held, with their service lines and payments and no others.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
 import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
+import { readRowsOfVisits } from './visitReads.ts';
 import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
 
 export interface RefreshSlice {
@@ -130,8 +131,21 @@ function createFollowedLists() {
 }
 
 export function createRefreshSlice({ set, get }: StoreContext, today: string): RefreshSlice {
-  const dayFilter = (): Row => ({ date: get().selectedDate });
   const lists = createFollowedLists();
+
+  /** The selected day's visits with their lines and payments, as the store holds them. */
+  async function readDay(adapter: StorageAdapter): Promise<Pick<AppData, 'appointments' | 'dayServiceLines' | 'dayPayments'>> {
+    const appointments = await adapter.query('appointments', { date: get().selectedDate });
+    const [lines, payments] = await Promise.all([
+      readRowsOfVisits(adapter, 'appointment_services', appointments),
+      readRowsOfVisits(adapter, 'payments', appointments),
+    ]);
+    return {
+      appointments: lists.appointments(appointments),
+      dayServiceLines: lists.same('dayServiceLines', lines),
+      dayPayments: lists.same('dayPayments', payments),
+    };
+  }
 
   return {
     selectedDate: today,
@@ -150,9 +164,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         serviceCategories,
         services,
         customers,
-        appointments,
-        appointmentServices,
-        payments,
+        day,
         currencies,
         exchangeRates,
         dailyClosings,
@@ -171,9 +183,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('service_categories'),
         all('services'),
         all('customers'),
-        adapter.query('appointments', dayFilter()),
-        all('appointment_services'),
-        all('payments'),
+        readDay(adapter),
         all('currencies'),
         all('exchange_rates'),
         all('daily_closings'),
@@ -195,9 +205,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         serviceCategories: lists.serviceCategories(serviceCategories),
         services: lists.services(services),
         customers: lists.customers(await withWalkIn(adapter, customers)),
-        appointments: lists.appointments(appointments),
-        appointmentServices: same('appointmentServices', appointmentServices),
-        payments: same('payments', payments),
+        ...day,
         currencies: same('currencies', currencies),
         exchangeRates: lists.exchangeRates(exchangeRates),
         dailyClosings: same('dailyClosings', dailyClosings),
@@ -216,30 +224,19 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAppointments() {
       const { adapter } = get();
-      const appointments = await adapter.query('appointments', dayFilter());
-      const appointmentServices = await adapter.getAll('appointment_services');
-      const payments = await adapter.getAll('payments');
-      set({
-        appointments: lists.appointments(appointments),
-        appointmentServices: lists.same('appointmentServices', appointmentServices),
-        payments: lists.same('payments', payments),
-      });
+      set(await readDay(adapter));
     },
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [appointments, appointmentServices, payments, debts, customers] =
+      const [day, debts, customers] =
         await Promise.all([
-          adapter.query('appointments', dayFilter()),
-          adapter.getAll('appointment_services'),
-          adapter.getAll('payments'),
+          readDay(adapter),
           adapter.getAll('debts'),
           adapter.getAll('customers'),
         ]);
       set({
-        appointments: lists.appointments(appointments),
-        appointmentServices: lists.same('appointmentServices', appointmentServices),
-        payments: lists.same('payments', payments),
+        ...day,
         debts: lists.same('debts', debts),
         customers: lists.customers(await withWalkIn(adapter, customers)),
       });
