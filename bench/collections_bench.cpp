@@ -10,19 +10,16 @@
 ** settings (write-ahead log, one commit per statement) on both sides.
 */
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <malloc.h>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "bench_host.hpp"
 #include "dataset.hpp"
 #include "db/schema.hpp"
 #include "db/statement.hpp"
@@ -35,119 +32,11 @@ namespace {
 
 constexpr int kRounds = 5;
 
-class Host {
- public:
-  explicit Host(const std::filesystem::path& file) {
-    db_ = std::shared_ptr<DbState>(std::move(std::get<0>(open_database(file))));
-    state_.manage(db_);
-  }
-  /* The answer text of a command that must succeed. */
-  std::string call(const std::string& name, json args) {
-    std::string out;
-    bool ok = false;
-    Responder r([&](const CommandResult& res) {
-      ok = res.ok();
-      out = ok ? (res.value().is_string() ? res.value().get<std::string>() : "") : res.error();
-    });
-    dispatch_command(command_table(), state_, CommandRequest{name, std::move(args), nullptr, r});
-    if (!ok) {
-      std::fprintf(stderr, "%s failed: %s\n", name.c_str(), out.c_str());
-      std::exit(1);
-    }
-    return out;
-  }
-  DbState& db() { return *db_; }
-
- private:
-  std::shared_ptr<DbState> db_;
-  SharedState state_;
-};
-
-/* The floor's JSON writer: keys sorted once per statement, values written
-** straight into the text. */
-void write_string(std::string& out, const char* s, int n) {
-  out += '"';
-  int run = 0;  // start of the bytes not yet copied
-  for (int i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s + run, static_cast<std::size_t>(i - run));
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      }
-    }
-  }
-  out.append(s + run, static_cast<std::size_t>(n - run));
-  out += '"';
-}
-
-std::string floor_rows(sqlite3_stmt* st) {
-  int n = sqlite3_column_count(st);
-  std::vector<std::pair<std::string, int>> cols;
-  for (int i = 0; i < n; ++i) cols.emplace_back(sqlite3_column_name(st, i), i);
-  std::sort(cols.begin(), cols.end());
-  std::vector<std::string> prefix;
-  for (auto& [name, i] : cols) {
-    std::string p = prefix.empty() ? "{" : ",";
-    write_string(p, name.data(), static_cast<int>(name.size()));
-    prefix.push_back(p + ":");
-  }
-  std::string out = "[";
-  bool first = true;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    if (!first) out += ',';
-    first = false;
-    for (std::size_t k = 0; k < cols.size(); ++k) {
-      out += prefix[k];
-      int i = cols[k].second;
-      char buf[64];
-      switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-          out.append(buf, std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(st, i)).ptr);
-          break;
-        case SQLITE_FLOAT:
-          out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, sqlite3_column_double(st, i)));
-          break;
-        case SQLITE_TEXT:
-          write_string(out, reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-          break;
-        default: out += "null";
-      }
-    }
-    out += '}';
-  }
-  return out + "]";
-}
-
-double seconds(const std::function<void()>& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-/* Best of kRounds for each side, alternating; `between` runs untimed. */
 void compare(const char* name, const std::function<void()>& command, const std::function<void()>& floor,
              const std::function<void()>& between = [] {}) {
-  double best_c = 1e9, best_f = 1e9;
-  for (int r = 0; r < kRounds; ++r) {
-    best_c = std::min(best_c, seconds(command));
-    between();
-    best_f = std::min(best_f, seconds(floor));
-    between();
-  }
-  std::printf("%-12s command %8.2f ms   floor %8.2f ms   ratio %.2fx\n", name, best_c * 1e3, best_f * 1e3,
-              best_c / best_f);
+  bench::Timing t = bench::best_of(kRounds, command, floor, between);
+  std::printf("%-12s command %8.2f ms   floor %8.2f ms   ratio %.2fx\n", name, t.command * 1e3, t.floor * 1e3,
+              t.command / t.floor);
 }
 
 json payment_row(std::size_t i) {
@@ -200,19 +89,15 @@ void floor_insert(sqlite3* db, const char* verb, const json& row) {
 }  // namespace
 
 int main() {
-  // Keep freed memory in the process: otherwise every multi-megabyte answer
-  // is paid for in fresh pages, on both sides alike, and the page faults
-  // hide the work being compared.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  bench::keep_freed_memory();
   auto dir = std::filesystem::temp_directory_path() / ("kavelo-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
-    Host host(dir / "bench.db");
+    bench::BenchHost host(dir / "bench.db");
     host.call("init_db", json::object());
     std::string error;
-    auto t = seconds([&] {
-      if (!bench::generate_five_busy_years(host.db(), &error)) {
+    auto t = bench::seconds([&] {
+      if (!bench::generate_busy_years(host.db(), &error)) {
         std::fprintf(stderr, "dataset: %s\n", error.c_str());
         std::exit(1);
       }
@@ -228,7 +113,7 @@ int main() {
           auto g = host.db().lock();
           sqlite3_stmt* st = nullptr;
           sqlite3_prepare_v2(g.db(), "SELECT * FROM appointments", -1, &st, nullptr);
-          via_floor = floor_rows(st);
+          via_floor = bench::floor_rows(st);
           sqlite3_finalize(st);
         });
     if (via_command != via_floor) std::fprintf(stderr, "get_all: the texts differ\n"), std::exit(1);
@@ -254,7 +139,7 @@ int main() {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(g.db(), "SELECT * FROM appointments WHERE \"date\" = ?1", -1, &st, nullptr);
             sqlite3_bind_text(st, 1, d.data(), static_cast<int>(d.size()), SQLITE_STATIC);
-            floor_bytes += floor_rows(st).size();
+            floor_bytes += bench::floor_rows(st).size();
             sqlite3_finalize(st);
           }
         });

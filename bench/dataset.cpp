@@ -1,5 +1,5 @@
 /*
-** The benchmark dataset: a busy salon's five years, written straight
+** The benchmark dataset: a busy salon's years, written straight
 ** through SQLite's C API in one transaction with one prepared statement per
 ** table, so that generating it costs seconds and measures nothing.
 */
@@ -20,9 +20,26 @@ std::string dataset_id(const char* prefix, std::size_t n) {
   return buf;
 }
 
-std::string dataset_date(std::size_t day) {
+DatasetSize DatasetSize::busy_years(int years) {
+  DatasetSize five, size;
+  auto times = [&](std::size_t n) { return n * static_cast<std::size_t>(years) / 5; };
+  size.years = years;
+  size.customers = times(five.customers);
+  size.appointments = times(five.appointments);
+  size.appointment_services = times(five.appointment_services);
+  size.payments = times(five.payments);
+  size.cash_transactions = times(five.cash_transactions);
+  return size;
+}
+
+std::size_t DatasetSize::days() const {
   using namespace std::chrono;
-  year_month_day d{sys_days{year{2020} / January / 1} + days{static_cast<int>(day)}};
+  return static_cast<std::size_t>((sys_days{year{2025} / January / 1} - sys_days{year{first_year()} / January / 1}).count());
+}
+
+std::string dataset_date(std::size_t day, int first_year) {
+  using namespace std::chrono;
+  year_month_day d{sys_days{year{first_year} / January / 1} + days{static_cast<int>(day)}};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                 static_cast<unsigned>(d.day()));
@@ -61,7 +78,7 @@ const char* const kCashTypes[] = {"expense", "advance", "salary", "partner_withd
 
 }  // namespace
 
-bool generate_five_busy_years(DbState& state, std::string* error, const DatasetSize& size) {
+bool generate_busy_years(DbState& state, std::string* error, const DatasetSize& size) {
   auto g = state.lock();
   sqlite3* db = g.db();
   auto fail = [&] {
@@ -71,7 +88,9 @@ bool generate_five_busy_years(DbState& state, std::string* error, const DatasetS
   if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
   std::mt19937_64 rng(20241231);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-  const char* stamp = "2020-01-01T08:00:00.000Z";
+  const std::string stamp = dataset_date(0, size.first_year()) + "T08:00:00.000Z";
+  const std::size_t span = size.days();
+  auto date_of = [&](std::size_t day) { return dataset_date(day, size.first_year()); };
 
   Inserter users(db, "INSERT INTO users (id, username, display_name, pin_hash, role, allowed_pages, created_at) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -126,11 +145,11 @@ bool generate_five_busy_years(DbState& state, std::string* error, const DatasetS
                        c % 4 ? SqlValue(dataset_id("b", c % kBarbers)) : SqlValue(nullptr),
                        c % 7 ? SqlValue(nullptr) : SqlValue(S("يفضل القص القصير")), static_cast<std::int64_t>(c % 25 == 0),
                        static_cast<std::int64_t>(pick(60)), static_cast<double>(pick(200)) * 5000.0,
-                       dataset_date(pick(kDatasetDays)), S(stamp));
+                       date_of(pick(span)), S(stamp));
 
   std::vector<double> appointment_total(size.appointments);
   for (std::size_t a = 0; ok && a < size.appointments; ++a) {
-    std::size_t day = a * kDatasetDays / size.appointments;
+    std::size_t day = a * span / size.appointments;
     bool walk_in = a % 10 < 3;
     const char* status = kStatuses[pick(20)];
     std::size_t s1 = pick(kServices), s2 = pick(kServices);
@@ -138,7 +157,7 @@ bool generate_five_busy_years(DbState& state, std::string* error, const DatasetS
     appointment_total[a] = total - discount;
     char time[8];
     std::snprintf(time, sizeof time, "%02zu:%02zu", 9 + pick(12), 15 * pick(4));
-    std::string barber = dataset_id("b", pick(kBarbers)), date = dataset_date(day);
+    std::string barber = dataset_id("b", pick(kBarbers)), date = date_of(day);
     ok = appointments.row(dataset_id("apt", a), walk_in ? S("walk_in") : dataset_id("cus", pick(size.customers)),
                           barber, barber, date, S(time), std::int64_t{45}, S(status), S(walk_in ? "walk_in" : "phone"),
                           a % 11 ? SqlValue(nullptr) : SqlValue(S("موعد مع ملاحظة")), total, discount, total - discount,
@@ -156,17 +175,17 @@ bool generate_five_busy_years(DbState& state, std::string* error, const DatasetS
     double syp = appointment_total[a] / (p < size.appointments ? 1.0 : 2.0);
     ok = payments.row(dataset_id("pay", p), dataset_id("apt", a), usd ? syp / 13000.0 : syp, S(usd ? "USD" : "SYP"),
                       usd ? 13000.0 : 1.0, syp, S(p % 5 ? "cash" : "card"), S("u-cashier"),
-                      dataset_date(a * kDatasetDays / size.appointments) + "T12:00:00.000Z");
+                      date_of(a * span / size.appointments) + "T12:00:00.000Z");
   }
   for (std::size_t c = 0; ok && c < size.cash_transactions; ++c) {
-    std::size_t day = c * kDatasetDays / size.cash_transactions;
+    std::size_t day = c * span / size.cash_transactions;
     bool income = c % 4 != 3 && c < size.payments;
     const char* type = income ? "appointment_income" : kCashTypes[pick(6)];
     double amount = income ? appointment_total[c % size.appointments] : 1000.0 * static_cast<double>(1 + pick(100));
     ok = cash.row(dataset_id("cash", c), S(type), S(income ? "in" : "out"), amount, S("SYP"), 1.0, amount,
                   income ? SqlValue(nullptr) : SqlValue(S("مورد المواد")), income ? SqlValue(S("payment")) : SqlValue(nullptr),
-                  income ? SqlValue(dataset_id("pay", c)) : SqlValue(nullptr), dataset_date(day),
-                  c % 13 ? SqlValue(nullptr) : SqlValue(S("دفعة شهرية")), S("u-owner"), dataset_date(day) + "T18:00:00.000Z");
+                  income ? SqlValue(dataset_id("pay", c)) : SqlValue(nullptr), date_of(day),
+                  c % 13 ? SqlValue(nullptr) : SqlValue(S("دفعة شهرية")), S("u-owner"), date_of(day) + "T18:00:00.000Z");
   }
   if (!ok) return fail();
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();

@@ -16,18 +16,26 @@
  *                             screenshot and the driver's log in .artifacts/.
  *   launchApp(options)        the same start-up without a suite; options.env
  *                             adds variables to the program's environment.
+ *   answer(outcome)           the value of a settled bridge call, which must
+ *                             have answered.
  *   App.invoke(name, args)    window.hostBridge.invoke in the page, settled
  *                             as {ok, value} or {ok: false, error}.
  *   App.evaluate(body, ...)   an async function body run in the page.
+ *   App.rows(collection, filter)  a collection's stored rows (get_all, or
+ *                             query_rows with a filter), read through the host.
+ *   App.insertRow(collection, row)  one row put in through the host, with
+ *                             created_at now unless the row brings its own.
  *   App.waitFor(css)          the first element matching css, waited for.
  *   App.screenshot(label)     a PNG of the window in .artifacts/.
  *   App.logPath               the driver's and the program's output.
+ *   App.display               the X display the window is on.
  *   App.close()               ends the session and every process; idempotent.
  *
  * Environment:
  *   KAVELO_E2E_PROGRAM        the program to copy (default ../build/kavelo-pro)
  *   KAVELO_E2E_USE_DISPLAY=1  use $DISPLAY instead of starting Xvfb
  */
+import assert from 'node:assert/strict';
 import { type ChildProcess, spawn } from 'node:child_process';
 import { closeSync, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -49,6 +57,12 @@ const waitTimeoutMs = 20_000;
 const testTimeoutMs = 120_000;
 
 export type BridgeOutcome = { ok: true; value: unknown } | { ok: false; error: unknown };
+export type Row = Record<string, unknown>;
+
+export function answer(outcome: BridgeOutcome): unknown {
+  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
+  return (outcome as { value: unknown }).value;
+}
 
 export interface LaunchOptions {
   program?: string;
@@ -64,8 +78,12 @@ export interface App {
   readonly dataHome: string;
   /* What the driver and the program wrote to stdout and stderr. */
   readonly logPath: string;
+  /* The X display the window is on, for X clients such as xprop. */
+  readonly display: string;
   invoke(name: string, args?: unknown): Promise<BridgeOutcome>;
   evaluate<T = unknown>(body: string, ...args: unknown[]): Promise<T>;
+  rows(collection: string, filter?: Row): Promise<Row[]>;
+  insertRow(collection: string, row: Row): Promise<void>;
   waitFor(css: string, timeoutMs?: number): Promise<WebElement>;
   screenshot(label: string): Promise<string>;
   close(): Promise<void>;
@@ -274,8 +292,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
     liveRoots.delete(root);
   };
 
+  let display = process.env['DISPLAY'] ?? '';
   const open = async (): Promise<WebDriver> => {
-    let display = process.env['DISPLAY'];
     if (!(display && process.env['KAVELO_E2E_USE_DISPLAY'] === '1')) {
       const x = await startXvfb();
       xvfb = x.process;
@@ -322,6 +340,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
     programPath,
     dataHome,
     logPath: log,
+    display,
     invoke(name: string, ...rest: unknown[]) {
       // Without args the page's own default applies, as in the interface.
       const call = rest.length === 0 ? 'window.hostBridge.invoke(args[0])' : 'window.hostBridge.invoke(args[0], args[1])';
@@ -332,6 +351,14 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
         settleScript(`(async function () { ${body} }).apply(null, args)`, true), ...args);
       if (!r.ok) throw new Error(`in the page: ${String(r.error)}`);
       return r.value as T;
+    },
+    async rows(collection, filter) {
+      const read = filter === undefined ? app.invoke('get_all', { collection })
+        : app.invoke('query_rows', { collection, filter: JSON.stringify(filter) });
+      return JSON.parse(String(answer(await read))) as Row[];
+    },
+    async insertRow(collection, row) {
+      answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: new Date().toISOString(), ...row }) }));
     },
     async waitFor(css, timeoutMs = waitTimeoutMs) {
       const element = await session.wait(until.elementLocated(By.css(css)), timeoutMs, `no element matches ${css}`);

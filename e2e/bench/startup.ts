@@ -12,11 +12,11 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { By } from 'selenium-webdriver';
 import { type App, launchApp } from '../harness.ts';
+import { pinConfig, pressPin } from '../pageActions.ts';
 
 const dataset = resolve(import.meta.dirname, '..', '..', 'build', 'bench', 'checkout-dataset');
-const pin = (JSON.parse(readFileSync(resolve(import.meta.dirname, '..', '..', 'config', 'pin.json'), 'utf8')) as { defaultPin: string }).defaultPin;
+const pin = pinConfig.defaultPin;
 
 /** Resident memory of a process and everything it started, in MB. */
 function residentMb(root: number): number {
@@ -56,9 +56,9 @@ function programPid(app: App): number {
 async function measure(label: string, dataHome: string): Promise<{ keypadMs: number; memoryMb: number }> {
   const app = await launchApp({ env: { XDG_DATA_HOME: dataHome } });
   try {
-    const keypad = await app.waitFor('[data-testid=keypad]', 300_000);
+    await app.waitFor('[data-testid=keypad]', 300_000);
     const keypadMs = await app.evaluate<number>('return performance.now();');
-    for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
+    await pressPin(app, pin);
     await app.waitFor('[data-testid=sidebar]', 120_000);
     // Let the page settle after signing in before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));

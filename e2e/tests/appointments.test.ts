@@ -13,35 +13,26 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
+import { type App, answer, describeApp } from '../harness.ts';
+import { atBothSizes, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, waitForText } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
-import { answer, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, waitForText, windowSizes } from '../steps.ts';
 
 const opener = recordingOpener();
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-print-')), 'printed.pdf');
 
-const stamp = new Date().toISOString();
 let today = '';
 
-async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
-  answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: stamp, ...row }) }));
-}
-
-async function rows(app: App, collection: string, filter: Record<string, unknown>): Promise<Record<string, unknown>[]> {
-  return JSON.parse(answer(await app.invoke('query_rows', { collection, filter: JSON.stringify(filter) })) as string);
-}
-
 async function statusOf(app: App, id: string): Promise<unknown> {
-  return (await rows(app, 'appointments', { id }))[0]?.status;
+  return (await app.rows('appointments', { id }))[0]?.status;
 }
 
 /** One visit of the day with one service row at its barber. */
 async function visit(app: App, id: string, start: string, minutes: number, barber: string | null, extra: Record<string, unknown> = {}) {
-  await insert(app, 'appointments', {
+  await app.insertRow('appointments', {
     id, customer_id: 'c1', barber_id: barber, date: today, start_time: start, duration_minutes: minutes, status: 'booked',
     source: 'phone', total_amount: 0, discount: 0, final_amount: 0, ...extra,
   });
-  await insert(app, 'appointment_services', {
+  await app.insertRow('appointment_services', {
     id: `${id}-cut`, appointment_id: id, service_id: 'cut', barber_id: barber, price_at_time: 1000, commission_rate: 50,
     commission_amount: 500,
   });
@@ -54,22 +45,19 @@ async function clickInCard(app: App, id: string, label: string): Promise<void> {
   await button.click();
 }
 
-async function waitForStatus(app: App, id: string, status: string): Promise<void> {
+async function waitForVisitStatus(app: App, id: string, status: string): Promise<void> {
   await app.driver.wait(async () => (await statusOf(app, id)) === status, 20_000, `${id} never became ${status}`);
   await app.waitFor(`${card(id)}[data-status=${status}]`);
 }
 
 /** Pictures of the page at both window sizes; the page must not run wider than the window. */
 async function lookAtPage(app: App, label: string): Promise<void> {
-  for (const [width, height] of windowSizes) {
-    await app.driver.manage().window().setRect({ width, height });
-    await app.driver.wait(async () => (await app.driver.executeScript<number>('return innerWidth;')) <= width, 10_000);
+  await atBothSizes(app, label, async (width, height) => {
     const fits = await app.evaluate<{ page: boolean; direction: string }>(`
       const main = document.querySelector('main');
       return { page: document.documentElement.scrollWidth <= innerWidth, direction: getComputedStyle(main).direction };`);
     assert.deepEqual(fits, { page: true, direction: 'rtl' }, `${label} at ${width} x ${height}`);
-    console.log(`${label} ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
-  }
+  });
 }
 
 describeApp('the appointments page and the day board', (it) => {
@@ -78,10 +66,10 @@ describeApp('the appointments page and the day board', (it) => {
       const d = new Date();
       return [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-');`);
     for (const [id, name, specialty] of [['b1', 'سامر', 'قص وتصفيف'], ['b2', 'ماهر', ''], ['b3', 'وسيم', 'لحية']]) {
-      await insert(app, 'barbers', { id, name, specialty, commission_rate: 50, start_time: '09:00', end_time: '21:00', work_days: '[]' });
+      await app.insertRow('barbers', { id, name, specialty, commission_rate: 50, start_time: '09:00', end_time: '21:00', work_days: '[]' });
     }
-    await insert(app, 'services', { id: 'cut', name: 'قص شعر', price: 1000, duration_minutes: 30 });
-    await insert(app, 'customers', { id: 'c1', name: 'أحمد', phone: '0933 123 456' });
+    await app.insertRow('services', { id: 'cut', name: 'قص شعر', price: 1000, duration_minutes: 30 });
+    await app.insertRow('customers', { id: 'c1', name: 'أحمد', phone: '0933 123 456' });
     await visit(app, 'flow', '10:00', 60, 'b1');
     await visit(app, 'short', '10:30', 10, 'b2');
     await visit(app, 'free', '14:00', 30, null);
@@ -90,7 +78,7 @@ describeApp('the appointments page and the day board', (it) => {
     await visit(app, 'walkin', '12:00', 30, 'b3', { customer_id: 'walk_in', status: 'in_progress', is_walk_in: 1, source: 'walk_in' });
     await visit(app, 'arrived', '13:00', 30, 'b3', { status: 'arrived' });
     await visit(app, 'repaid', '16:00', 30, 'b2', { status: 'completed', total_amount: 1000, final_amount: 1000, paid_amount_syp: 600 });
-    await insert(app, 'debts', {
+    await app.insertRow('debts', {
       id: 'd1', customer_id: 'c1', appointment_id: 'repaid', amount: 400, amount_syp: 400, paid_amount: 100, date: today,
     });
     answer(await app.invoke('set_setting', { key: 'show_walk_in_on_board', value: '1' }));
@@ -183,13 +171,13 @@ describeApp('the appointments page and the day board', (it) => {
     await clickButton(app, '📋 قائمة');
     for (const [step, status] of [['تأكيد', 'confirmed'], ['حضر الزبون', 'arrived'], ['بدء الخدمة', 'in_progress']] as const) {
       await clickInCard(app, 'flow', step);
-      await waitForStatus(app, 'flow', status);
+      await waitForVisitStatus(app, 'flow', status);
     }
     await clickInCard(app, 'flow', '✓ إنهاء وقبض');
     await app.waitFor('[data-testid=checkout]');
-    await clickButton(app, 'تأكيد القبض وإصدار إيصال', 'checkout');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال', '[data-testid=checkout]');
     await clickButton(app, 'تم');
-    await waitForStatus(app, 'flow', 'completed');
+    await waitForVisitStatus(app, 'flow', 'completed');
     const amounts = await app.evaluate<string>(`return document.querySelector('${card('flow')} [data-testid=card-amounts]').innerText;`);
     assert.match(amounts, /^الإجمالي: ١٬٠٠٠ ل\.س/);
     await lookAtPage(app, 'appointments-list');
@@ -198,8 +186,8 @@ describeApp('the appointments page and the day board', (it) => {
   it('assigns the free barber automatically and says when nobody is free', async (app) => {
     await clickInCard(app, 'free', '⚡ توزيع تلقائي');
     await waitForText(app, '[data-testid=assign-notice]', /تم إسناد الموعد إلى ماهر ✓/);
-    assert.equal((await rows(app, 'appointments', { id: 'free' }))[0]?.barber_id, 'b2');
-    assert.equal((await rows(app, 'appointment_services', { id: 'free-cut' }))[0]?.barber_id, 'b2');
+    assert.equal((await app.rows('appointments', { id: 'free' }))[0]?.barber_id, 'b2');
+    assert.equal((await app.rows('appointment_services', { id: 'free-cut' }))[0]?.barber_id, 'b2');
 
     await clickInCard(app, 'late', '⚡ توزيع تلقائي');
     await waitForText(app, '[data-testid=assign-notice]', /^⚠️\s*لا يوجد حلاق متاح لوقت هذا الموعد \(21:30\) — /);
@@ -224,9 +212,9 @@ describeApp('the appointments page and the day board', (it) => {
     await clickInCard(app, 'short', '🗑️ حذف');
     await waitForText(app, '[data-testid=delete-dialog] p', /^سيتم حذف موعد الزبون أحمد ليوم .+ الساعة 10:30 نهائياً\./);
     await lookAtDialog(app, 'delete-dialog');
-    await clickButton(app, 'نعم، احذف الموعد', 'delete-dialog');
+    await clickButton(app, 'نعم، احذف الموعد', '[data-testid=delete-dialog]');
     await gone(app, card('short'));
-    assert.deepEqual(await rows(app, 'appointments', { id: 'short' }), []);
+    assert.deepEqual(await app.rows('appointments', { id: 'short' }), []);
   });
 
   it('refuses to undo a visit whose debt was repaid and offers the correction instead', async (app) => {
@@ -235,7 +223,7 @@ describeApp('the appointments page and the day board', (it) => {
     const confirm = await app.driver.findElement(By.xpath(`//*[@data-testid='undo-dialog']//button[normalize-space(.)='نعم، تراجع عن الإكمال']`));
     assert.equal(await confirm.isEnabled(), false);
     await lookAtDialog(app, 'undo-refused');
-    await clickButton(app, '✏️ الانتقال إلى تصحيح القبض مع التسوية', 'undo-dialog');
+    await clickButton(app, '✏️ الانتقال إلى تصحيح القبض مع التسوية', '[data-testid=undo-dialog]');
     await gone(app, '[data-testid=undo-dialog]');
     await app.waitFor('[data-testid=checkout]');
     await (await app.waitFor('[role=dialog] button')).click();
@@ -246,9 +234,9 @@ describeApp('the appointments page and the day board', (it) => {
   it('undoes a checkout back to in progress', async (app) => {
     await clickInCard(app, 'flow', '↩️ تراجع عن الإكمال');
     await waitForText(app, '[data-testid=undo-dialog] p', /^سيتم إرجاع موعد الزبون أحمد إلى حالة قيد التنفيذ .+ \(١٬٠٠٠ ل\.س\)/);
-    await clickButton(app, 'نعم، تراجع عن الإكمال', 'undo-dialog');
-    await waitForStatus(app, 'flow', 'in_progress');
-    assert.deepEqual(await rows(app, 'payments', { appointment_id: 'flow' }), []);
+    await clickButton(app, 'نعم، تراجع عن الإكمال', '[data-testid=undo-dialog]');
+    await waitForVisitStatus(app, 'flow', 'in_progress');
+    assert.deepEqual(await app.rows('payments', { appointment_id: 'flow' }), []);
   });
 
   it('closes every visit being served with one payment and one cash row each', async (app) => {
@@ -257,13 +245,13 @@ describeApp('the appointments page and the day board', (it) => {
     assert.match(text, /وتسجيل كامل المبلغ ٣٬٠٠٠ ل\.س كقبض نقدي بدون خصم/);
     assert.match(text, /ℹ️ تبقى 3 مهمة \(محجوزة \/ مؤكَّدة\)/);
     await lookAtDialog(app, 'bulk-close');
-    await clickButton(app, 'نعم، أغلق الكل', 'bulk-close-dialog');
+    await clickButton(app, 'نعم، أغلق الكل', '[data-testid=bulk-close-dialog]');
     await gone(app, '[data-testid=bulk-close-dialog]');
     for (const id of ['flow', 'walkin', 'arrived']) {
-      await waitForStatus(app, id, 'completed');
-      const payments = await rows(app, 'payments', { appointment_id: id });
+      await waitForVisitStatus(app, id, 'completed');
+      const payments = await app.rows('payments', { appointment_id: id });
       assert.deepEqual(payments.map((p) => [p.amount_syp, p.method]), [[1000, 'cash']], id);
-      const cash = await rows(app, 'cash_transactions', { ref_type: 'appointment', ref_id: id });
+      const cash = await app.rows('cash_transactions', { ref_type: 'appointment', ref_id: id });
       assert.deepEqual(cash.map((c) => [c.amount_syp, c.direction]), [[1000, 'in']], id);
     }
     assert.equal(await statusOf(app, 'busy'), 'booked');
@@ -306,7 +294,7 @@ describeApp('the appointments page and the day board', (it) => {
   });
 
   it('shows a receptionist no money and no correction or undo, and a completed block does nothing for her', async (app) => {
-    await insert(app, 'users', {
+    await app.insertRow('users', {
       id: 'desk', username: 'desk', display_name: 'موظفة الاستقبال', pin_hash: hashPin('2468'), role: 'reception', is_active: 1,
     });
     await clickButton(app, 'خروج');

@@ -13,9 +13,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { type App, describeApp } from '../harness.ts';
-import { answerDialog } from '../pageActions.ts';
-import { answer, clickButton, gone, lookAtDialog, signIn, typeInto, waitForText, windowSizes } from '../steps.ts';
+import { type App, answer, describeApp, type Row } from '../harness.ts';
+import {
+  answerDialog, atBothSizes, clickButton, escaped, gone, lookAtDialog, openSettings, signIn, typeInto, waitForStatus, waitForText,
+} from '../pageActions.ts';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const work = mkdtempSync(join(tmpdir(), 'kavelo-backups-'));
@@ -24,41 +25,17 @@ const dialogAnswer = join(work, 'answer');
 const launch = { env: { KAVELO_DIALOG_ANSWER: dialogAnswer } };
 const savedBackup = join(work, 'نسخة الصالون.json');
 
-type Rows = Record<string, unknown>[];
-const rows = async (app: App, collection: string): Promise<Rows> =>
-  JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Rows;
 const dataRoot = (app: App): string => join(app.dataHome, 'com.tarnwick.kavelo-pro');
-const escaped = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-
-async function waitForStatus(app: App, text: string): Promise<void> {
-  await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
-}
-
-async function openSettings(app: App): Promise<void> {
-  await (await app.waitFor('[data-testid=sidebar] button[data-page=settings]')).click();
-  await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
-}
-
-async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of windowSizes) {
-    await app.driver.manage().window().setRect({ width, height });
-    await app.driver.wait(async () => (await app.driver.executeScript<number[]>('return [innerWidth, innerHeight];'))
-      .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
-    console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
-  }
-  await app.driver.manage().window().setRect({ width: 1280, height: 800 });
-}
-
 /* Through both steps of a typed confirmation, acting without a backup. */
 async function confirmTyped(app: App, testId: string, word: string, act: string, label: string): Promise<void> {
   await app.waitFor(`[data-testid=${testId}][data-step="1"]`);
-  console.log(await lookAtDialog(app, `${label}-warning`));
+  await lookAtDialog(app, `${label}-warning`);
   await clickButton(app, 'فهمت المخاطر — متابعة');
   await app.waitFor(`[data-testid=${testId}][data-step="2"]`);
   await typeInto(app, `[data-testid=${testId}] input`, `${word.slice(0, -1)}x`);
   assert.equal(await (await app.waitFor(`[data-testid=${testId}] button`)).isEnabled(), false, 'a wrong word acts on nothing');
   await typeInto(app, `[data-testid=${testId}] input`, `  ${word} `);
-  console.log(await lookAtDialog(app, `${label}-typed`));
+  await lookAtDialog(app, `${label}-typed`);
   await clickButton(app, act);
   await gone(app, `[data-testid=${testId}]`);
 }
@@ -80,10 +57,10 @@ const customer = (id: string, name: string) =>
 describeApp('backups, the wipe, the demo salon and closing', (it) => {
   it('saves the whole database to the file named in the save dialog', async (app) => {
     await signIn(app);
-    answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify(customer('c1', 'سامر الحلبي')) }));
+    await app.insertRow('customers', customer('c1', 'سامر الحلبي'));
     answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون الأمل' }));
     await openSettings(app);
-    await screenshotsAtBothSizes(app, 'settings-backup-cards');
+    await atBothSizes(app, 'settings-backup-cards');
 
     await clickButton(app, '💾 حفظ نسخة احتياطية');
     const asked = await answerDialog(dialogAnswer, savedBackup);
@@ -91,20 +68,20 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
     await waitForStatus(app, `تم حفظ النسخة الاحتياطية في:\n${savedBackup}`);
     const text = readFileSync(savedBackup, 'utf8');
     assert.ok(text.startsWith('{\n  "app": "kavelo-pro"'), 'indented by two spaces');
-    const backup = JSON.parse(text) as { data: Record<string, Rows> };
+    const backup = JSON.parse(text) as { data: Record<string, Row[]> };
     assert.deepEqual(backup.data.customers?.find((row) => row.id === 'c1')?.name, 'سامر الحلبي');
   });
 
   it('wipes the business data and keeps the users and settings', async (app) => {
-    const users = await rows(app, 'users');
-    const settings = await rows(app, 'application_settings');
+    const users = await app.rows('users');
+    const settings = await app.rows('application_settings');
     await clickButton(app, '🗑️ تصفير قاعدة البيانات');
     await confirmTyped(app, 'wipe-confirm', 'تصفير', 'تصفير بدون حفظ نسخة', 'wipe');
     await waitForStatus(app, 'تم تصفير بيانات العمل بنجاح.\nبقيَ المستخدمون وكلمات المرور والإعدادات والعملات دون تغيير.');
-    assert.deepEqual((await rows(app, 'customers')).map((row) => row.id), ['walk_in']);
-    assert.deepEqual(await rows(app, 'users'), users);
-    assert.deepEqual(await rows(app, 'application_settings'), settings);
-    assert.deepEqual((await rows(app, 'activity_log')).map((row) => row.action), ['wipe']);
+    assert.deepEqual((await app.rows('customers')).map((row) => row.id), ['walk_in']);
+    assert.deepEqual(await app.rows('users'), users);
+    assert.deepEqual(await app.rows('application_settings'), settings);
+    assert.deepEqual((await app.rows('activity_log')).map((row) => row.action), ['wipe']);
   });
 
   it('loads the demo salon, whose day the appointments page then shows', async (app) => {
@@ -114,7 +91,7 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
     await clickButton(app, '🎬 تحميل السيناريو التجريبي');
     await confirmTyped(app, 'demo-confirm', 'سيناريو', 'تحميل بدون حفظ نسخة', 'demo');
     await waitForStatus(app, '✓ تم تحميل سيناريو حلب التجريبي بنجاح!\n8 حلاقين · 100 زبون · 1,800+ موعد · 30 يوم بيانات');
-    assert.equal((await rows(app, 'barbers')).length, 8);
+    assert.equal((await app.rows('barbers')).length, 8);
     // The demo's own owner is signed in now, and the demo's settings have never seen the tour.
     await app.waitFor('[data-testid=onboarding]');
     await clickButton(app, 'تخطي الجولة ←');
@@ -123,9 +100,7 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
     await app.evaluate(`document.querySelector('[data-testid=sidebar] button[data-page=appointments]').click();`);
     await app.waitFor('[data-testid=appointment-card]');
     const today = new Date(Date.now() - new Date().getTimezoneOffset() * 60_000).toISOString().slice(0, 10);
-    const due = JSON.parse(String(answer(await app.invoke('query_rows', {
-      collection: 'appointments', filter: JSON.stringify({ date: today }),
-    })))) as Rows;
+    const due = await app.rows('appointments', { date: today });
     assert.ok(due.length > 0, 'the demo has appointments today');
     await waitForText(app, 'main h1', new RegExp(`\\(${due.length}\\)`));
   });
@@ -140,7 +115,7 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
 
     answer(await app.invoke('shell:event.emit', { event: 'window:close-requested' }));
     await app.waitFor('[data-testid=close-prompt]');
-    console.log(await lookAtDialog(app, 'close-prompt'));
+    await lookAtDialog(app, 'close-prompt');
     await clickButton(app, '💾 نسخ احتياطي ثم إغلاق');
     await answerDialog(dialogAnswer, null);
     await app.waitFor('[data-testid=close-prompt]');
@@ -210,10 +185,10 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     await clickButton(app, 'استعادة بدون حفظ نسخة');
     await waitForStatus(app, 'تمت استعادة البيانات بنجاح');
 
-    const backup = JSON.parse(readFileSync(savedBackup, 'utf8')) as { data: Record<string, Rows> };
-    const byKey = (list: Rows) => [...list].sort((a, b) => String(a.id ?? a.key).localeCompare(String(b.id ?? b.key)));
+    const backup = JSON.parse(readFileSync(savedBackup, 'utf8')) as { data: Record<string, Row[]> };
+    const byKey = (list: Row[]) => [...list].sort((a, b) => String(a.id ?? a.key).localeCompare(String(b.id ?? b.key)));
     for (const [collection, saved] of Object.entries(backup.data)) {
-      const now = await rows(app, collection);
+      const now = await app.rows(collection);
       const restored = collection === 'activity_log' ? now.filter((row) => row.action !== 'restore') : now;
       assert.deepEqual(byKey(restored), byKey(saved), collection);
     }
@@ -223,7 +198,7 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     const target = join(work, 'قاعدة جديدة');
     await clickButton(app, '📦 نقل قاعدة البيانات...');
     await app.waitFor('[data-testid=move-wizard][data-step=intro]');
-    console.log(await lookAtDialog(app, 'move-intro'));
+    await lookAtDialog(app, 'move-intro');
     await clickButton(app, '💾 احفظ نسخة احتياطية الآن (خطوة إلزامية)');
     await answerDialog(dialogAnswer, null);
     await waitForText(app, '[data-testid=move-wizard] [role=alert]', 'أُلغي حفظ النسخة الاحتياطية — حفظها قبل النقل إلزامي حفاظاً على بياناتك.');
@@ -233,10 +208,10 @@ describeApp('restoring into a fresh installation and moving the database', (it) 
     await clickButton(app, '📂 اختيار مجلد جديد');
     await answerDialog(dialogAnswer, target);
     await waitForText(app, '[data-testid=move-wizard]', new RegExp(escaped(target)));
-    console.log(await lookAtDialog(app, 'move-choose'));
+    await lookAtDialog(app, 'move-choose');
     await clickButton(app, '📦 انقل قاعدة البيانات الآن');
     await app.waitFor('[data-testid=move-wizard][data-step=done]');
-    console.log(await lookAtDialog(app, 'move-done'));
+    await lookAtDialog(app, 'move-done');
     assert.equal(readFileSync(join(dataRoot(app), 'db_location.txt'), 'utf8'), target);
     const before = programProcesses(app.programPath).map((p) => p.pid);
 

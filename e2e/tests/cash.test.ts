@@ -6,42 +6,45 @@
  * the sum of the stored rows.
  */
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
-import { amountIn, answer, choose, clickIn, dialog, insertRow, rowsOf, screenshots, setField } from '../moneyScreens.ts';
-import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
+import { type App, answer, describeApp } from '../harness.ts';
+import {
+  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, waitForText,
+} from '../pageActions.ts';
 
-const pin = (JSON.parse(readFileSync(new URL('../../config/pin.json', import.meta.url), 'utf8')) as { defaultPin: string }).defaultPin;
 let today = '';
 const customer = { id: 'c-e2e', name: 'سعيد الحلبي', phone: '0933111222' };
 
 /** The cash box's balance card against the stored rows, which must agree. */
 async function balanceMatchesRows(app: App): Promise<number> {
   await openPage(app, 'cash_box');
-  const rows = await rowsOf(app, 'cash_transactions');
+  const rows = await app.rows('cash_transactions');
   const sum = rows.reduce((total, row) => total + (row.direction === 'in' ? 1 : -1) * Number(row.amount_syp), 0);
   await app.driver.wait(async () => amountIn(await cardValue(app, 'cash-balance')) === sum, 20_000)
     .catch(async () => assert.fail(`the balance reads ${await cardValue(app, 'cash-balance')}, the rows sum to ${sum}`));
   return sum;
 }
 
-const cardValue = (app: App, testId: string): Promise<string> =>
-  app.driver.executeScript<string>(`return document.querySelector('[data-testid=${testId}] p:last-child')?.innerText ?? '';`);
+const cardValue = (app: App, testId: string): Promise<string> => textOf(app, `[data-testid=${testId}] p:last-child`);
+
+/** Pictures at both window sizes, with `focus` scrolled into view when given. */
+const screenshots = (app: App, label: string, focus = ''): Promise<string[]> => atBothSizes(app, label, async () => {
+  if (focus !== '') await app.evaluate('document.querySelector(arguments[0])?.scrollIntoView({ block: "center" }); return true;', focus);
+});
 
 describeApp('the money screens', (it) => {
   it('signs in over a salon with one customer and two visits still open today', async (app) => {
-    await signInPrepared(app, pin, async () => {
+    await signInFirstRun(app, async () => {
       today = await app.evaluate<string>(`
         const d = new Date();
         return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
-      await insertRow(app, 'customers', customer);
-      const [service] = await rowsOf(app, 'services');
+      await app.insertRow('customers', customer);
+      const [service] = await app.rows('services');
       assert.ok(service, 'the first run seeds services');
       for (const [id, status] of [['ap-served', 'arrived'], ['ap-booked', 'booked']] as const) {
-        await insertRow(app, 'appointments', { id, customer_id: 'walk_in', date: today, start_time: '10:00', duration_minutes: 30, status });
+        await app.insertRow('appointments', { id, customer_id: 'walk_in', date: today, start_time: '10:00', duration_minutes: 30, status });
       }
-      await insertRow(app, 'appointment_services', { id: 'line-served', appointment_id: 'ap-served', service_id: service.id,
+      await app.insertRow('appointment_services', { id: 'line-served', appointment_id: 'ap-served', service_id: service.id,
                                                      price_at_time: 8000, commission_rate: 25, commission_amount: 2000 });
     });
     await openPage(app, 'cash_box');
@@ -57,8 +60,8 @@ describeApp('the money screens', (it) => {
     assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 2);
     await setField(app, '[data-testid=opening-line]:nth-of-type(1) input:not([type=number])', 'مورّد المناشف');
     await setField(app, '[data-testid=opening-line]:nth-of-type(1) input[type=number]', '20000');
-    await choose(app, '[data-testid=opening-line]:nth-of-type(2) select', 'دين زبون سابق');
-    await choose(app, '[data-testid=opening-line]:nth-of-type(2) select:nth-of-type(2)', customer.name);
+    await chooseOption(app, '[data-testid=opening-line]:nth-of-type(2) select', 'دين زبون سابق', true);
+    await chooseOption(app, '[data-testid=opening-line]:nth-of-type(2) select:nth-of-type(2)', customer.name, true);
     await setField(app, '[data-testid=opening-line]:nth-of-type(2) input[type=number]', '15000');
     await screenshots(app, 'opening-balances');
 
@@ -70,20 +73,20 @@ describeApp('the money screens', (it) => {
     assert.equal(await (await app.waitFor('[data-testid=opening-cash]')).getAttribute('value'), '', 'the saved cash has left the dialog');
     await screenshots(app, 'opening-balances-failed');
 
-    await insertRow(app, 'customers', customer);
+    await app.insertRow('customers', customer);
     await clickButton(app, 'حفظ الأرصدة الافتتاحية');
     await gone(app, dialog);
 
-    const cash = await rowsOf(app, 'cash_transactions');
+    const cash = await app.rows('cash_transactions');
     assert.deepEqual(cash.map((row) => [row.type, row.amount_syp, row.party_name]), [['opening_cash', 100000, 'رصيد افتتاحي']]);
-    assert.deepEqual((await rowsOf(app, 'payables')).map((row) => [row.party_name, row.amount, row.notes]), [['مورّد المناشف', 20000, 'رصيد افتتاحي']]);
-    assert.deepEqual((await rowsOf(app, 'debts')).map((row) => [row.customer_id, row.amount]), [[customer.id, 15000]]);
+    assert.deepEqual((await app.rows('payables')).map((row) => [row.party_name, row.amount, row.notes]), [['مورّد المناشف', 20000, 'رصيد افتتاحي']]);
+    assert.deepEqual((await app.rows('debts')).map((row) => [row.customer_id, row.amount]), [[customer.id, 15000]]);
     assert.equal(await balanceMatchesRows(app), 100000);
   });
 
   it('records, edits and deletes a manual movement, and locks an automatic one', async (app) => {
     await clickButton(app, '+ حركة جديدة');
-    await choose(app, '[data-testid=cash-type]', 'مسحوبات المالك');
+    await chooseOption(app, '[data-testid=cash-type]', 'مسحوبات المالك', true);
     await setField(app, `${dialog} [data-testid=amount]`, '7000');
     await screenshots(app, 'cash-add');
     await clickButton(app, 'تسجيل الحركة');
@@ -106,8 +109,8 @@ describeApp('the money screens', (it) => {
 
     // A debt collected from the cash box posts an automatic row, which offers no edit or delete.
     await clickButton(app, '+ حركة جديدة');
-    await choose(app, '[data-testid=cash-type]', 'تحصيل دين');
-    await choose(app, '[data-testid=linked-record]', customer.name);
+    await chooseOption(app, '[data-testid=cash-type]', 'تحصيل دين', true);
+    await chooseOption(app, '[data-testid=linked-record]', customer.name, true);
     assert.equal(await (await app.waitFor(`${dialog} [data-testid=amount]`)).getAttribute('value'), '15000');
     await setField(app, `${dialog} [data-testid=amount]`, '5000');
     await clickButton(app, 'تسجيل الحركة');
@@ -127,14 +130,14 @@ describeApp('the money screens', (it) => {
     await waitForText(app, '[data-testid=open-visits] h2', '⚠️ مواعيد مفتوحة (1)');
     await clickButton(app, '⏭️ ترحيل الكل إلى الغد');
     await gone(app, '[data-testid=open-visits]');
-    const visits = await rowsOf(app, 'appointments');
+    const visits = await app.rows('appointments');
     assert.deepEqual(visits.map((v) => [v.id, v.status, v.date === today]).sort(),
                      [['ap-booked', 'booked', false], ['ap-served', 'completed', true]]);
     const summary = await waitForText(app, '[data-testid=day-summary]', /مكتملة:\s*1/);
     assert.match(summary, /مواعيد:\s*1\b/, 'the postponed visit has left the day');
 
     await setField(app, '[data-testid=rate-USD] input', '150');
-    await clickIn(app, '[data-testid=rate-USD]', 'تحديث');
+    await clickButton(app, 'تحديث', '[data-testid=rate-USD]');
     await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=rate-USD] [data-testid=current-rate]')).getText()) === 150, 20_000);
 
     const expected = (await balanceMatchesRows(app));
@@ -148,13 +151,13 @@ describeApp('the money screens', (it) => {
     await app.waitFor('[data-testid=closed-day]');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=closed-difference]')).getText()), -5000);
     assert.equal((await app.driver.findElements(By.css('[data-testid=stale-warning]'))).length, 0);
-    const adjustment = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'closing');
+    const adjustment = (await app.rows('cash_transactions')).filter((row) => row.ref_type === 'closing');
     assert.deepEqual(adjustment.map((row) => [row.type, row.amount_syp, row.notes]), [['other_out', 5000, `عجز جرد الصندوق عند إغلاق ${today}`]]);
     assert.equal(await balanceMatchesRows(app), expected - 5000, 'the drawer now holds what was counted');
 
     // Money recorded after the closing makes its figures stale.
     await clickButton(app, '+ حركة جديدة');
-    await choose(app, '[data-testid=cash-type]', 'ضخ رأس مال');
+    await chooseOption(app, '[data-testid=cash-type]', 'ضخ رأس مال', true);
     await setField(app, `${dialog} [data-testid=amount]`, '1000');
     await clickButton(app, 'تسجيل الحركة');
     await gone(app, dialog);
@@ -168,8 +171,8 @@ describeApp('the money screens', (it) => {
     await gone(app, dialog);
     await app.waitFor('[data-testid=closing-form]');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=expected-cash]')).getText()), expected + 1000);
-    assert.deepEqual((await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'closing'), []);
-    assert.deepEqual(await rowsOf(app, 'daily_closings'), []);
+    assert.deepEqual((await app.rows('cash_transactions')).filter((row) => row.ref_type === 'closing'), []);
+    assert.deepEqual(await app.rows('daily_closings'), []);
     await balanceMatchesRows(app);
   });
 
@@ -182,8 +185,8 @@ describeApp('the money screens', (it) => {
 
     await clickButton(app, '+ تسجيل مصروف');
     await setField(app, `${dialog} [data-testid=amount]`, '10');
-    await choose(app, `${dialog} select`, 'دولار أمريكي');
-    await choose(app, '[data-testid=expense-category]', 'مواد تنظيف');
+    await chooseOption(app, `${dialog} select`, 'دولار أمريكي', true);
+    await chooseOption(app, '[data-testid=expense-category]', 'مواد تنظيف', true);
     await waitForText(app, '[data-testid=syp-equivalent]', /سعر الصرف: 150/);
     await screenshots(app, 'expense-form');
     await clickButton(app, 'تسجيل');
@@ -196,7 +199,7 @@ describeApp('the money screens', (it) => {
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, dialog);
     await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=expenses-total]')).getText()) === 3000, 20_000);
-    const posted = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'expense');
+    const posted = (await app.rows('cash_transactions')).filter((row) => row.ref_type === 'expense');
     assert.deepEqual(posted.map((row) => [row.type, row.amount, row.currency, row.amount_syp, row.notes]),
                      [['expense_payment', 20, 'USD', 3000, 'مصروف — مواد تنظيف']]);
     await balanceMatchesRows(app);
@@ -217,20 +220,20 @@ describeApp('the money screens', (it) => {
     await clickButton(app, 'نعم، احذف');
     await gone(app, dialog);
     await waitForText(app, 'main', /لا مصروفات لهذا اليوم/);
-    assert.deepEqual((await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_type === 'expense'), []);
+    assert.deepEqual((await app.rows('cash_transactions')).filter((row) => row.ref_type === 'expense'), []);
     await (await (await chip()).findElement(By.css('button[title=حذف]'))).click();
     await clickButton(app, 'نعم، احذف');
     await gone(app, dialog);
-    assert.equal((await rowsOf(app, 'expense_categories')).some((row) => row.name === 'مواد تنظيف'), false);
+    assert.equal((await app.rows('expense_categories')).some((row) => row.name === 'مواد تنظيف'), false);
     await balanceMatchesRows(app);
   });
 
   it('shows the barber commission still held in a debt from a checkout', async (app) => {
     // Rows put in behind the store's back show after signing in afresh.
     await clickButton(app, 'خروج');
-    await signInPrepared(app, pin, async () => {
-      await insertRow(app, 'barbers', { id: 'b-e2e', name: 'سامر', is_active: 1 });
-      await insertRow(app, 'debts', { id: 'debt-shares', customer_id: customer.id, amount: 1000, currency: 'SYP', exchange_rate: 1,
+    await signInFirstRun(app, async () => {
+      await app.insertRow('barbers', { id: 'b-e2e', name: 'سامر', is_active: 1 });
+      await app.insertRow('debts', { id: 'debt-shares', customer_id: customer.id, amount: 1000, currency: 'SYP', exchange_rate: 1,
                                       amount_syp: 1000, paid_amount: 250, status: 'open', date: today,
                                       barber_shares: JSON.stringify([{ barber_id: 'b-e2e', amount: 300 }]) });
     });
@@ -242,17 +245,17 @@ describeApp('the money screens', (it) => {
     await openPage(app, 'debts');
     await clickButton(app, '+ تسجيل دين');
     await setField(app, '[data-testid=customer-search]', '0933111');
-    await clickIn(app, '[data-testid=customer-results]', `${customer.name}${customer.phone}`);
+    await clickButton(app, `${customer.name}${customer.phone}`, '[data-testid=customer-results]');
     await waitForText(app, '[data-testid=picked-customer]', customer.name);
     await setField(app, `${dialog} [data-testid=amount]`, '100');
-    await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await chooseOption(app, `${dialog} select`, 'دولار أمريكي', true);
     await screenshots(app, 'debt-add');
     await clickButton(app, 'تسجيل');
     await gone(app, dialog);
-    const debtId = String((await rowsOf(app, 'debts')).find((row) => row.currency === 'USD')?.id);
+    const debtId = String((await app.rows('debts')).find((row) => row.currency === 'USD')?.id);
 
     const pay = async (amount: string, rate: string, inPounds: number, difference: RegExp) => {
-      await clickIn(app, `[data-testid=record][data-id="${debtId}"]`, 'سداد');
+      await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
       await setField(app, '[data-testid=pay-amount]', amount);
       await setField(app, '[data-testid=pay-rate]', rate);
       assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), inPounds);
@@ -269,7 +272,7 @@ describeApp('the money screens', (it) => {
     await gone(app, dialog);
     await waitForText(app, `[data-testid=record][data-id="${debtId}"] [data-testid=record-remainder]`, /\(٦٠ \$\)/);
 
-    await clickIn(app, `[data-testid=record][data-id="${debtId}"]`, 'سداد');
+    await clickButton(app, 'سداد', `[data-testid=record][data-id="${debtId}"]`);
     await setField(app, '[data-testid=pay-amount]', '999');
     assert.equal(await (await app.waitFor('[data-testid=pay-amount]')).getAttribute('value'), '60', 'a payment is cut back to the remainder');
     await clickButton(app, '✕');
@@ -277,7 +280,7 @@ describeApp('the money screens', (it) => {
     await clickButton(app, 'تأكيد السداد');
     await gone(app, dialog);
 
-    const [debt] = (await rowsOf(app, 'debts')).filter((row) => row.id === debtId);
+    const [debt] = (await app.rows('debts')).filter((row) => row.id === debtId);
     assert.deepEqual([debt?.status, debt?.paid_amount, debt?.exchange_diff_syp], ['paid', 100, 400 - 600]);
     await clickButton(app, 'المسددة');
     await app.waitFor(`[data-testid=record][data-id="${debtId}"]`);
@@ -291,7 +294,7 @@ describeApp('the money screens', (it) => {
     await screenshots(app, 'debt-edit');
     await clickButton(app, 'إلغاء');
 
-    const collections = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_id === debtId);
+    const collections = (await app.rows('cash_transactions')).filter((row) => row.ref_id === debtId);
     assert.deepEqual(collections.map((row) => [row.type, row.amount, row.exchange_rate, row.amount_syp]).sort(),
                      [['debt_collection', 40, 160, 6400], ['debt_collection', 60, 140, 8400]]);
     await balanceMatchesRows(app);
@@ -307,17 +310,17 @@ describeApp('the money screens', (it) => {
     await clickButton(app, '+ تسجيل التزام');
     await setField(app, '[data-testid=payable-party]', 'مستودع العطور');
     await setField(app, `${dialog} [data-testid=amount]`, '10');
-    await choose(app, `${dialog} select`, 'دولار أمريكي');
+    await chooseOption(app, `${dialog} select`, 'دولار أمريكي', true);
     await setField(app, '[data-testid=due-date] input', '31/12/2026');
     await screenshots(app, 'payable-add');
     await clickButton(app, 'تسجيل');
     await gone(app, dialog);
-    const payableId = String((await rowsOf(app, 'payables')).find((row) => row.party_name === 'مستودع العطور')?.id);
+    const payableId = String((await app.rows('payables')).find((row) => row.party_name === 'مستودع العطور')?.id);
 
     // The dashboard's open payable opens its edit on this page, with the filter back on the open ones.
     await clickButton(app, 'الكل');
     await openPage(app, 'dashboard');
-    await clickIn(app, '[data-testid=open-payables]', 'مستودع العطور');
+    await clickButton(app, 'مستودع العطور', '[data-testid=open-payables]');
     await app.waitFor('main [data-page=payables]');
     await app.waitFor('[role=dialog][aria-label="تعديل التزام"]');
     assert.equal(await (await app.waitFor('[data-testid=payable-party]')).getAttribute('value'), 'مستودع العطور');
@@ -325,14 +328,14 @@ describeApp('the money screens', (it) => {
     await clickButton(app, '✕');
     await gone(app, dialog);
 
-    await clickIn(app, `[data-testid=record][data-id="${payableId}"]`, 'سداد');
+    await clickButton(app, 'سداد', `[data-testid=record][data-id="${payableId}"]`);
     await setField(app, '[data-testid=pay-rate]', '160');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=pay-in-pounds]')).getText()), 1600);
     await waitForText(app, '[data-testid=pay-exchange-diff]', /^فرق أسعار الصرف: .*١٠٠ ل\.س \(خسارة\)$/);
     await screenshots(app, 'payable-pay');
     await clickButton(app, 'تأكيد السداد');
     await gone(app, dialog);
-    const [payable] = (await rowsOf(app, 'payables')).filter((row) => row.id === payableId);
+    const [payable] = (await app.rows('payables')).filter((row) => row.id === payableId);
     assert.deepEqual([payable?.status, payable?.exchange_diff_syp], ['paid', -100]);
     await clickButton(app, 'الكل');
     await waitForText(app, `[data-testid=record][data-id="${payableId}"]`, /· استحقاق 2026-12-31/);
@@ -344,8 +347,8 @@ describeApp('the money screens', (it) => {
     await screenshots(app, 'payable-edit');
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, dialog);
-    assert.equal((await rowsOf(app, 'payables')).find((row) => row.id === payableId)?.due_date, null);
-    const [payment] = (await rowsOf(app, 'cash_transactions')).filter((row) => row.ref_id === payableId);
+    assert.equal((await app.rows('payables')).find((row) => row.id === payableId)?.due_date, null);
+    const [payment] = (await app.rows('cash_transactions')).filter((row) => row.ref_id === payableId);
     assert.deepEqual([payment?.type, payment?.amount_syp, payment?.notes], ['supplier_payment', 1600, 'دفعة التزام — مستودع العطور']);
     await balanceMatchesRows(app);
   });

@@ -18,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
+import { chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../pageActions.ts';
 import { printedDocument, printEnv } from '../printed.ts';
-import { answer, chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../steps.ts';
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-receipt-')), 'receipt.pdf');
 const uiSource = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui', 'src');
@@ -58,23 +58,14 @@ async function mountDialogs(app: App): Promise<void> {
 }
 
 let today = '';
-const stamp = new Date().toISOString();
-
-async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
-  answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: stamp, ...row }) }));
-}
-
-async function rows(app: App, collection: string, filter: Record<string, unknown>): Promise<Record<string, unknown>[]> {
-  return JSON.parse(answer(await app.invoke('query_rows', { collection, filter: JSON.stringify(filter) })) as string);
-}
 
 async function visit(app: App, id: string, start: string, status: string, lines: Array<[string, string, number, number]>) {
-  await insert(app, 'appointments', {
+  await app.insertRow('appointments', {
     id, customer_id: 'c1', barber_id: 'b1', date: today, start_time: start, duration_minutes: 30, status, source: 'phone',
     notes: 'يفضّل المقص', total_amount: 0, discount: 0, final_amount: 0,
   });
   for (const [service, barber, price, rate] of lines) {
-    await insert(app, 'appointment_services', {
+    await app.insertRow('appointment_services', {
       id: `${id}-${service}`, appointment_id: id, service_id: service, barber_id: barber, price_at_time: price,
       commission_rate: rate, commission_amount: (price * rate) / 100,
     });
@@ -104,12 +95,12 @@ describeApp('booking and checkout', (it) => {
       const d = new Date();
       return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
     for (const [id, name, rate] of [['b1', 'أحمد', 50], ['b2', 'خالد', 40]] as const) {
-      await insert(app, 'barbers', { id, name, commission_rate: rate, is_active: 1, pay_model: 'commission' });
+      await app.insertRow('barbers', { id, name, commission_rate: rate, is_active: 1, pay_model: 'commission' });
     }
     for (const [id, name, price, minutes] of [['cut', 'قص', 1000, 30], ['beard', 'لحية', 500, 20]] as const) {
-      await insert(app, 'services', { id, name, price, duration_minutes: minutes, currency: 'SYP', is_active: 1 });
+      await app.insertRow('services', { id, name, price, duration_minutes: minutes, currency: 'SYP', is_active: 1 });
     }
-    await insert(app, 'customers', { id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 0, total_paid: 0 });
+    await app.insertRow('customers', { id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 0, total_paid: 0 });
     await visit(app, 'booked-10', '10:00', 'booked', [['cut', 'b1', 1000, 50]]);
     await visit(app, 'booked-11', '11:00', 'confirmed', [['beard', 'b1', 500, 50]]);
     await visit(app, 'served-12', '12:00', 'in_progress', [['cut', 'b1', 1000, 50], ['beard', 'b2', 500, 40]]);
@@ -134,18 +125,18 @@ describeApp('booking and checkout', (it) => {
     await clickButton(app, 'إضافة');
     await app.waitFor('[data-testid=customer-picker]');
     await typeInto(app, '[data-testid=customer-picker] input', 'ليلى');
-    await clickButton(app, 'ليلى0933111222', 'customer-picker');
+    await clickButton(app, 'ليلى0933111222', '[data-testid=customer-picker]');
     await waitForText(app, '[data-testid=chosen-customer] span', 'ليلى');
 
     await chooseOption(app, '#booking-barber', 'أحمد');
     await chooseService(app, 'قص');
     await waitForText(app, '[data-testid=booking-summary]', /الإجمالي المتوقع:\s*١٬٠٠٠ ل.س/);
-    const before = (await rows(app, 'appointments', { date: today })).length;
+    const before = (await app.rows('appointments', { date: today })).length;
     await clickButton(app, 'تأكيد الحجز');
     await waitForText(app, '[data-testid=new-booking] [role=alert]', 'تعارض في المواعيد! هذا الحلاق لديه حجز في هذا الوقت.');
-    assert.equal((await rows(app, 'appointments', { date: today })).length, before);
-    assert.equal((await rows(app, 'customers', { name: 'ليلى' })).length, 1);
-    await clickButton(app, 'إلغاء', 'new-booking');
+    assert.equal((await app.rows('appointments', { date: today })).length, before);
+    assert.equal((await app.rows('customers', { name: 'ليلى' })).length, 1);
+    await clickButton(app, 'إلغاء', '[data-testid=new-booking]');
     await gone(app, '[data-testid=new-booking]');
   });
 
@@ -173,10 +164,10 @@ describeApp('booking and checkout', (it) => {
       'الإجمالي: ١٬٠٠٠ ل.س', 'المستحق: ١٬٠٠٠ ل.س', 'المدفوع نقداً: ١٬٠٤٠ ل.س', 'منها إكرامية: + ٤٠ ل.س',
     ]);
     assert.deepEqual(await linesOf(app, '[data-testid=receipt-payments]'), ['نقداً ١٬٠٤٠ ل.س (٨ $)']);
-    const [served] = await rows(app, 'appointments', { is_walk_in: 1, date: today });
+    const [served] = await app.rows('appointments', { is_walk_in: 1, date: today });
     assert.ok(served, 'the quick service is stored');
     assert.equal(served['paid_amount_syp'], 1040);
-    assert.deepEqual((await rows(app, 'payments', { appointment_id: served['id'] }))
+    assert.deepEqual((await app.rows('payments', { appointment_id: served['id'] }))
       .map(({ amount, currency, exchange_rate, amount_syp, method }) => ({ amount, currency, exchange_rate, amount_syp, method })),
     [{ amount: 8, currency: 'USD', exchange_rate: 130, amount_syp: 1040, method: 'cash' }]);
     await lookAtDialog(app, 'receipt');
@@ -203,7 +194,7 @@ describeApp('booking and checkout', (it) => {
     assert.equal(await app.evaluate(`return [...document.querySelectorAll('[data-testid=checkout] button')]
       .find((b) => b.textContent === 'تأكيد القبض وإصدار إيصال').disabled;`), true);
     await app.evaluate(`window.visitDialogs.store.getState().adapter.query = window.e2eQuery;`);
-    await clickButton(app, 'إلغاء', 'checkout');
+    await clickButton(app, 'إلغاء', '[data-testid=checkout]');
     await gone(app, '[data-testid=checkout]');
   });
 
@@ -221,8 +212,8 @@ describeApp('booking and checkout', (it) => {
     await app.driver.actions().doubleClick(confirm).perform();
     await app.waitFor('[data-testid=receipt]');
     await waitForText(app, '[data-testid=receipt-sums]', /الباقي ديناً:\s*٩٠٠ ل.س/);
-    assert.equal((await rows(app, 'payments', { appointment_id: 'served-12' })).length, 1);
-    const debts = await rows(app, 'debts', { appointment_id: 'served-12' });
+    assert.equal((await app.rows('payments', { appointment_id: 'served-12' })).length, 1);
+    const debts = await app.rows('debts', { appointment_id: 'served-12' });
     assert.deepEqual(debts.map(({ amount, status, barber_shares }) => ({ amount, status, barber_shares: JSON.parse(String(barber_shares)) })), [{
       amount: 900, status: 'open', barber_shares: [{ barber_id: 'b1', amount: 300 }, { barber_id: 'b2', amount: 120 }],
     }]);
@@ -230,7 +221,7 @@ describeApp('booking and checkout', (it) => {
   });
 
   it('refuses a correction that would leave less owed than the customer already repaid', async (app) => {
-    const [debt] = await rows(app, 'debts', { appointment_id: 'served-12' });
+    const [debt] = await app.rows('debts', { appointment_id: 'served-12' });
     await app.evaluate(`await window.visitDialogs.store.getState().payDebt(arguments[0], 500, 1, arguments[1]);`, debt?.['id'], today);
     await app.evaluate('window.visitDialogs.checkout("served-12", true);');
     await app.waitFor('[data-testid=checkout]');
@@ -244,8 +235,8 @@ describeApp('booking and checkout', (it) => {
     await clickButton(app, confirm);
     await waitForText(app, '[data-testid=checkout] [role=alert]',
       '⚠️ ⛔ التصحيح يجعل ما حصّلته فعلاً من الزبون أكبر من المستحق بعد التصحيح بمقدار ٢٠٠ ل.س. المال المحصَّل حقيقةٌ لا تُمحى — ارفع المبلغ المصحّح (أو قلّل الإعفاء/الخصم)، أو سجّل مبلغاً مستردّاً للزبون من الصندوق ثم صحّح.');
-    assert.deepEqual((await rows(app, 'payments', { appointment_id: 'served-12' })).map((row) => row['amount_syp']), [600]);
-    await clickButton(app, 'إلغاء', 'checkout');
+    assert.deepEqual((await app.rows('payments', { appointment_id: 'served-12' })).map((row) => row['amount_syp']), [600]);
+    await clickButton(app, 'إلغاء', '[data-testid=checkout]');
     await gone(app, '[data-testid=checkout]');
   });
 
@@ -257,14 +248,14 @@ describeApp('booking and checkout', (it) => {
     await clickButton(app, 'حفظ التعديلات');
     await waitForText(app, '[data-testid=edit-appointment] [role=alert]',
       'تعارض في المواعيد: موعد الزبون «سامر» يبدأ الساعة 11:00، بينما تنتهي نافذة موعدك بعد التعديل عند 11:10 ويُضاف إليها استراحة الحلاق (أحمد) المطلوبة 15 دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختر حلاقاً آخر.');
-    assert.equal((await rows(app, 'appointments', { id: 'booked-10' }))[0]?.['start_time'], '10:00');
+    assert.equal((await app.rows('appointments', { id: 'booked-10' }))[0]?.['start_time'], '10:00');
 
     await setTime(app, '9', '00');
     await chooseOption(app, '#edit-status', 'مؤكد');
     await typeInto(app, '#edit-notes', '');
     await clickButton(app, 'حفظ التعديلات');
     await gone(app, '[data-testid=edit-appointment]');
-    const [edited] = await rows(app, 'appointments', { id: 'booked-10' });
+    const [edited] = await app.rows('appointments', { id: 'booked-10' });
     assert.deepEqual([edited?.['start_time'], edited?.['status'], edited?.['notes']], ['09:00', 'confirmed', '']);
   });
 
@@ -281,10 +272,10 @@ describeApp('booking and checkout', (it) => {
     await clickButton(app, '✓ إسناد الحلاق ومتابعة القبض');
     await app.waitFor('[data-testid=receipt]');
     await waitForText(app, '[data-testid=receipt]', /الحلاق: خالد/);
-    const [served] = (await rows(app, 'appointments', { is_walk_in: 1, date: today })).filter((row) => row['barber_id'] === 'b2');
+    const [served] = (await app.rows('appointments', { is_walk_in: 1, date: today })).filter((row) => row['barber_id'] === 'b2');
     assert.ok(served, 'the visit names the barber');
     assert.equal(served['actual_barber_id'], 'b2');
-    const lines = await rows(app, 'appointment_services', { appointment_id: served['id'] });
+    const lines = await app.rows('appointment_services', { appointment_id: served['id'] });
     assert.deepEqual(lines.map(({ barber_id, commission_rate, commission_amount }) => ({ barber_id, commission_rate, commission_amount }))
       .sort((a, b) => Number(b.commission_amount) - Number(a.commission_amount)), [
       { barber_id: 'b2', commission_rate: 40, commission_amount: 400 },
@@ -316,9 +307,9 @@ describeApp('booking and checkout', (it) => {
     await app.waitFor('[data-testid=receipt]');
     const sums = await linesOf(app, '[data-testid=receipt-sums]');
     assert.ok(sums.includes('دُفع من رصيدك الدائن: - ٣٠٠ ل.س') && sums.includes('المدفوع نقداً: ٢٠٠ ل.س'), sums.join(' | '));
-    const [used] = await rows(app, 'appointments', { id: 'credit-b' });
+    const [used] = await app.rows('appointments', { id: 'credit-b' });
     assert.equal(used?.['credit_applied_syp'], 300);
-    assert.deepEqual((await rows(app, 'payments', { appointment_id: 'credit-b' })).map((row) => row['amount_syp']), [200]);
+    assert.deepEqual((await app.rows('payments', { appointment_id: 'credit-b' })).map((row) => row['amount_syp']), [200]);
     await clickButton(app, 'تم');
   });
 }, { env: printEnv(pdf) });

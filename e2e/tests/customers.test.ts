@@ -11,10 +11,8 @@ import { join } from 'node:path';
 import { after } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { answerDialog, clickButton, gone, openPage, signInPrepared, typeInto, waitForText } from '../pageActions.ts';
+import { answerDialog, atBothSizes, clickButton, gone, openPage, signInFirstRun, typeInto, waitForText } from '../pageActions.ts';
 
-const pin = (JSON.parse(readFileSync(new URL('../../config/pin.json', import.meta.url), 'utf8')) as { defaultPin: string })
-  .defaultPin;
 const work = mkdtempSync(join(tmpdir(), 'kavelo-customers-'));
 const hook = join(work, 'answer');
 const listFile = join(work, 'customers-list.json');
@@ -31,18 +29,6 @@ const customers = [
   { id: 'c-layla', name: 'ليلى', phone: '0966000222' },
 ];
 
-async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
-  const done = await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: now.toISOString(), ...row }) });
-  assert.equal(done.ok, true, JSON.stringify(done));
-}
-
-async function rows(app: App, collection: string): Promise<Record<string, unknown>[]> {
-  const answer = await app.invoke('get_all', { collection });
-  assert.equal(answer.ok, true, JSON.stringify(answer));
-  const value = (answer as { value: unknown }).value;
-  return (typeof value === 'string' ? JSON.parse(value) : value) as Record<string, unknown>[];
-}
-
 const rowCss = (id: string) => `[data-testid=customer-row][data-customer="${id}"]`;
 
 async function rowButton(app: App, id: string, text: string): Promise<void> {
@@ -50,14 +36,6 @@ async function rowButton(app: App, id: string, text: string): Promise<void> {
     const [css, text] = arguments;
     const button = [...document.querySelector(css).querySelectorAll('button')].find((b) => b.textContent.trim() === text);
     button.click();`, rowCss(id), text);
-}
-
-/** Both window sizes the program must work at; the window returns to the larger one. */
-async function screenshots(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1024, 700], [1280, 800]] as const) {
-    await app.driver.manage().window().setRect({ width, height });
-    console.log(`${label} ${width}x${height}: ${await app.screenshot(`customers-${label}-${width}`)}`);
-  }
 }
 
 /** Chooses files in the photo dialog's chooser: the images are drawn in the page. */
@@ -84,9 +62,9 @@ async function choosePhotos(app: App, files: Array<{ width: number; height: numb
 
 describeApp('the customers page', (it) => {
   it('lists the customers with the walk-in card and greets today\'s birthday', async (app) => {
-    await signInPrepared(app, pin, async () => {
-      for (const customer of customers) await insert(app, 'customers', customer);
-      await insert(app, 'appointments', {
+    await signInFirstRun(app, async () => {
+      for (const customer of customers) await app.insertRow('customers', customer);
+      await app.insertRow('appointments', {
         id: 'a-rami', customer_id: 'c-rami', date: '2026-01-05', start_time: '10:00', duration_minutes: 30, status: 'completed',
       });
     });
@@ -94,11 +72,11 @@ describeApp('the customers page', (it) => {
     await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
     await waitForText(app, '[data-testid=walk-in-card]', /زبون غير دائم/);
     await waitForText(app, '[data-testid=page-range]', 'عرض 1–4 من 4');
-    await screenshots(app, 'list');
+    await atBothSizes(app, 'customers-list');
 
     await clickButton(app, '🎂 أعياد الميلاد');
     await waitForText(app, '[data-testid=birthday-row]', /سامي الحلبي[\s\S]*🎉 اليوم![\s\S]*اليوم/);
-    await screenshots(app, 'birthdays');
+    await atBothSizes(app, 'customers-birthdays');
     await clickButton(app, 'النشطون (4)');
   });
 
@@ -110,7 +88,7 @@ describeApp('the customers page', (it) => {
     ].join('\r\n'));
     await clickButton(app, '📥 استيراد دفعة');
     await app.waitFor('[data-testid=contacts-import]');
-    await screenshots(app, 'import-source');
+    await atBothSizes(app, 'customers-import-source');
     await clickButton(app, '📇 ملف جهات اتصال (vCard)');
     const asked = await answerDialog(hook, vcard);
     assert.equal(asked.kind, 'open_file');
@@ -123,12 +101,12 @@ describeApp('the customers page', (it) => {
       { status: 'duplicate', text: 'Sami +963 944 111 222 مكرر — سيُتجاوز' },
     ]);
     await waitForText(app, '[data-testid=import-chips]', /الملف: contacts\.vcf[\s\S]*1 محدد للاستيراد[\s\S]*1 مكرر سيُتجاوز/);
-    await screenshots(app, 'import-preview');
+    await atBothSizes(app, 'customers-import-preview');
     await clickButton(app, 'استيراد 1 زبوناً الآن');
     await waitForText(app, '[data-testid=dialog-done]', /تمت إضافة 1 زبوناً إلى قائمة الزبائن بنجاح[\s\S]*وتجاوزنا 1 اسماً مكرراً/);
     await clickButton(app, 'إغلاق');
     await waitForText(app, 'main h1', 'قائمة الزبائن (5)');
-    const added = (await rows(app, 'customers')).find((row) => row.name === 'نور الهدى');
+    const added = (await app.rows('customers')).find((row) => row.name === 'نور الهدى');
     assert.equal(added?.phone, '0988 777 666');
   });
 
@@ -136,33 +114,33 @@ describeApp('the customers page', (it) => {
     await rowButton(app, 'c-khaled', '🗄️ أرشفة');
     await app.waitFor('[data-testid=archive-dialog]');
     await typeInto(app, '[data-testid=archive-dialog] input', '  سافر  ');
-    await screenshots(app, 'archive');
+    await atBothSizes(app, 'customers-archive');
     await clickButton(app, 'نعم، أرشف الزبون');
     await gone(app, '[data-testid=archive-dialog]');
     await gone(app, rowCss('c-khaled'));
     await clickButton(app, '🗄️ الأرشيف (1)');
     await waitForText(app, 'main h1', 'الأرشيف (1)');
     await waitForText(app, rowCss('c-khaled'), /مؤرشف[\s\S]*السبب: سافر · أُرشِف في \d{4}-\d{2}-\d{2}/);
-    await screenshots(app, 'archived');
+    await atBothSizes(app, 'customers-archived');
     await rowButton(app, 'c-khaled', '↩️ إخراج');
     await waitForText(app, 'main', /الأرشيف فارغ/);
     await clickButton(app, 'النشطون (5)');
     await app.waitFor(rowCss('c-khaled'));
-    const khaled = (await rows(app, 'customers')).find((row) => row.id === 'c-khaled');
+    const khaled = (await app.rows('customers')).find((row) => row.id === 'c-khaled');
     assert.equal(khaled?.is_archived, 0);
   });
 
   it('keeps a customer with a visit and deletes a free one', async (app) => {
     await rowButton(app, 'c-rami', 'حذف');
-    await screenshots(app, 'delete');
-    await clickButton(app, 'نعم، احذف الزبون', 'delete-dialog');
+    await atBothSizes(app, 'customers-delete');
+    await clickButton(app, 'نعم، احذف الزبون', '[data-testid=delete-dialog]');
     await waitForText(app, '[data-testid=delete-notice]', 'لا يمكن حذف هذا الزبون لأنه مرتبط بمواعيد مسجلة.');
     await clickButton(app, 'فهمت');
     await gone(app, '[data-testid=delete-dialog]');
     await app.waitFor(rowCss('c-rami'));
 
     await rowButton(app, 'c-khaled', 'حذف');
-    await clickButton(app, 'نعم، احذف الزبون', 'delete-dialog');
+    await clickButton(app, 'نعم، احذف الزبون', '[data-testid=delete-dialog]');
     await gone(app, '[data-testid=delete-dialog]');
     await gone(app, rowCss('c-khaled'));
     await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
@@ -171,7 +149,7 @@ describeApp('the customers page', (it) => {
     await clickButton(app, '✂️ حذف مخصص');
     const listed = await waitForText(app, '[data-testid=custom-delete]', /تحديد كل النتائج الظاهرة \(3\)/);
     assert.doesNotMatch(listed, /رامي العلي/);
-    await screenshots(app, 'custom-delete');
+    await atBothSizes(app, 'customers-custom-delete');
     await app.driver.executeScript('document.querySelector("[role=dialog] button").click()');
     await gone(app, '[data-testid=custom-delete]');
   });
@@ -179,7 +157,7 @@ describeApp('the customers page', (it) => {
   it('stores photos shrunk on white, refuses what is no image and stops at six', async (app) => {
     await rowButton(app, 'c-layla', '📷 صور');
     await waitForText(app, '[data-testid=photo-count]', '0 / 6');
-    await screenshots(app, 'photos-empty');
+    await atBothSizes(app, 'customers-photos-empty');
 
     await choosePhotos(app, ['text']);
     await waitForText(app, '[data-testid=customer-photos] [role=alert]', 'الملف المختار ليس صورة.');
@@ -192,9 +170,9 @@ describeApp('the customers page', (it) => {
     await waitForText(app, '[data-testid=photo-count]', '6 / 6');
     await waitForText(app, '[data-testid=customer-photos]', /بلغت الحد الأقصى \(6 صور\)/);
     await waitForText(app, '[data-testid=photo-card][data-primary=true]', /★ رئيسية[\s\S]*الأفاتار/);
-    await screenshots(app, 'photos-full');
+    await atBothSizes(app, 'customers-photos-full');
 
-    const photos = await rows(app, 'customer_photos');
+    const photos = await app.rows('customer_photos');
     assert.equal(photos.filter((p) => p.customer_id === 'c-layla').length, 6);
     const first = photos.find((p) => p.customer_id === 'c-layla' && p.is_primary === 1);
     const pixel = await app.evaluate<{ width: number; height: number; corner: number[] }>(`
@@ -210,7 +188,7 @@ describeApp('the customers page', (it) => {
     assert.deepEqual({ width: pixel.width, height: pixel.height }, { width: 640, height: 480 });
     assert.ok(pixel.corner.slice(0, 3).every((v) => v > 240), `the transparent corner is white, got ${pixel.corner}`);
 
-    await clickButton(app, 'إغلاق', 'customer-photos');
+    await clickButton(app, 'إغلاق', '[data-testid=customer-photos]');
     await gone(app, '[data-testid=customer-photos]');
     await app.waitFor(`${rowCss('c-layla')} img`);
   });
@@ -218,7 +196,7 @@ describeApp('the customers page', (it) => {
   it('exports the customer list with its photos through the save dialog', async (app) => {
     await clickButton(app, '📤 تصدير القائمة');
     await waitForText(app, '[data-testid=customers-export]', /سيُصدَّر الآن: 4 زبوناً/);
-    await screenshots(app, 'export');
+    await atBothSizes(app, 'customers-export');
     await clickButton(app, 'اختيار المكان وحفظ القائمة');
     const asked = await answerDialog(hook, listFile);
     assert.equal(asked.kind, 'save_file');
@@ -234,25 +212,25 @@ describeApp('the customers page', (it) => {
 
 describeApp('a customer list restored into a fresh data folder', (it) => {
   it('gives back the customers with their photos, and a second restore adds nothing', async (app) => {
-    await signInPrepared(app, pin);
+    await signInFirstRun(app);
     await openPage(app, 'customers');
     await waitForText(app, 'main', /لا يوجد زبائن بعد/);
-    await screenshots(app, 'empty');
+    await atBothSizes(app, 'customers-empty');
 
     await clickButton(app, '📥 استعادة قائمة');
     await clickButton(app, '📂 اختيار ملف قائمة الزبائن');
     await answerDialog(hook, listFile);
     await waitForText(app, '[data-testid=restore-chips]', /4 جديد سيُضاف[\s\S]*0 مكرر سيُتجاوز[\s\S]*6 صورة/);
-    await screenshots(app, 'restore-preview');
+    await atBothSizes(app, 'customers-restore-preview');
     await clickButton(app, 'استعادة 4 زبوناً الآن');
     await waitForText(app, '[data-testid=dialog-done]', /تمت استعادة 4 زبوناً و6 صورة إلى قائمة الزبائن بنجاح/);
     await clickButton(app, 'إغلاق');
     await waitForText(app, 'main h1', 'قائمة الزبائن (4)');
     await app.waitFor('[data-testid=customer-row] img');
-    const restored = (await rows(app, 'customers')).filter((row) => row.id !== 'walk_in');
+    const restored = (await app.rows('customers')).filter((row) => row.id !== 'walk_in');
     assert.deepEqual(restored.map((row) => row.name).sort(), ['رامي العلي', 'سامي الحلبي', 'ليلى', 'نور الهدى'].sort());
     assert.equal(restored.find((row) => row.name === 'سامي الحلبي')?.is_vip, 1);
-    assert.equal((await rows(app, 'customer_photos')).length, 6);
+    assert.equal((await app.rows('customer_photos')).length, 6);
 
     await clickButton(app, '📥 استعادة قائمة');
     await clickButton(app, '📂 اختيار ملف قائمة الزبائن');
@@ -270,7 +248,7 @@ describeApp('a customer list restored into a fresh data folder', (it) => {
     await typeInto(app, '#customer-phone', '0999000111');
     await clickButton(app, 'إضافة');
     await waitForText(app, 'main h1', 'قائمة الزبائن (5)');
-    const added = (await rows(app, 'customers')).find((row) => row.name === 'مازن');
+    const added = (await app.rows('customers')).find((row) => row.name === 'مازن');
     assert.equal(added?.phone, '0999000111');
 
     await rowButton(app, String(added?.id), 'تعديل');
@@ -287,11 +265,11 @@ describeApp('a customer list restored into a fresh data folder', (it) => {
     const confirm = await app.driver.findElement(By.xpath("//button[normalize-space(.)='حذف كل الزبائن غير المرتبطين']"));
     assert.equal(await confirm.isEnabled(), false);
     await typeInto(app, '[data-testid=typed-confirm] input', ' حذف ');
-    await screenshots(app, 'bulk-confirm');
+    await atBothSizes(app, 'customers-bulk-confirm');
     await clickButton(app, 'حذف كل الزبائن غير المرتبطين');
     await waitForText(app, '[data-testid=delete-result]', /تم حذف 5 زبوناً بنجاح[\s\S]*وبقى 1 زبوناً/);
-    await clickButton(app, 'إغلاق', 'delete-result');
+    await clickButton(app, 'إغلاق', '[data-testid=delete-result]');
     await waitForText(app, 'main', /لا يوجد زبائن بعد/);
-    assert.equal((await rows(app, 'customer_photos')).length, 0);
+    assert.equal((await app.rows('customer_photos')).length, 0);
   });
 }, { env: { KAVELO_DIALOG_ANSWER: hook } });

@@ -5,55 +5,15 @@
  * customer's statement.
  */
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, artifactsDir, describeApp } from '../harness.ts';
-import { clickButton, openPage, signInPrepared, typeInto } from '../pageActions.ts';
+import { type App, answer, artifactsDir, describeApp } from '../harness.ts';
+import {
+  amountIn, amountOf, atBothSizes, clickButton, openPage, signIn, signInFirstRun, signOut, textOf, typeInto, waitForText,
+} from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const pinConfig = JSON.parse(readFileSync(resolve(here, '..', '..', 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
-
-async function insert(app: App, collection: string, row: Record<string, unknown>): Promise<void> {
-  answer(await app.invoke('insert_row', { collection, json: JSON.stringify({ created_at: new Date().toISOString(), ...row }) }));
-}
-
-async function rows(app: App, collection: string): Promise<Array<Record<string, unknown>>> {
-  return JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Array<Record<string, unknown>>;
-}
-
-/** The number a money or count text shows, Arabic-Indic digits read, separators dropped. */
-function amountIn(text: string): number {
-  const latin = text.replace(/[٠-٩]/g, (d) => String(d.charCodeAt(0) - 0x0660)).replace(/[٬,\s]/g, '');
-  const match = /-?\d+/.exec(latin.replace('؜', '').replace('−', '-'));
-  assert.ok(match, `no number in ${JSON.stringify(text)}`);
-  return Number(match[0]);
-}
-
-/** innerText of the first match, read in one step: React may replace the element between driver calls. */
-async function textOf(app: App, css: string): Promise<string> {
-  return app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-}
-
-async function untilText(app: App, css: string, accept: (text: string) => boolean, what: string): Promise<string> {
-  let last = '';
-  await app.driver.wait(async () => accept((last = await textOf(app, css))), 20_000)
-    .catch(() => assert.fail(`${what}: ${css} reads ${JSON.stringify(last)}`));
-  return last;
-}
-
-/** The value shown on a dashboard card or a statistic card, by its label. */
-async function cardValue(app: App, css: string): Promise<number> {
-  return amountIn(await untilText(app, css, (t) => /[0-9٠-٩]/.test(t), css));
-}
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-print-')), 'printed.pdf');
 
@@ -82,19 +42,9 @@ async function clickXPath(app: App, xpath: string): Promise<void> {
 
 /** Signs the owner out and another user in. */
 async function signInAs(app: App, pin: string): Promise<void> {
-  await clickButton(app, 'خروج');
-  const keypad = await app.waitFor('[data-testid=keypad]');
-  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
+  await signOut(app);
+  await signIn(app, pin);
   await app.waitFor('main [data-page=dashboard]');
-}
-
-async function shotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
-    await app.driver.manage().window().setRect({ width, height });
-    await app.driver.sleep(300);
-    console.log(`${label} ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
-  }
-  await app.driver.manage().window().setRect({ width: 1280, height: 800 });
 }
 
 let today = '';
@@ -107,12 +57,12 @@ async function seedDay(app: App): Promise<void> {
     const now = new Date();
     return [text(now), text(new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1))];`);
   answer(await app.invoke('set_setting', { key: 'salon_name', value: 'صالون النخبة' }));
-  const serviceId = String((await rows(app, 'services'))[0]?.id);
+  const serviceId = String((await app.rows('services'))[0]?.id);
 
-  await insert(app, 'barbers', { id: 'b1', name: 'سامي', commission_rate: 40 });
-  await insert(app, 'customers', { id: 'c1', name: 'مازن الحلبي', phone: '0944123456', visit_count: 2, total_paid: 52000 });
+  await app.insertRow('barbers', { id: 'b1', name: 'سامي', commission_rate: 40 });
+  await app.insertRow('customers', { id: 'c1', name: 'مازن الحلبي', phone: '0944123456', visit_count: 2, total_paid: 52000 });
   const visit = (id: string, customer: string, date: string, status: string, extra: Record<string, unknown> = {}) =>
-    insert(app, 'appointments', { id, customer_id: customer, barber_id: 'b1', date, start_time: '10:00', duration_minutes: 30, status, ...extra });
+    app.insertRow('appointments', { id, customer_id: customer, barber_id: 'b1', date, start_time: '10:00', duration_minutes: 30, status, ...extra });
   // Yesterday's visit left 2000 on account; today's used it and left part as a debt.
   await visit('a0', 'c1', yesterday, 'completed', { final_amount: 20000, paid_amount_syp: 22000, credit_granted_syp: 2000 });
   await visit('a1', 'c1', today, 'completed', { final_amount: 35000, paid_amount_syp: 30000, credit_applied_syp: 2000 });
@@ -120,30 +70,30 @@ async function seedDay(app: App): Promise<void> {
   await visit('a3', 'c1', today, 'booked');
   await visit('a4', 'walk_in', today, 'arrived');
   for (const [id, appointment, price, commission] of [['l0', 'a0', 20000, 8000], ['l1', 'a1', 35000, 12000], ['l2', 'a2', 20000, 8000]] as const) {
-    await insert(app, 'appointment_services', { id, appointment_id: appointment, service_id: serviceId, barber_id: 'b1', price_at_time: price, commission_rate: 40, commission_amount: commission });
+    await app.insertRow('appointment_services', { id, appointment_id: appointment, service_id: serviceId, barber_id: 'b1', price_at_time: price, commission_rate: 40, commission_amount: commission });
   }
   // What the checkouts put in the drawer.
   for (const [id, appointment, amount, date] of [['k0', 'a0', 22000, yesterday], ['k1', 'a1', 30000, today], ['k2', 'a2', 20000, today]] as const) {
-    await insert(app, 'cash_transactions', { id, type: 'service_revenue', direction: 'in', amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, ref_type: 'appointment', ref_id: appointment, date });
+    await app.insertRow('cash_transactions', { id, type: 'service_revenue', direction: 'in', amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, ref_type: 'appointment', ref_id: appointment, date });
   }
-  await insert(app, 'debts', { id: 'd1', customer_id: 'c1', appointment_id: 'a1', amount: 5000, currency: 'SYP', exchange_rate: 1, amount_syp: 5000, paid_amount: 1000, status: 'open', date: today });
+  await app.insertRow('debts', { id: 'd1', customer_id: 'c1', appointment_id: 'a1', amount: 5000, currency: 'SYP', exchange_rate: 1, amount_syp: 5000, paid_amount: 1000, status: 'open', date: today });
   // 10 dollars at 100 with 4 paid: 600 pounds open.
-  await insert(app, 'debts', { id: 'd2', customer_id: 'c1', amount: 10, currency: 'USD', exchange_rate: 100, amount_syp: 1000, paid_amount: 4, status: 'open', date: today });
-  await insert(app, 'payables', { id: 'p1', party_name: 'مورد المستحضرات', description: 'جل وكريمات', amount: 3, currency: 'USD', exchange_rate: 12000, amount_syp: 36000, paid_amount: 1, status: 'open', date: today });
-  await insert(app, 'expenses', { id: 'e1', amount: 9000, currency: 'SYP', exchange_rate: 1, amount_syp: 9000, date: today, method: 'cash' });
+  await app.insertRow('debts', { id: 'd2', customer_id: 'c1', amount: 10, currency: 'USD', exchange_rate: 100, amount_syp: 1000, paid_amount: 4, status: 'open', date: today });
+  await app.insertRow('payables', { id: 'p1', party_name: 'مورد المستحضرات', description: 'جل وكريمات', amount: 3, currency: 'USD', exchange_rate: 12000, amount_syp: 36000, paid_amount: 1, status: 'open', date: today });
+  await app.insertRow('expenses', { id: 'e1', amount: 9000, currency: 'SYP', exchange_rate: 1, amount_syp: 9000, date: today, method: 'cash' });
 }
 
 describeApp('the owner\'s reports and statements', (it) => {
   it('seeds a day through the host and signs the owner in', async (app) => {
-    await signInPrepared(app, pinConfig.defaultPin, () => seedDay(app));
+    await signInFirstRun(app, () => seedDay(app));
   });
 
   it("shows the day's figures as the cash box holds them, and the open balances", async (app) => {
-    const drawer = (await rows(app, 'cash_transactions'))
+    const drawer = (await app.rows('cash_transactions'))
       .filter((r) => r.date === today && r.type === 'service_revenue')
       .reduce((sum, r) => sum + Number(r.amount_syp), 0);
     assert.equal(drawer, 50000);
-    const card = (label: string) => cardValue(app, `[data-card="${label}"] [data-value]`);
+    const card = (label: string) => amountOf(app, `[data-card="${label}"] [data-value]`);
     assert.deepEqual(
       {
         bookings: await card('مواعيد اليوم'),
@@ -157,21 +107,21 @@ describeApp('the owner\'s reports and statements', (it) => {
       { bookings: 4, completed: 2, waiting: 1, revenue: drawer, commissions: 20000, debts: 4600, payables: 24000 },
     );
     // Two open debts of one customer make one debtor row.
-    await untilText(app, '[data-testid=debtors]', (t) => t.includes('مازن الحلبي') && t.includes('(2 دين)'), 'the debtor row');
-    await untilText(app, '[data-testid=open-payables]', (t) => t.includes('مورد المستحضرات') && t.includes('$'), 'the payable row');
-    await shotsAtBothSizes(app, 'dashboard');
+    await waitForText(app, '[data-testid=debtors]', (t) => t.includes('مازن الحلبي') && t.includes('(2 دين)'), 'the debtor row');
+    await waitForText(app, '[data-testid=open-payables]', (t) => t.includes('مورد المستحضرات') && t.includes('$'), 'the payable row');
+    await atBothSizes(app, 'dashboard');
   });
 
   it('an exchange rate of 0 changes nothing; a positive one becomes the current rate', async (app) => {
     const field = '[data-currency=USD] input';
-    const before = (await rows(app, 'exchange_rates')).length;
+    const before = (await app.rows('exchange_rates')).length;
     await typeInto(app, field, '0');
     await clickXPath(app, "//*[@data-currency='USD']//button[normalize-space(.)='تحديث']");
     await app.driver.sleep(300);
-    assert.equal((await rows(app, 'exchange_rates')).length, before);
+    assert.equal((await app.rows('exchange_rates')).length, before);
     await typeInto(app, field, '13500');
     await clickXPath(app, "//*[@data-currency='USD']//button[normalize-space(.)='تحديث']");
-    await untilText(app, '[data-currency=USD]', (t) => /13[,٬.]?500/.test(t), 'the new rate');
+    await waitForText(app, '[data-currency=USD]', (t) => /13[,٬.]?500/.test(t), 'the new rate');
     // The field empties once the save has answered, which may be after the card shows the rate.
     await app.driver.wait(async () => (await app.driver.executeScript('return document.querySelector(arguments[0]).value', field)) === '',
                           20_000, 'the rate field empties after the save');
@@ -179,13 +129,13 @@ describeApp('the owner\'s reports and statements', (it) => {
 
   it("the report's revenue is the dashboard's, and a printed report carries its title", async (app) => {
     await openPage(app, 'reports');
-    await clickButton(app, 'اليوم', 'period-selector');
-    await untilText(app, '[data-testid=report-period]', (t) => t.includes('2 موعد مكتمل'), 'the day\'s report');
-    assert.equal(await cardValue(app, '[data-stat="الإيرادات"] [data-value]'), 50000);
-    assert.equal(await cardValue(app, '[data-stat="إيراد الزبون المباشر (1)"] [data-value]'), 20000);
+    await clickButton(app, 'اليوم', '[data-testid=period-selector]');
+    await waitForText(app, '[data-testid=report-period]', (t) => t.includes('2 موعد مكتمل'), 'the day\'s report');
+    assert.equal(await amountOf(app, '[data-stat="الإيرادات"] [data-value]'), 50000);
+    assert.equal(await amountOf(app, '[data-stat="إيراد الزبون المباشر (1)"] [data-value]'), 20000);
     // 50000 - 9000 - 20000 commissions.
-    assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), 21000);
-    await shotsAtBothSizes(app, 'reports');
+    assert.equal(await amountOf(app, '[data-stat="صافي الربح"] [data-value]'), 21000);
+    await atBothSizes(app, 'reports');
 
     const report = await printed(app, '🖨️ طباعة التقرير');
     assert.equal(report.title, 'صالون النخبة — تقرير الإيرادات والأرباح');
@@ -198,52 +148,52 @@ describeApp('the owner\'s reports and statements', (it) => {
       await clickButton(app, '+ إضافة شريك');
       await typeInto(app, '[role=dialog] [data-field=name]', name);
       await typeInto(app, '[role=dialog] [data-field=share]', share);
-      if (name === 'أبو خالد') await shotsAtBothSizes(app, 'partner-form');
+      if (name === 'أبو خالد') await atBothSizes(app, 'partner-form');
       await clickButton(app, 'إضافة');
       await app.driver.wait(async () => app.driver.executeScript<boolean>('return !document.querySelector("[role=dialog]");'), 20_000, 'the form stays open');
     }
-    await untilText(app, '[data-testid=share-sum]', (t) => t.includes('93.3%'), 'the share sum');
-    const net = amountIn(await untilText(app, '[data-testid=distribution-net] p', (t) => t.includes('صافي الربح'), 'the net'));
+    await waitForText(app, '[data-testid=share-sum]', (t) => t.includes('93.3%'), 'the share sum');
+    const net = amountIn(await waitForText(app, '[data-testid=distribution-net] p', (t) => t.includes('صافي الربح'), 'the net'));
     const shown = await app.evaluate<string[]>('return [...document.querySelectorAll("[data-share]")].map((e) => e.innerText);');
     const shares = shown.map(amountIn);
     assert.deepEqual(shares, [Math.round(net * 0.6), Math.round(net * 0.333)]);
-    await shotsAtBothSizes(app, 'partners');
+    await atBothSizes(app, 'partners');
 
     await clickButton(app, 'توزيع الأرباح على 2 شريك');
-    await untilText(app, '[data-testid=distribution-panel] [role=status]', (t) => t.includes('على 2 شريك'), 'the result');
-    const posted = (await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution');
+    await waitForText(app, '[data-testid=distribution-panel] [role=status]', (t) => t.includes('على 2 شريك'), 'the result');
+    const posted = (await app.rows('cash_transactions')).filter((r) => r.type === 'partner_distribution');
     assert.deepEqual(posted.map((r) => Number(r.amount_syp)).sort((a, b) => b - a), shares);
     const total = amountIn(await textOf(app, '[data-testid=distribution-panel] [role=status]'));
     assert.equal(total, shares[0]! + shares[1]!);
-    await untilText(app, '[data-testid=distribution-lines]', (t) => (t.match(/موزَّع/g) ?? []).length === 2, 'both paid');
+    await waitForText(app, '[data-testid=distribution-lines]', (t) => (t.match(/موزَّع/g) ?? []).length === 2, 'both paid');
 
     // A stopped partner stays listed but leaves the sum and the panel; deleting him keeps his paid row.
     const partnerRow = "//*[@data-testid='partners']/li[.//span[normalize-space(.)='أبو سمير']]";
     await clickXPath(app, `${partnerRow}//button[normalize-space(.)='إيقاف']`);
-    await untilText(app, '[data-testid=share-sum]', (t) => t.includes('60%'), 'the sum without him');
-    await untilText(app, '[data-testid=partners]', (t) => t.includes('موقوف'), 'the stopped mark');
-    await untilText(app, '[data-testid=distribution-lines]', (t) => !t.includes('أبو سمير'), 'his line gone');
+    await waitForText(app, '[data-testid=share-sum]', (t) => t.includes('60%'), 'the sum without him');
+    await waitForText(app, '[data-testid=partners]', (t) => t.includes('موقوف'), 'the stopped mark');
+    await waitForText(app, '[data-testid=distribution-lines]', (t) => !t.includes('أبو سمير'), 'his line gone');
     await clickXPath(app, `${partnerRow}//button[@title='حذف']`);
-    await untilText(app, '[role=dialog]', (t) => t.includes('هل أنت متأكد من حذف الشريك «أبو سمير» (33.3%)؟'), 'the question');
+    await waitForText(app, '[role=dialog]', (t) => t.includes('هل أنت متأكد من حذف الشريك «أبو سمير» (33.3%)؟'), 'the question');
     await clickButton(app, 'نعم، احذف');
-    await untilText(app, '[data-testid=partners]', (t) => !t.includes('أبو سمير'), 'the partner gone');
-    assert.equal((await rows(app, 'cash_transactions')).filter((r) => r.type === 'partner_distribution').length, 2);
+    await waitForText(app, '[data-testid=partners]', (t) => !t.includes('أبو سمير'), 'the partner gone');
+    assert.equal((await app.rows('cash_transactions')).filter((r) => r.type === 'partner_distribution').length, 2);
 
     // The month's report shows the same net the panel shares out.
     await openPage(app, 'reports');
-    await clickButton(app, 'هذا الشهر', 'period-selector');
-    assert.equal(await cardValue(app, '[data-stat="صافي الربح"] [data-value]'), net);
+    await clickButton(app, 'هذا الشهر', '[data-testid=period-selector]');
+    assert.equal(await amountOf(app, '[data-stat="صافي الربح"] [data-value]'), net);
   });
 
   it('the debts statement balances every period, and prints under its tab\'s title', async (app) => {
     await openPage(app, 'financial_statements');
-    await untilText(app, '[data-testid=expense-details]', (t) => t.includes('نقدي'), 'the expense');
-    await shotsAtBothSizes(app, 'expense-statement');
+    await waitForText(app, '[data-testid=expense-details]', (t) => t.includes('نقدي'), 'the expense');
+    await atBothSizes(app, 'expense-statement');
     await clickButton(app, '🧾 ديون الزبائن');
-    await untilText(app, '[data-testid=party-balances]', (t) => t.includes('مازن الحلبي'), 'the customer row');
-    assert.equal(await cardValue(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
-    await untilText(app, '[data-stat="الرصيد القائم"]', (t) => t.includes('منها قائم بالعملات الأصلية'), 'the foreign part');
-    await shotsAtBothSizes(app, 'financial-statements');
+    await waitForText(app, '[data-testid=party-balances]', (t) => t.includes('مازن الحلبي'), 'the customer row');
+    assert.equal(await amountOf(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
+    await waitForText(app, '[data-stat="الرصيد القائم"]', (t) => t.includes('منها قائم بالعملات الأصلية'), 'the foreign part');
+    await atBothSizes(app, 'financial-statements');
     const sheet = await printed(app, '🖨️ طباعة الكشف');
     assert.deepEqual([sheet.title, sheet.isolated], ['صالون النخبة — كشف ديون الزبائن', false]);
     assert.ok(sheet.text.includes('صالون النخبة — كشف ديون الزبائن') && sheet.text.includes('مازن الحلبي'), sheet.text);
@@ -257,19 +207,19 @@ describeApp('the owner\'s reports and statements', (it) => {
     await (await app.waitFor('[data-testid=debtors] button')).click();
     await app.waitFor('[data-testid=customer-statement]');
     await clickButton(app, 'كل الوقت');
-    await untilText(app, '[data-testid=statement-visits] h2', (t) => t.includes('(3)'), 'three visits');
+    await waitForText(app, '[data-testid=statement-visits] h2', (t) => t.includes('(3)'), 'three visits');
     const visits = await textOf(app, '[data-testid=statement-visits]');
     assert.ok(visits.includes('مكتمل') && visits.includes('booked'), visits);
     // 30000 and 22000 received; 4000 of today's visit still owed.
-    assert.equal(await cardValue(app, '[data-stat="إيراد الفترة"] [data-value]'), 52000);
+    assert.equal(await amountOf(app, '[data-stat="إيراد الفترة"] [data-value]'), 52000);
     assert.match(visits, /٤٬?٠٠٠/);
-    await untilText(app, '[data-testid=credit-now]', (t) => amountIn(t) === 0, 'the used-up credit');
-    await untilText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
-    await untilText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
-    await shotsAtBothSizes(app, 'customer-statement');
+    await waitForText(app, '[data-testid=credit-now]', (t) => amountIn(t) === 0, 'the used-up credit');
+    await waitForText(app, '[data-testid=statement-credit]', (t) => t.includes('الرصيد الدائن للزبون'), 'the credit history');
+    await waitForText(app, '[data-testid=statement-debts]', (t) => t.includes('باقي زيارة بتاريخ') && t.includes('دين مباشر'), 'the debts');
+    await atBothSizes(app, 'customer-statement');
     await clickButton(app, 'الملخّص');
-    await untilText(app, '[data-testid=customer-ranking]', (t) => t.includes('مازن الحلبي'), 'the ranking');
-    await shotsAtBothSizes(app, 'customer-summary');
+    await waitForText(app, '[data-testid=customer-ranking]', (t) => t.includes('مازن الحلبي'), 'the ranking');
+    await atBothSizes(app, 'customer-summary');
     // A click on the ranking's row opens that customer's statement.
     await app.evaluate("document.querySelector('[data-testid=customer-ranking] tbody tr').click();");
     await app.waitFor('[data-testid=customer-statement]');
@@ -281,8 +231,8 @@ describeApp('the owner\'s reports and statements', (it) => {
   });
   it('shows money only to finance users, and links only to pages the user may open', async (app) => {
     // Stored as plain PINs: the first sign-in replaces each by its hash.
-    await insert(app, 'users', { id: 'u-rec', username: 'rec', display_name: 'الاستقبال', pin_hash: '4321', role: 'reception', is_active: 1 });
-    await insert(app, 'users', { id: 'u-cus', username: 'cus', display_name: 'مخصص', pin_hash: '5678', role: 'custom', is_active: 1,
+    await app.insertRow('users', { id: 'u-rec', username: 'rec', display_name: 'الاستقبال', pin_hash: '4321', role: 'reception', is_active: 1 });
+    await app.insertRow('users', { id: 'u-cus', username: 'cus', display_name: 'مخصص', pin_hash: '5678', role: 'custom', is_active: 1,
                                  allowed_pages: JSON.stringify(['customers']) });
     const dashboardOf = (pin: string) => signInAs(app, pin).then(() => app.evaluate<{ cards: string[]; links: number; money: boolean; names: number }>(`
       const cards = [...document.querySelectorAll('[data-card]')];

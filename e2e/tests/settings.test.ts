@@ -13,38 +13,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
+import { type App, answer, describeApp } from '../harness.ts';
 import {
-  answer,
-  clickButton,
-  gone,
-  hashPin,
-  pinConfig,
-  recordingOpener,
-  signIn,
-  typeInto,
-  waitForText,
-  windowSizes,
-} from '../steps.ts';
+  atBothSizes, clickButton, clickCss, escaped, gone, hashPin, openSettings, pinConfig, recordingOpener, signIn, signOut, typeInto,
+  waitForStatus, waitForText,
+} from '../pageActions.ts';
 
 const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
 after(() => rmSync(work, { recursive: true, force: true }));
 const dialogAnswer = join(work, 'answer');
 const opener = recordingOpener();
-
-async function resize(app: App, width: number, height: number): Promise<void> {
-  await app.driver.manage().window().setRect({ width, height });
-  await app.driver.wait(async () => (await app.driver.executeScript<number[]>('return [innerWidth, innerHeight];'))
-    .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
-}
-
-async function screenshotsAtBothSizes(app: App, label: string): Promise<void> {
-  for (const [width, height] of windowSizes) {
-    await resize(app, width, height);
-    console.log(`${label} at ${width}x${height}: ${await app.screenshot(`${label}-${width}x${height}`)}`);
-  }
-  await resize(app, 1280, 800);
-}
 
 /* Nothing in the page wider than the window: a clipped card or dialog shows here. */
 async function overflowing(app: App): Promise<string[]> {
@@ -54,30 +32,9 @@ async function overflowing(app: App): Promise<string[]> {
       .map((e) => e.tagName + ' ' + (e.textContent ?? '').slice(0, 40));`);
 }
 
-const escaped = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-
-/* The page's status line, one block per line. */
-async function waitForStatus(app: App, text: string): Promise<void> {
-  await waitForText(app, '[data-testid=settings-status]', new RegExp(`^${text.split('\n').map(escaped).join('\\s*')}\\s*$`));
-}
-
-async function clickCss(app: App, css: string): Promise<void> {
-  await (await app.waitFor(css)).click();
-}
-
 /* A setting as stored: get_setting answers JSON text, null for a missing key. */
 async function storedSetting(app: App, key: string): Promise<unknown> {
   return JSON.parse(String(answer(await app.invoke('get_setting', { key }))));
-}
-
-async function signInAgain(app: App, pin: string): Promise<void> {
-  await clickButton(app, 'خروج');
-  await signIn(app, pin);
-}
-
-async function openSettings(app: App): Promise<void> {
-  await clickCss(app, '[data-testid=sidebar] button[data-page=settings]');
-  await waitForText(app, 'main h1', 'إعدادات التطبيق والنسخ الاحتياطي');
 }
 
 /* The text of the open alert or confirmation, which is then accepted. */
@@ -97,7 +54,7 @@ describeApp('the settings page', (it) => {
                               'المستخدمون والصلاحيات', 'النسخ الاحتياطي', 'أماكن حفظ البيانات', 'استعادة من نسخة احتياطية',
                               '🎭 تحميل سيناريو حلب التجريبي', '🚨 منطقة الخطر — تصفير قاعدة البيانات', 'المساعدة والتعلّم',
                               'تحديثات التطبيق', 'حول التطبيق']);
-    await screenshotsAtBothSizes(app, 'settings-top');
+    await atBothSizes(app, 'settings-top');
     assert.deepEqual(await overflowing(app), []);
 
     await typeInto(app, '[data-field=salon_name]', 'صالون النخبة');
@@ -145,8 +102,7 @@ describeApp('the settings page', (it) => {
 
     // A booking on a Friday warns and stays possible; the Saturday after does not warn.
     const day = await app.waitFor('[data-testid=date-navigator] input');
-    await day.clear();
-    await day.sendKeys('18/12/2026');
+    await typeInto(app, day, '18/12/2026');
     await clickButton(app, '+ حجز جديد');
     const closedWarning = '⚠️ هذا اليوم مغلق بحسب أوقات دوام الصالون — الحجز يبقى ممكناً، لكن تأكّد من رغبتك به.';
     const warned = async () => app.evaluate<boolean>(
@@ -154,8 +110,7 @@ describeApp('the settings page', (it) => {
     await app.driver.wait(warned, 20_000, 'the booking dialog shows no closed-day warning for a Friday');
     await clickCss(app, '[role=dialog] h2 + button');
     await gone(app, '[data-testid=new-booking]');
-    await day.clear();
-    await day.sendKeys('19/12/2026');
+    await typeInto(app, day, '19/12/2026');
     await clickButton(app, '+ حجز جديد');
     await app.waitFor('[data-testid=new-booking]');
     assert.equal(await warned(), false, 'a Saturday is open');
@@ -179,16 +134,15 @@ describeApp('the settings page', (it) => {
     await waitForText(app, `${editor} h3 + span`, '✓ محفوظة');
     assert.equal(await (await save()).isEnabled(), false);
     assert.equal(await storedSetting(app, 'wa_template_reminder'), typed);
-    await screenshotsAtBothSizes(app, 'settings-templates');
+    await atBothSizes(app, 'settings-templates');
 
     // The saved text is what a visit's reminder sends, also after the program starts again.
     const today = await app.evaluate<string>(`const d = new Date();
       return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
-    answer(await app.invoke('insert_row', { collection: 'customers', json: JSON.stringify({
-      id: 'wa-customer', name: 'سمير', phone: '0944 123 456', created_at: new Date().toISOString() }) }));
-    answer(await app.invoke('insert_row', { collection: 'appointments', json: JSON.stringify({
+    await app.insertRow('customers', { id: 'wa-customer', name: 'سمير', phone: '0944 123 456' });
+    await app.insertRow('appointments', {
       id: 'wa-visit', customer_id: 'wa-customer', date: today, start_time: '10:30', duration_minutes: 30, status: 'booked',
-      source: 'phone', total_amount: 0, discount: 0, final_amount: 0, created_at: new Date().toISOString() }) }));
+      source: 'phone', total_amount: 0, discount: 0, final_amount: 0 });
     await app.driver.navigate().refresh();
     await signIn(app);
     await clickCss(app, '[data-testid=sidebar] button[data-page=appointments]');
@@ -205,14 +159,14 @@ describeApp('the settings page', (it) => {
   it('adds a custom user with two pages, and keeps the last owner an owner', async (app) => {
     // Old log entries for the log test, read into the store when the user is added.
     for (const [n, entity] of ['customer', 'payable', 'customer'].entries()) {
-      answer(await app.invoke('insert_row', { collection: 'activity_log', json: JSON.stringify({
+      await app.insertRow('activity_log', {
         id: `old-${n}`, action: n === 1 ? 'add' : 'delete', entity_type: entity, details: `قديم ${n}`,
-        created_at: `2020-01-0${n + 1}T10:00:00.000Z` }) }));
+        created_at: `2020-01-0${n + 1}T10:00:00.000Z` });
     }
     // A deactivated account holding the owner's PIN, which may therefore not come back.
-    answer(await app.invoke('insert_row', { collection: 'users', json: JSON.stringify({
+    await app.insertRow('users', {
       id: 'old-cashier', username: 'cashier', display_name: 'أمين الصندوق', pin_hash: hashPin(pinConfig.defaultPin),
-      role: 'reception', is_active: 0, created_at: '2021-01-01T00:00:00.000Z' }) }));
+      role: 'reception', is_active: 0, created_at: '2021-01-01T00:00:00.000Z' });
     await clickButton(app, '+ إضافة مستخدم');
     await app.waitFor('[data-testid=user-form]');
     await typeInto(app, '[data-field=display_name]', 'ليلى');
@@ -223,12 +177,12 @@ describeApp('the settings page', (it) => {
     await waitForText(app, '[data-testid=custom-pages] span', 'أقسام المستخدم المخصص (2 مختار)');
     await typeInto(app, '[data-field=pin]', '25a80');
     assert.equal(await (await app.waitFor('[data-field=pin]')).getAttribute('value'), '2580');
-    await screenshotsAtBothSizes(app, 'user-form');
+    await atBothSizes(app, 'user-form');
     assert.deepEqual(await overflowing(app), []);
     await clickButton(app, 'إضافة المستخدم');
     await gone(app, '[data-testid=user-form]');
 
-    const users = JSON.parse(String(answer(await app.invoke('get_all', { collection: 'users' })))) as Array<Record<string, unknown>>;
+    const users = await app.rows('users');
     const laila = users.find((u) => u.username === 'laila');
     assert.ok(laila, 'the account is stored');
     assert.equal(laila.pin_hash, hashPin('2580'), 'the PIN is stored as its hash');
@@ -260,7 +214,8 @@ describeApp('the settings page', (it) => {
     await clickCss(app, `${lailaRow} button:nth-of-type(2)`);
     await waitForText(app, lailaRow, /@laila · نشط/);
 
-    await signInAgain(app, '2580');
+    await signOut(app);
+    await signIn(app, '2580');
     const pages = await app.evaluate<string[]>(
       `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`);
     assert.deepEqual(pages, ['dashboard', 'reports', 'activity']);
@@ -280,14 +235,14 @@ describeApp('the settings page', (it) => {
 
     await clickButton(app, '🧹 تنظيف السجل');
     await waitForText(app, '[data-testid=purge-preview]', `سيُحذف 3 عملية، ويبقى ${total - 3} عملية حديثة.`);
-    await screenshotsAtBothSizes(app, 'activity-purge');
+    await atBothSizes(app, 'activity-purge');
     await clickButton(app, 'حذف العمليات القديمة');
     await gone(app, '[data-testid=purge-dialog]');
     await waitForText(app, '[data-testid=purge-result]', 'حُذفت 3 عملية أقدم من أسبوع');
     // The purged kind is gone from the filter, which falls back to every kind.
     await waitForText(app, '[data-testid=activity-count]', `${total - 2} عملية مسجلة`);
     await waitForText(app, '[data-testid=activity-list] li:first-child', /^حذف\s*النظام — تنظيف سجل العمليات: حذف 3 عملية أقدم من 7 يوماً\s*ليلى/);
-    await screenshotsAtBothSizes(app, 'activity-page');
+    await atBothSizes(app, 'activity-page');
     assert.deepEqual(await overflowing(app), []);
   });
 }, { env: { KAVELO_DIALOG_ANSWER: dialogAnswer, ...opener.env } });

@@ -15,8 +15,8 @@ import { describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
-import { answer, clickButton, gone, hashPin, pinConfig, recordingOpener, waitForText } from '../steps.ts';
+import { type App, answer, describeApp } from '../harness.ts';
+import { clickButton, clickCss, gone, hashPin, pinConfig, pressPin, recordingOpener, signOut, typeInto, waitForText } from '../pageActions.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -35,15 +35,6 @@ const testKey = createPrivateKey({
 function recoveryCode(deviceCode: string, pin: string, expiry: string): string {
   const payload = Buffer.from(`recover|${deviceCode}|${pin}|${expiry}|e2e`, 'utf8');
   return `${payload.toString('base64url')}.${sign(null, payload, testKey).toString('base64url')}`;
-}
-
-async function clickCss(app: App, css: string): Promise<void> {
-  await (await app.waitFor(css)).click();
-}
-
-async function pressPin(app: App, pin: string): Promise<void> {
-  const keypad = await app.waitFor('[data-testid=keypad]');
-  for (const digit of pin) await keypad.findElement(By.xpath(`.//button[normalize-space(.)='${digit}']`)).click();
 }
 
 const { opened } = opener;
@@ -67,17 +58,8 @@ async function layoutOf(app: App) {
     };`);
 }
 
-async function signOut(app: App): Promise<void> {
-  await clickButton(app, 'خروج');
-  await app.waitFor('[data-testid=keypad]');
-}
-
 async function addUser(app: App, id: string, role: string, pin: string, extra: Record<string, unknown> = {}) {
-  answer(await app.invoke('insert_row', {
-    collection: 'users',
-    json: JSON.stringify({ id, username: id, display_name: `مستخدم ${id}`, pin_hash: hashPin(pin), role, is_active: 1,
-                           created_at: new Date().toISOString(), ...extra }),
-  }));
+  await app.insertRow('users', { id, username: id, display_name: `مستخدم ${id}`, pin_hash: hashPin(pin), role, is_active: 1, ...extra });
 }
 
 describeApp('the application shell', (it) => {
@@ -215,9 +197,8 @@ describeApp('the application shell', (it) => {
         return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
       const busy = `${today.slice(0, 8)}10`, free = `${today.slice(0, 8)}11`;
       for (const id of ['e2e-a1', 'e2e-a2']) {
-        answer(await app.invoke('insert_row', { collection: 'appointments', json: JSON.stringify({
-          id, customer_id: 'walk_in', date: busy, start_time: '10:00', duration_minutes: 30, status: 'cancelled',
-          created_at: new Date().toISOString() }) }));
+        await app.insertRow('appointments', {
+          id, customer_id: 'walk_in', date: busy, start_time: '10:00', duration_minutes: 30, status: 'cancelled' });
       }
       await clickCss(app, '[data-testid=calendar-button]');
       await app.waitFor('[data-testid=month-calendar]');
@@ -285,10 +266,10 @@ describeApp('the application shell', (it) => {
                  panel: getComputedStyle(document.querySelector('[role=dialog]')).backgroundColor };`);
       assert.equal(heading.text, 'استعادة رمز الدخول');
       assert.notEqual(heading.color, heading.panel, 'the dialog title is drawn in the colour of its panel');
-      // config/maker.json ships without an e-mail address or WhatsApp number.
+      // config/maker.json ships with an e-mail address and without a WhatsApp number.
       const channels = await app.evaluate<string[]>(
         "return [...document.querySelectorAll('[role=dialog] .flex-wrap button')].map((b) => b.innerText);");
-      assert.deepEqual(channels, ['📋 نسخ النص']);
+      assert.deepEqual(channels, ['📧 بريد إلكتروني', '📋 نسخ النص']);
     });
 
     it('refuses codes the maker did not sign, and the owner PIN stays', async (app) => {
@@ -300,8 +281,7 @@ describeApp('the application shell', (it) => {
         [`\n ${recoveryCode(deviceCode, '8642', '2999-12-31')} \n`, 'كود الاستعادة غير صالح أو مزوّر'],
       ];
       for (const [code, refusal] of cases) {
-        await field.clear();
-        if (code !== '') await field.sendKeys(code);
+        await typeInto(app, field, code);
         await clickButton(app, '🔓 إعادة تعيين رمز الدخول');
         await waitForText(app, '[role=dialog] [role=alert]', refusal);
       }
@@ -354,7 +334,7 @@ if (testKeyProgram === undefined) {
       await (await app.waitFor('#recovery-code')).sendKeys(` ${recoveryCode(deviceCode, '8642', today)}\n`);
       await clickButton(app, '🔓 إعادة تعيين رمز الدخول');
       await waitForText(app, '[data-testid=pin-recovery-done] p', '✓ تمت إعادة تعيين رمز الدخول بنجاح. يمكنك الآن الدخول بالرمز الجديد.');
-      const stored = JSON.parse(String(answer(await app.invoke('get_all', { collection: 'users' })))) as Array<{ pin_hash: string }>;
+      const stored = await app.rows('users');
       assert.deepEqual(stored.map((u) => u.pin_hash), [hashPin('8642')]);
       await clickButton(app, 'العودة لتسجيل الدخول');
       await gone(app, '[role=dialog]');

@@ -5,67 +5,29 @@
  * is photographed at the largest and the smallest window size.
  */
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { By, type WebElement } from 'selenium-webdriver';
-import { type App, type BridgeOutcome, describeApp } from '../harness.ts';
-import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
+import { type App, describeApp } from '../harness.ts';
+import {
+  amountIn, atBothSizes, clickButton, clickCss, gone, openPage, signInFirstRun, textOf, typeInto, waitForText,
+} from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-staff-print-')), 'statement.pdf');
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const { defaultPin } = JSON.parse(readFileSync(join(repo, 'config', 'pin.json'), 'utf8')) as { defaultPin: string };
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.equal(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
-}
-
-async function rowsOf(app: App, collection: string): Promise<Array<Record<string, unknown>>> {
-  return JSON.parse(String(answer(await app.invoke('get_all', { collection })))) as Array<Record<string, unknown>>;
-}
-
-const click = async (app: App, css: string): Promise<void> => (await app.waitFor(css)).click();
-
-/** Replaces a field's whole text, selecting it first so that a date field sees one edit. */
-async function retype(app: App, css: string | WebElement, text: string): Promise<void> {
-  const field = typeof css === 'string' ? await app.waitFor(css) : css;
-  await app.driver.executeScript('arguments[0].select();', field);
-  await field.sendKeys(text);
-}
-
-async function textOf(app: App, css: string): Promise<string> {
-  return app.driver.executeScript<string>('return document.querySelector(arguments[0])?.innerText ?? "";', css);
-}
-
-/** The amount in a money text of Arabic-Indic digits. */
-function amountIn(text: string): number {
-  const latin = text.replace(/[٠-٩]/g, (d) => String(d.charCodeAt(0) - 0x0660)).replace(/[٬\u061c]/g, '');
-  const match = /([-−])?\s*(\d+)/.exec(latin);
-  assert.ok(match, `no amount in ${JSON.stringify(text)}`);
-  return Number(match[2]) * (match[1] === undefined ? 1 : -1);
-}
 
 async function waitForAmount(app: App, css: string, expected: number): Promise<void> {
-  let last = '';
-  await app.driver.wait(async () => {
-    last = await textOf(app, css);
-    return /\d|[٠-٩]/.test(last) && amountIn(last) === expected;
-  }, 20_000).catch(() => assert.fail(`${css} reads ${JSON.stringify(last)}, expected ${expected}`));
+  await waitForText(app, css, (text) => /\d|[٠-٩]/.test(text) && amountIn(text) === expected, String(expected));
 }
 
-/** Photographs the window at the largest and the smallest size, and checks that nothing spills sideways. */
+/** Photographs the window at both sizes, and checks that nothing spills sideways. */
 async function photograph(app: App, label: string): Promise<void> {
-  for (const [width, height] of [[1280, 800], [1024, 700]] as const) {
-    await app.driver.manage().window().setRect({ width, height });
-    await app.driver.wait(async () => (await app.evaluate<number>('return window.innerWidth;')) <= width, 5_000);
+  await atBothSizes(app, `staff-${label}`, async (width, height) => {
     const overflow = await app.evaluate<number>(
       'const main = document.querySelector("main"); return main ? main.scrollWidth - main.clientWidth : 0;');
     assert.ok(overflow <= 1, `${label} spills ${overflow}px sideways at ${width}x${height}`);
-    console.log(`${label} ${width}x${height}: ${await app.screenshot(`staff-${label}-${width}`)}`);
-  }
+  });
 }
 
 const dateText = (iso: string): string => iso.split('-').reverse().join('/');
@@ -78,22 +40,22 @@ describeApp('staff screens', (it) => {
   let barberId = '';
 
   it('adds a barber on a weekly wage, without commission', async (app) => {
-    await signInPrepared(app, defaultPin);
+    await signInFirstRun(app);
 
     await openPage(app, 'barbers');
     await waitForText(app, '[data-testid=empty-state]', /لا يوجد حلاقون بعد/);
     await clickButton(app, '+ إضافة حلاق');
-    await retype(app, '[data-testid=barber-form] input[placeholder="اسم الحلاق"]', 'سامر');
-    await click(app, '[data-testid=barber-form] button[data-model=weekly]');
+    await typeInto(app, '[data-testid=barber-form] input[placeholder="اسم الحلاق"]', 'سامر');
+    await clickCss(app, '[data-testid=barber-form] button[data-model=weekly]');
     assert.equal(await (await app.waitFor('input[data-field=commission_rate]')).getAttribute('value'), '0');
-    await retype(app, 'input[data-field=fixed_wage]', '70000');
+    await typeInto(app, 'input[data-field=fixed_wage]', '70000');
     await photograph(app, 'barber-form');
     await clickButton(app, 'إضافة الحلاق');
     await gone(app, '[data-testid=barber-form]');
 
     const terms = await waitForText(app, '[data-barber="سامر"] [data-testid=pay-terms]', /^أجر أسبوعي: .+ — الأسبوع يبدأ يوم السبت$/);
     assert.equal(amountIn(terms), 70_000);
-    const [barber] = await rowsOf(app, 'barbers');
+    const [barber] = await app.rows('barbers');
     assert.ok(barber);
     assert.deepEqual([barber.pay_model, barber.fixed_wage, barber.commission_rate, barber.week_start_day],
                      ['weekly', 70_000, 0, 6]);
@@ -104,15 +66,15 @@ describeApp('staff screens', (it) => {
   it('records a week of attendance with one absence, a day at a time', async (app) => {
     await openPage(app, 'hr');
     for (const [index, day] of week.entries()) {
-      await retype(app, '[data-testid=attendance-sheet] input[placeholder="31/12/2026"]', dateText(day));
-      if (day === absentDay) await click(app, '[data-line="سامر"] button[data-status=absent]');
+      await typeInto(app, '[data-testid=attendance-sheet] input[placeholder="31/12/2026"]', dateText(day));
+      if (day === absentDay) await clickCss(app, '[data-line="سامر"] button[data-status=absent]');
       await clickButton(app, 'حفظ الدوام');
-      await app.driver.wait(async () => (await rowsOf(app, 'attendance')).length === index + 1, 20_000, `${day} not saved`);
+      await app.driver.wait(async () => (await app.rows('attendance')).length === index + 1, 20_000, `${day} not saved`);
     }
     await app.waitFor('[data-testid=attendance-saved]');
     await photograph(app, 'attendance');
 
-    const rows = await rowsOf(app, 'attendance');
+    const rows = await app.rows('attendance');
     const absent = rows.filter((row) => row.status === 'absent');
     assert.deepEqual(absent.map((row) => [row.date, row.check_in ?? null]), [[absentDay, null]]);
     assert.equal(rows.filter((row) => row.status === 'present' && row.check_in === '09:00' && row.check_out === '21:00').length, 6);
@@ -120,11 +82,11 @@ describeApp('staff screens', (it) => {
 
   it('shows the week dues on the statement and pays him out into the cash box', async (app) => {
     await openPage(app, 'barber_statement');
-    await click(app, 'button[data-barber="سامر"]');
+    await clickCss(app, 'button[data-barber="سامر"]');
     const [from, to] = await app.driver.findElements(By.css('[data-testid=statement-period] input'));
     assert.ok(from && to);
-    await retype(app, from, dateText(week[0] ?? ''));
-    await retype(app, to, dateText(week[6] ?? ''));
+    await typeInto(app, from, dateText(week[0] ?? ''));
+    await typeInto(app, to, dateText(week[6] ?? ''));
 
     // One week of 70,000 less one absent day at a seventh of it.
     await waitForText(app, '[data-testid=dues-details]', /خصم أيام غير مدفوعة \(1 يوم\)/);
@@ -138,15 +100,15 @@ describeApp('staff screens', (it) => {
     const dialog = await app.waitFor('[data-testid=payout-dialog]');
     const amount = await dialog.findElement(By.css('input[type=number]'));
     assert.equal(await amount.getAttribute('value'), '60000');
-    await retype(app, amount, '25000');
-    await retype(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
+    await typeInto(app, amount, '25000');
+    await typeInto(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
     await photograph(app, 'payout');
     await clickButton(app, 'تأكيد الدفع');
     await gone(app, '[data-testid=payout-dialog]');
 
     await waitForAmount(app, '[data-testid=paid-to-barber]', 25_000);
     await waitForAmount(app, '[data-testid=outstanding-due]', 35_000);
-    const payouts = (await rowsOf(app, 'cash_transactions')).filter((row) => row.type === 'barber_payment');
+    const payouts = (await app.rows('cash_transactions')).filter((row) => row.type === 'barber_payment');
     assert.deepEqual(payouts.map((row) => [row.amount_syp, row.ref_type, row.ref_id, row.party_name, row.date]),
                      [[25_000, 'barber', barberId, 'سامر', '2026-12-11']]);
 
@@ -158,7 +120,7 @@ describeApp('staff screens', (it) => {
     assert.match(printed.text, /احتساب/);
     assert.doesNotMatch(printed.text, /الشركاء|تسوية/);
 
-    await click(app, 'button[data-tab=summary]');
+    await clickCss(app, 'button[data-tab=summary]');
     // The summary shows each net due; payouts lower only what is outstanding.
     await waitForAmount(app, '[data-testid=statement-summary] tfoot td:last-child', 60_000);
     await photograph(app, 'statement-summary');
@@ -167,11 +129,11 @@ describeApp('staff screens', (it) => {
   it('keeps services, packages, advances, leaves and the staff reports', async (app) => {
     await openPage(app, 'services');
     await clickButton(app, '+ إضافة خدمة');
-    await retype(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
-    await retype(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
+    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
+    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
     const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[type=number]'));
     assert.ok(price);
-    await retype(app, price, '20000');
+    await typeInto(app, price, '20000');
     await photograph(app, 'service-form');
     await clickButton(app, 'إضافة');
     await gone(app, '[data-testid=service-form]');
@@ -182,10 +144,10 @@ describeApp('staff screens', (it) => {
     await clickButton(app, '+ باقة جديدة');
     await clickButton(app, 'إنشاء الباقة');
     await waitForText(app, '[data-testid=package-form] [role=alert]', /^أدخل اسم الباقة$/);
-    await retype(app, '[data-testid=package-form] input[placeholder="مثال: باقة العريس الكاملة"]', 'باقة العريس');
+    await typeInto(app, '[data-testid=package-form] input[placeholder="مثال: باقة العريس الكاملة"]', 'باقة العريس');
     await clickButton(app, 'إنشاء الباقة');
     await waitForText(app, '[data-testid=package-form] [role=alert]', /^اختر خدمة واحدة على الأقل$/);
-    await click(app, '[data-testid=package-form] button[aria-pressed]');
+    await clickCss(app, '[data-testid=package-form] button[aria-pressed]');
     await photograph(app, 'package-form');
     await clickButton(app, 'إنشاء الباقة');
     await gone(app, '[data-testid=package-form]');
@@ -198,9 +160,9 @@ describeApp('staff screens', (it) => {
     const [barberList, , deduction] = await form.findElements(By.css('select'));
     assert.ok(barberList && deduction);
     await barberList.findElement(By.css(`option[value="${barberId}"]`)).click();
-    await retype(app, '[data-testid=advance-form] input[type=number]', '1000');
+    await typeInto(app, '[data-testid=advance-form] input[type=number]', '1000');
     await deduction.findElement(By.css('option[value=installments]')).click();
-    await retype(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
+    await typeInto(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
     await photograph(app, 'advance-form');
     await clickButton(app, 'تسجيل السلفة');
     await gone(app, '[data-testid=advance-form]');
@@ -211,15 +173,15 @@ describeApp('staff screens', (it) => {
     await photograph(app, 'advances');
 
     await openPage(app, 'hr');
-    await click(app, 'button[data-tab=leaves]');
+    await clickCss(app, 'button[data-tab=leaves]');
     await app.waitFor('[data-testid=leaves-panel]');
     await photograph(app, 'leaves');
-    await click(app, 'button[data-tab=adjustments]');
+    await clickCss(app, 'button[data-tab=adjustments]');
     await app.waitFor('[data-testid=adjustments-panel]');
     await photograph(app, 'adjustments');
 
     await openPage(app, 'hr_reports');
-    await click(app, '[data-testid=period-selector] button[data-period=all]');
+    await clickCss(app, '[data-testid=period-selector] button[data-period=all]');
     await waitForText(app, '[data-testid=hr-aggregate]', /سامر/);
     const cells = await app.evaluate<string[]>(
       'return [...document.querySelectorAll("[data-testid=hr-aggregate] tbody tr td")].map((e) => e.innerText);');

@@ -16,9 +16,8 @@ import { join } from 'node:path';
 import { createServer, type Server } from 'node:http';
 import { after, describe } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
-import { clickButton, gone, openPage, signInPrepared, waitForText } from '../pageActions.ts';
-import { answer, lookAtDialog, pinConfig } from '../steps.ts';
+import { type App, answer, describeApp } from '../harness.ts';
+import { clickButton, gone, lookAtDialog, openPage, signInFirstRun, waitForText } from '../pageActions.ts';
 import { signUpdate, testUpdatePublicKey } from '../updateSigning.ts';
 
 const releasePath = '/kavelopro/latest.json';
@@ -124,7 +123,7 @@ if (testKeyProgram === undefined) {
 
   describeApp('the maker\'s catalogue, news and about, and installing an update', (it) => {
     it('shows the catalogue built in or from its cache, the news and the about dialog', async (app) => {
-      await signInPrepared(app, pinConfig.defaultPin, async () => {
+      await signInFirstRun(app, async () => {
         await app.invoke('set_setting', { key: 'update_last_check', value: '0' });
       });
       await clickButton(app, 'استعرض منتجاتنا');
@@ -137,25 +136,25 @@ if (testKeyProgram === undefined) {
       assert.equal(footer.text, '🔄 تحديث المنتجات');
       assert.notEqual(footer.color, footer.background, 'the footer buttons are drawn in the colour of their background');
       await lookAtDialog(app, 'catalogue built in');
-      await clickButton(app, '✕', 'catalogue-dialog');
+      await clickButton(app, '✕', '[data-testid=catalogue-dialog]');
 
       const manifest = { version: 2, products: [{ nameAr: 'كافيلو برو', nameEn: 'Kavelo Pro' }, { nameAr: 'دفتر', nameEn: 'Ledger', badge: 'new' }] };
       answer(await app.invoke('save_products_cache', { json: JSON.stringify({ fetchedAt: '2026-11-20T10:00:00', manifest }) }));
       await clickButton(app, 'استعرض منتجاتنا');
       await waitForText(app, '[data-testid=catalogue-status]', 'تعذّر الاتصال الآن — تُعرض آخر نسخة محفوظة (20-11-2026)');
       assert.deepEqual(await cardNames(app), ['كافيلو برو — Kavelo Pro', 'دفتر — Ledger']);
-      await clickButton(app, '✕', 'catalogue-dialog');
+      await clickButton(app, '✕', '[data-testid=catalogue-dialog]');
 
       await (await app.driver.findElement(By.xpath("//aside//button[contains(., 'الأخبار والعروض')]"))).click();
       await waitForText(app, '[data-testid=news-dialog] p.font-bold', 'لا توجد أخبار حالياً');
       await lookAtDialog(app, 'news');
-      await clickButton(app, '✕', 'news-dialog');
+      await clickButton(app, '✕', '[data-testid=news-dialog]');
 
       await openPage(app, 'settings');
       await clickButton(app, 'ℹ️ عن كافيلو برو وتارنويك سوفت');
       await waitForText(app, '[data-testid=about-dialog]', /كافيلو برو 2026 — Kavelo Pro 2026[\s\S]*الإصدار 2\.0\.0[\s\S]*الموقع/);
       await lookAtDialog(app, 'about');
-      await clickButton(app, 'إغلاق', 'about-dialog');
+      await clickButton(app, 'إغلاق', '[data-testid=about-dialog]');
       await gone(app, '[data-testid=about-dialog]');
     });
 

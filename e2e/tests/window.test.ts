@@ -4,12 +4,13 @@
  * the navigation rule that keeps the window on the program's own page.
  */
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { dirname, join } from 'node:path';
 import { describe } from 'node:test';
-import { type App, appOrigin, type BridgeOutcome, describeApp, startPage } from '../harness.ts';
+import { type App, answer, appOrigin, type BridgeOutcome, describeApp, startPage } from '../harness.ts';
 
 const windowTitle = 'كافيلو برو 2026 — Kavelo Pro 2026';
 const pageTitle = 'كافيلو برو';
@@ -19,11 +20,6 @@ function rejection(outcome: BridgeOutcome): string {
   const { error } = outcome as { error: unknown };
   assert.equal(typeof error, 'string', `the rejection must be a plain text, got ${JSON.stringify(error)}`);
   return error as string;
-}
-
-function answer(outcome: BridgeOutcome): unknown {
-  assert.deepEqual(outcome.ok, true, `expected an answer, got ${JSON.stringify(outcome)}`);
-  return (outcome as { value: unknown }).value;
 }
 
 async function windowTitleOf(app: App): Promise<unknown> {
@@ -39,6 +35,17 @@ describeApp('the program window', (it) => {
     it('carries the program title, the page its own', async (app) => {
       assert.equal(await windowTitleOf(app), windowTitle);
       assert.equal(await app.driver.getTitle(), pageTitle);
+    });
+
+    it("is named by the desktop entry's id and carries the icon at every size the package installs", async (app) => {
+      const x = (tool: string, ...args: string[]): string =>
+        execFileSync(tool, ['-display', app.display, ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+      const line = x('xwininfo', '-root', '-tree').split('\n').find((l) => l.includes(`"${windowTitle}"`));
+      assert.ok(line, 'no window carries the program title');
+      assert.match(line, /\("com\.tarnwick\.kavelo-pro" "com\.tarnwick\.kavelo-pro"\)/);
+      const icons = x('xprop', '-id', line.trim().split(' ')[0]!, '-len', String(64 << 20), '_NET_WM_ICON');
+      assert.deepEqual([...icons.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`),
+                       ['32x32', '128x128', '256x256']);
     });
   });
 

@@ -70,6 +70,8 @@ const Command kCommands[] = {
     {"get_all", {}, true, true},
     {"get_by_id", {"id"}, true, true},
     {"query_rows", {"filter"}, true, true},
+    {"find_rows", {"query"}, true, true},
+    {"sum_rows", {"query"}, true, true},
     {"appointment_date_counts", {"from", "to"}, false, true},
     {"insert_row", {"json"}, true, false},
     {"update_row", {"id", "json"}, true, false},

@@ -39,9 +39,9 @@ TEST(Schema, NewFileGetsEveryTableIndexUpgradeColumnMarkerAndTheWalkInRow) {
   EXPECT_EQ(tables, std::vector<std::string>(ALLOWED_COLLECTIONS.begin(), ALLOWED_COLLECTIONS.end()));
   auto indexes = names_of(host.db(),
                           "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
-  EXPECT_EQ(indexes.size(), 24u);
+  EXPECT_EQ(indexes.size(), 28u);
   EXPECT_EQ(indexes.front(), "idx_appointments_date");
-  EXPECT_EQ(indexes.back(), "idx_leaves_barber");
+  EXPECT_EQ(indexes.back(), "idx_pay_adjustments_ref");
 
   EXPECT_EQ(last_columns(host.db(), "appointments", 4),
             (std::vector<std::string>{"paid_amount_syp", "forgiven_amount_syp", "credit_granted_syp",
@@ -96,13 +96,16 @@ TEST(Schema, OldDatabaseGetsItsMissingColumnsRepairsAndOneTimeUpgrades) {
       total_paid REAL NOT NULL DEFAULT 0, created_at TEXT NOT NULL);
     CREATE TABLE debts (id TEXT PRIMARY KEY, customer_id TEXT NOT NULL, amount_syp REAL NOT NULL,
       status TEXT NOT NULL DEFAULT 'open', date TEXT NOT NULL, created_at TEXT NOT NULL);
+    CREATE TABLE pay_adjustments (id TEXT PRIMARY KEY, barber_id TEXT NOT NULL, amount REAL NOT NULL DEFAULT 0,
+      date TEXT NOT NULL, created_at TEXT NOT NULL);
     INSERT INTO daily_closings VALUES ('d1', '2024-01-01', 500, 'x');
     INSERT INTO barbers VALUES ('monthly', 'M', 10, 'monthly', 'x'), ('daily', 'D', 5, 'daily', 'x'),
       ('commission', 'C', 40, 'commission', 'x');
     INSERT INTO customers VALUES ('walk_in', 'Old name', '0999', 3, 0, 'x'), ('c1', 'A', NULL, 0, 0, 'x');
     INSERT INTO debts VALUES ('owed', 'c1', 1500, 'open', '2024-01-01', 'x'), ('zero', 'c1', 0, 'open', '2024-01-01', 'x');
   )sql"), "");
-  ASSERT_TRUE(host.call("init_db").ok);
+  Answer upgraded = host.call("init_db");
+  ASSERT_TRUE(upgraded.ok) << upgraded.error;
 
   auto cell = [&](const std::string& table, const std::string& id, const std::string& column) {
     return raw_value(host.db(), "SELECT quote(" + column + ") FROM " + table + " WHERE id = '" + id + "'");
@@ -132,6 +135,9 @@ TEST(Schema, OldDatabaseGetsItsMissingColumnsRepairsAndOneTimeUpgrades) {
   for (const Case& c : cases) EXPECT_EQ(cell(c.table, c.id, c.column), c.expected) << c.table << "." << c.column;
   EXPECT_EQ(raw_value(host.db(), "SELECT value FROM application_settings WHERE key = 'mig_walkin_customer_v1'"),
             "done");
+  // The lookup indexes come after the upgrades, so they can index upgraded columns.
+  EXPECT_EQ(raw_value(host.db(), "SELECT group_concat(name, ' ') FROM pragma_index_info('idx_pay_adjustments_ref')"),
+            "ref_type ref_id");
 
   // Once marked, the pay-model upgrade leaves a rate set afterwards alone.
   raw_sql(host.db(), "UPDATE barbers SET commission_rate = 10 WHERE id = 'monthly'");

@@ -19,20 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-CommandResult read_rows(Statement& st, ListReserve* reserve = nullptr) {
-  RowWriter writer(st.get());
-  std::string rows = "[";
-  int rc;
-  while ((rc = st.step()) == SQLITE_ROW) {
-    if (rows.size() > 1) rows += ',';
-    writer.row_to_json(rows);
-    if (reserve) reserve->row_written(rows, 0);
-  }
-  if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
-  rows += ']';
-  return CommandResult::json_text(std::move(rows));
-}
-
 /* A settings row is found by key and answers its value alone. */
 CommandResult setting_value(sqlite3* db, const std::string& key) {
   Statement st(db, "SELECT value FROM application_settings WHERE key = ?1");

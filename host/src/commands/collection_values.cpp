@@ -146,6 +146,20 @@ void RowWriter::sql_to_json(std::string& out, int column) const {
   }
 }
 
+CommandResult read_rows(Statement& st, ListReserve* reserve) {
+  RowWriter writer(st.get());
+  std::string rows = "[";
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (rows.size() > 1) rows += ',';
+    writer.row_to_json(rows);
+    if (reserve) reserve->row_written(rows, 0);
+  }
+  if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
+  rows += ']';
+  return CommandResult::json_text(std::move(rows));
+}
+
 ListReserve::ListReserve(sqlite3* db, const std::string& table) {
   Statement st(db, "SELECT count(*) FROM main." + table);
   if (st.prepared() && st.step() == SQLITE_ROW) expected_ = sqlite3_column_int64(st.get(), 0);

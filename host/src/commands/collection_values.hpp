@@ -75,6 +75,10 @@ class ListReserve {
   std::int64_t written_ = 0;
 };
 
+/* Every result row of the statement as one JSON list of row objects, or
+** the engine's message when a step fails. */
+CommandResult read_rows(Statement& st, ListReserve* reserve = nullptr);
+
 /* "name" with every inner double quote doubled. */
 std::string quoted_identifier(std::string_view key);
 

@@ -33,6 +33,22 @@ CommandResult run_query_rows(ArgReader& a) {
   return query_rows(*db, *collection, *filter);
 }
 
+CommandResult run_find_rows(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* query = a.text("query");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return find_rows(*db, *collection, *query);
+}
+
+CommandResult run_sum_rows(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* collection = a.text("collection");
+  const std::string* query = a.text("query");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return sum_rows(*db, *collection, *query);
+}
+
 CommandResult run_appointment_date_counts(ArgReader& a) {
   DbState* db = a.db();
   const std::string* from = a.text("from");
@@ -117,6 +133,8 @@ void add_collection_commands(CommandTable& t) {
   t.emplace("get_all", CommandEntry{CommandMode::sync, run_get_all});
   t.emplace("get_by_id", CommandEntry{CommandMode::sync, run_get_by_id});
   t.emplace("query_rows", CommandEntry{CommandMode::sync, run_query_rows});
+  t.emplace("find_rows", CommandEntry{CommandMode::sync, run_find_rows});
+  t.emplace("sum_rows", CommandEntry{CommandMode::sync, run_sum_rows});
   t.emplace("appointment_date_counts", CommandEntry{CommandMode::sync, run_appointment_date_counts});
   t.emplace("insert_row", CommandEntry{CommandMode::sync, run_insert_row});
   t.emplace("update_row", CommandEntry{CommandMode::sync, run_update_row});

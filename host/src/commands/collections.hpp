@@ -1,6 +1,7 @@
 /*
 ** The generic collection commands: reads, writes and deletes on any of the
-** 27 collections, and the count of appointments per day.
+** 27 collections, the reads and totals by query, and the count of
+** appointments per day.
 */
 #pragma once
 
@@ -15,6 +16,9 @@ CommandResult get_all(DbState& db, const std::string& collection);
 CommandResult get_by_id(DbState& db, const std::string& collection, const std::string& id);
 CommandResult query_rows(DbState& db, const std::string& collection, const std::string& filter);
 CommandResult appointment_date_counts(DbState& db, const std::string& from, const std::string& to);
+/* The rows, or the totals, that a query object selects; see collection_queries.cpp. */
+CommandResult find_rows(DbState& db, const std::string& collection, const std::string& query);
+CommandResult sum_rows(DbState& db, const std::string& collection, const std::string& query);
 
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& json);
 CommandResult update_row(DbState& db, const std::string& collection, const std::string& id,

@@ -1,14 +1,14 @@
 /*
-** init_db: the schema script, the column upgrades, the two one-time data
-** upgrades and the walk-in customer, in that order, under one hold of the
-** database lock.
+** init_db: the schema script, the column upgrades, the lookup indexes, the
+** two one-time data upgrades and the walk-in customer, in that order, under
+** one hold of the database lock.
 **
 ** Invariants: no transaction spans the steps, so whatever ran before a
-** failure stays in effect. A column upgrade's failure is dropped; any other
-** failure ends the command with the engine's message. A one-time upgrade
-** runs whenever its marker row is missing, so calling init_db again is
-** harmless: only the two repair statements among the upgrades find
-** anything to do.
+** failure stays in effect. A column upgrade's or a lookup index's failure
+** is dropped; any other failure ends the command with the engine's message.
+** A one-time upgrade runs whenever its marker row is missing, so calling
+** init_db again is harmless: only the two repair statements among the
+** upgrades find anything to do.
 */
 #include <optional>
 #include <string>
@@ -52,6 +52,7 @@ CommandResult init_db(DbState& state) {
   if (sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
     return CommandResult::failure(engine_message(db));
   for (const char* upgrade : COLUMN_MIGRATIONS) sqlite3_exec(db, upgrade, nullptr, nullptr, nullptr);
+  for (const char* index : LOOKUP_INDEXES) sqlite3_exec(db, index, nullptr, nullptr, nullptr);
   if (auto e = watch_collections(db)) return CommandResult::failure(*e);
   if (auto e = run_once(db, "mig_pay_model_and_v1",
                         "UPDATE barbers SET commission_rate = 0 "

@@ -1,7 +1,8 @@
 /*
-** The database's shape: the 27 tables and 24 indexes of a new database, and
-** the column upgrades that bring a file written by an earlier version up to
-** date.
+** The database's shape: the 27 tables and 24 indexes of a new database, the
+** column upgrades that bring a file written by an earlier version up to
+** date, and the indexes that the reads by period and by key need, which
+** every file gets after its upgrades.
 **
 ** Invariants: the schema script holds nothing but CREATE ... IF NOT EXISTS
 ** statements (no pragma, no data, no transaction), so running it again
@@ -362,6 +363,16 @@ CREATE INDEX IF NOT EXISTS idx_pay_adjustments_barber ON pay_adjustments(barber_
 CREATE INDEX IF NOT EXISTS idx_pay_adjustments_date ON pay_adjustments(date);
 CREATE INDEX IF NOT EXISTS idx_leaves_barber ON leaves(barber_id);
 )sql";
+
+// Each one is used by a read that the interface makes by key: visits of a
+// customer, debts of a visit, pay adjustments of a record, and the newest
+// cash rows of one type.
+const std::array<const char*, 4> LOOKUP_INDEXES = {
+    "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)",
+    "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)",
+    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)",
+};
 
 const std::array<const char*, 35> COLUMN_MIGRATIONS = {
     "ALTER TABLE daily_closings ADD COLUMN total_expenses REAL NOT NULL DEFAULT 0",

@@ -4,7 +4,7 @@
  * next. The card decides which buttons apply; the page does the work.
  */
 import { useState } from 'react';
-import { openWhatsappChat, renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
+import { renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
@@ -65,7 +65,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const hasBarber = textOf(appointment.barber_id) !== '';
 
   const sendWhatsapp = async (kind: WaTemplateKind) => {
-    const { waTemplates, salonName, salonPhone, ownerName } = useAppStore.getState();
+    const { waTemplates, salonName, salonPhone, ownerName, openWhatsappChat } = useAppStore.getState();
     const values = appointmentWaValues(appointment, customer, names, barbers, { salonName, salonPhone, ownerName });
     setOpening(true);
     try {

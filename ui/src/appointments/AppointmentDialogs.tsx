@@ -5,7 +5,6 @@
  * before it does it.
  */
 import { useState } from 'react';
-import { fieldClass, labelClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
@@ -14,8 +13,10 @@ import { formatLongDate } from '../store/dates.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { bulkClosePlan, undoErrorText } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
-import { errorMessage } from './bookingRules.ts';
-import { ConfirmActionDialog } from './ConfirmActionDialog.tsx';
+import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
+import { secondaryButton } from '../shell/kit/buttons.ts';
 
 function ReasonField({ label, placeholder, value, onChange }: {
   label: string;
@@ -68,7 +69,7 @@ export function UndoCompletionDialog({ appointment, onClose, onCorrect }: UndoCo
         <div className="space-y-2 rounded-lg border border-red-200 bg-red-50 p-3 text-red-800" data-testid="undo-repaid">
           <p>⛔ دين هذا الموعد سُدد جزء منه — مالٌ حقيقي دخل الصندوق وحصص الحلاقين دخلت الكشوف. التراجع الكامل غير متاح هنا لأنه سيمحو هذه السدادات.</p>
           <p>لإصلاح خطأ في القبض استخدم «تصحيح القبض» بدلاً منه: يصحّح القيم ويحافظ على السدادات الفعلية ويعيد تطبيقها تلقائياً مع إعادة احتساب حصص الحلاقين.</p>
-          <button type="button" className={secondaryButtonClass} onClick={onCorrect}>✏️ الانتقال إلى تصحيح القبض مع التسوية</button>
+          <button type="button" className={secondaryButton} onClick={onCorrect}>✏️ الانتقال إلى تصحيح القبض مع التسوية</button>
         </div>
       ) : (
         isDayClosed(dailyClosings, appointment.date) && (
@@ -95,7 +96,7 @@ export function DeleteAppointmentDialog({ appointment, onClose }: DeleteAppointm
   return (
     <ConfirmActionDialog title="🗑️ حذف موعد" confirmLabel="نعم، احذف الموعد" busyLabel="جارٍ الحذف..." onClose={onClose}
                          onConfirm={() => deleteAppointment(String(appointment.id), givenReason(reason))}
-                         errorText={(error) => `تعذّر الحذف لخطأ غير متوقع: ${errorMessage(error)}`} testId="delete-dialog">
+                         errorText={(error) => `تعذّر الحذف لخطأ غير متوقع: ${errorText(error)}`} testId="delete-dialog">
       <p>
         سيتم حذف موعد الزبون {customerNameOf(customers, appointment)} ليوم {formatLongDate(textOf(appointment.date))} الساعة{' '}
         <span dir="ltr">{textOf(appointment.start_time)}</span> نهائياً. هذا الموعد غير مكتمل ولا يحمل أي قيود مالية، فالحذف لا
@@ -119,7 +120,7 @@ export function BulkCloseDialog({ onClose }: { readonly onClose: () => void }) {
   return (
     <ConfirmActionDialog title="إغلاق مهام اليوم" confirmLabel="نعم، أغلق الكل" busyLabel="جارٍ الإغلاق..." onClose={onClose}
                          onConfirm={async () => void (await bulkCompleteAppointments(plan.ids))}
-                         errorText={(error) => `تعذّر الإغلاق لخطأ غير متوقع: ${errorMessage(error)}`} testId="bulk-close-dialog">
+                         errorText={(error) => `تعذّر الإغلاق لخطأ غير متوقع: ${errorText(error)}`} testId="bulk-close-dialog">
       <p>
         سيتم إنهاء وقبض {plan.ids.length} مهمة (حضر / قيد التنفيذ) دفعة واحدة، وتسجيل كامل المبلغ {formatMoney(plan.total)} كقبض
         نقدي بدون خصم، فتدخل القيم إلى صندوق اليومية.

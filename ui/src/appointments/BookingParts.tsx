@@ -5,14 +5,15 @@
  * keep the state.
  */
 import { useState, type ReactNode } from 'react';
-import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
+import { BarberOptions, BarberSelect } from '../staff/BarberSelect.tsx';
 import { pickerCustomers, type ChosenLine } from './bookingRules.ts';
+import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 
 export interface CustomerPickerProps {
   readonly chosenId: string | null;
@@ -168,13 +169,6 @@ export function SummaryLine({ label, children }: { readonly label: string; reado
   );
 }
 
-/** Barber options of the main-barber selects, after the dialog's own empty choice. */
-export function BarberOptions({ barbers }: { readonly barbers: readonly Row[] }) {
-  return barbers.map((barber) => (
-    <option key={String(barber.id)} value={String(barber.id)}>{textOf(barber.name)}</option>
-  ));
-}
-
 /** The expected total, after the struck-through list total when a package sells for less. */
 export function ExpectedTotal({ listTotal, expectedTotal, packaged }: { readonly listTotal: number; readonly expectedTotal: number; readonly packaged: boolean }) {
   return (
@@ -185,7 +179,7 @@ export function ExpectedTotal({ listTotal, expectedTotal, packaged }: { readonly
   );
 }
 
-export interface BarberSelectProps {
+export interface BarberFieldProps {
   readonly id: string;
   readonly label: string;
   /** The choice of no barber. */
@@ -194,47 +188,12 @@ export interface BarberSelectProps {
   readonly onChange: (barberId: string | null) => void;
 }
 
-export function BarberSelect({ id, label, emptyLabel, value, onChange }: BarberSelectProps) {
-  const barbers = useAppStore((s) => s.barbers);
+/** The visit's main barber, null for none. */
+export function BarberField({ id, label, emptyLabel, value, onChange }: BarberFieldProps) {
   return (
     <div>
       <label htmlFor={id} className={labelClass}>{label}</label>
-      <select id={id} className={fieldClass} value={value ?? ''}
-              onChange={(event) => onChange(event.target.value === '' ? null : event.target.value)}>
-        <option value="">{emptyLabel}</option>
-        <BarberOptions barbers={barbers} />
-      </select>
-    </div>
-  );
-}
-
-export function NotesField({ id, value, onChange, placeholder }: { readonly id: string; readonly value: string; readonly onChange: (notes: string) => void; readonly placeholder?: string }) {
-  return (
-    <div>
-      <label htmlFor={id} className={labelClass}>ملاحظات</label>
-      <input id={id} className={fieldClass} placeholder={placeholder} value={value} onChange={(event) => onChange(event.target.value)} />
-    </div>
-  );
-}
-
-export function ErrorLine({ text }: { readonly text: string }) {
-  return text === '' ? null : <p role="alert" className={errorLineClass}>{text}</p>;
-}
-
-export interface DialogButtonsProps {
-  readonly confirmLabel: string;
-  readonly onConfirm: () => void;
-  readonly confirmDisabled: boolean;
-  readonly onCancel: () => void;
-  readonly cancelDisabled?: boolean | undefined;
-}
-
-/** The dialog's confirm and "إلغاء" buttons. */
-export function DialogButtons({ confirmLabel, onConfirm, confirmDisabled, onCancel, cancelDisabled = false }: DialogButtonsProps) {
-  return (
-    <div className="flex gap-2">
-      <button type="button" className={`${primaryButtonClass} flex-1`} disabled={confirmDisabled} onClick={onConfirm}>{confirmLabel}</button>
-      <button type="button" className={secondaryButtonClass} disabled={cancelDisabled} onClick={onCancel}>إلغاء</button>
+      <BarberSelect id={id} none={emptyLabel} value={value ?? ''} onChange={(barberId) => onChange(barberId === '' ? null : barberId)} />
     </div>
   );
 }

@@ -5,19 +5,21 @@
  * moved; completing goes through the checkout, never through here.
  */
 import { useState } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { fieldClass, labelClass } from '../shell/formStyles.ts';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { TimePicker } from '../shell/TimePicker.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { TimePicker } from '../shell/kit/TimePicker.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
-import { BarberSelect, DialogButtons, ErrorLine, LineBarbers, NotesField, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
-import { bookingFigures, editConflictText, errorMessage, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
+import { BarberField, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { bookingFigures, editConflictText, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
 
 export interface EditAppointmentDialogProps {
   readonly appointment: Row;
@@ -83,7 +85,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
         }
         if (status !== appointment.status) await updateAppointmentStatus(id, status as AppointmentStatus);
       } catch (failure) {
-        return setError(`تعذّر حفظ التعديلات لخطأ غير متوقع: ${errorMessage(failure)}`);
+        return setError(`تعذّر حفظ التعديلات لخطأ غير متوقع: ${errorText(failure)}`);
       }
       onClose();
     });
@@ -104,7 +106,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
           </select>
         </div>
         <div className="grid grid-cols-3 gap-3">
-          <BarberSelect id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
+          <BarberField id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
           <div>
             <span className={labelClass}>التاريخ</span>
             <DateInput value={date} onChange={setDate} className={fieldClass} />

@@ -6,40 +6,23 @@
  */
 import { useState } from 'react';
 import { CustomerForm } from '../customers/CustomerForm.tsx';
-import { DateInput } from '../shell/DateInput.tsx';
-import { errorLineClass, fieldClass, labelClass } from '../shell/formStyles.ts';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { TimePicker } from '../shell/TimePicker.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { TimePicker } from '../shell/kit/TimePicker.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
 import { bookingSourceLabels, type BookingSource, walkInCustomerId } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
-import {
-  BarberSelect,
-  CustomerPicker,
-  DialogButtons,
-  ErrorLine,
-  ExpectedTotal,
-  LineBarbers,
-  NotesField,
-  PackageSelect,
-  ServiceChooser,
-  SummaryBox,
-  SummaryLine,
-} from './BookingParts.tsx';
-import {
-  bookingConflictText,
-  bookingFigures,
-  bookingHoursWarning,
-  errorMessage,
-  openDebtOf,
-  splitPackagePrice,
-} from './bookingRules.ts';
+import { BarberField, CustomerPicker, ExpectedTotal, LineBarbers, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { bookingConflictText, bookingFigures, bookingHoursWarning, openDebtOf, splitPackagePrice } from './bookingRules.ts';
 import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerCredit.ts';
 import { useServiceLines } from './useServiceLines.ts';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, errorLineClass, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
 
 export interface NewBookingDialogProps {
   readonly onClose: () => void;
@@ -93,7 +76,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
       try {
         if ((await addAppointment(request)) === null) return setError(bookingConflictText);
       } catch (failure) {
-        return setError(`تعذّر حفظ الحجز لخطأ غير متوقع: ${errorMessage(failure)}`);
+        return setError(`تعذّر حفظ الحجز لخطأ غير متوقع: ${errorText(failure)}`);
       }
       onClose();
     });
@@ -126,7 +109,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
             )}
 
             <div className="grid grid-cols-2 gap-3">
-              <BarberSelect id="booking-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={setBarberId} />
+              <BarberField id="booking-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={setBarberId} />
               <div>
                 <span className={labelClass}>التاريخ</span>
                 <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} />

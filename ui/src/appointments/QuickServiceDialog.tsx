@@ -4,28 +4,20 @@
  * barber chosen when it is sent, so choosing the barber last still counts.
  */
 import { useState } from 'react';
-import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import {
-  BarberSelect,
-  CustomerPicker,
-  DialogButtons,
-  ErrorLine,
-  ExpectedTotal,
-  NotesField,
-  PackageSelect,
-  ServiceChooser,
-  SummaryBox,
-  SummaryLine,
-} from './BookingParts.tsx';
-import { bookingFigures, errorMessage, linesForBarber, splitPackagePrice } from './bookingRules.ts';
+import { BarberField, CustomerPicker, ExpectedTotal, PackageSelect, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
+import { bookingFigures, linesForBarber, splitPackagePrice } from './bookingRules.ts';
 import { useServiceLines } from './useServiceLines.ts';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface QuickServiceDialogProps {
   readonly onClose: () => void;
@@ -58,7 +50,7 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
       try {
         created = await addQuickService(request);
       } catch (failure) {
-        return setError(`تعذّر تسجيل الخدمة لخطأ غير متوقع: ${errorMessage(failure)}`);
+        return setError(`تعذّر تسجيل الخدمة لخطأ غير متوقع: ${errorText(failure)}`);
       }
       onCreated(created);
     });
@@ -80,7 +72,7 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
           </CustomerPicker>
         </div>
         <div className="space-y-1">
-          <BarberSelect id="quick-barber" label="الحلاق المنفّذ" emptyLabel="بدون حلاق (يُرحَّل المبلغ للصندوق دون عمولة)" value={barberId} onChange={setBarberId} />
+          <BarberField id="quick-barber" label="الحلاق المنفّذ" emptyLabel="بدون حلاق (يُرحَّل المبلغ للصندوق دون عمولة)" value={barberId} onChange={setBarberId} />
           <Hint>اختر من نفّذ الخدمة فعلياً لتُحسب عمولته أو أجره في كشفه — يمكن أيضاً الإسناد لاحقاً قبل القبض.</Hint>
         </div>
         <PackageSelect packageId={service.packageId} onChoose={service.choosePackage} />
@@ -129,7 +121,7 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
         reset();
         onCreated(String(row.id));
       } catch (failure) {
-        setError(`تعذّر إنشاء الزبون لخطأ غير متوقع: ${errorMessage(failure)}`);
+        setError(`تعذّر إنشاء الزبون لخطأ غير متوقع: ${errorText(failure)}`);
       }
     });
   };
@@ -149,8 +141,8 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
       </div>
       <ErrorLine text={error} />
       <div className="flex gap-2">
-        <button type="button" className={primaryButtonClass} disabled={saving} onClick={save}>احفظ واختر الزبون</button>
-        <button type="button" className={secondaryButtonClass} disabled={saving} onClick={reset}>إلغاء</button>
+        <button type="button" className={primaryButton} disabled={saving} onClick={save}>احفظ واختر الزبون</button>
+        <button type="button" className={secondaryButton} disabled={saving} onClick={reset}>إلغاء</button>
       </div>
       <Hint>يُنشأ الزبون في قائمة الزبائن الدائمة فتتراكم زياراته ومبالغه وكشوفه عبر الأيام.</Hint>
     </div>

@@ -4,17 +4,17 @@
  * prints alone, 80 mm wide, through the page's receipt print rules.
  */
 import { useState } from 'react';
-import { primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { formatLongDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
-import { ErrorLine } from './BookingParts.tsx';
 import { receiptFigures, receiptSums } from './receiptRules.ts';
 import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerCredit.ts';
+import { ErrorLine } from '../shell/kit/fields.tsx';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface ReceiptViewProps {
   readonly appointmentId: string;
@@ -93,11 +93,11 @@ export function ReceiptView({ appointmentId, onClose }: ReceiptViewProps) {
       <div className="no-print mt-4 space-y-2">
         {credit.kind === 'failed' && <ErrorLine text={loadFailureText(credit.error)} />}
         <div className="flex gap-2">
-          <button type="button" className={`${primaryButtonClass} flex-1`}
+          <button type="button" className={`${primaryButton} flex-1`}
                   onClick={() => printWithTitle({ title: `${salonName} — إيصال قبض`, isolationClass: 'printing-receipt' })}>
             🖨️ طباعة
           </button>
-          <button type="button" className={secondaryButtonClass} onClick={onClose}>تم</button>
+          <button type="button" className={secondaryButton} onClick={onClose}>تم</button>
         </div>
       </div>
     </Modal>

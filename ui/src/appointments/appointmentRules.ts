@@ -18,8 +18,8 @@ import {
   type BookingSource,
   bookingSourceLabels,
 } from '../store/vocabulary.ts';
-import { errorMessage } from './bookingRules.ts';
 import { amountOf } from './checkoutRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
 
 export interface StatusAction {
   readonly status: AppointmentStatus;
@@ -174,7 +174,7 @@ export function bulkClosePlan(appointments: readonly Row[], appointmentServices:
 
 /** The store's refusals of an undo in the dialog's words. */
 export function undoErrorText(error: unknown): string {
-  const message = errorMessage(error);
+  const message = errorText(error);
   if (message === 'DEBT_HAS_REPAYMENTS') return 'دين هذا الموعد سُدد جزء منه (حصص الحلاقين دخلت الكشوف)، لذلك لا يمكن التراجع.';
   if (message.startsWith('CREDIT_REVERSAL_WOULD_STRAND:')) {
     return (
@@ -197,7 +197,7 @@ export function autoAssignNotice(
   barbers: readonly Row[],
 ): AssignNotice {
   if ('error' in outcome) {
-    return { ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${errorMessage(outcome.error)}` };
+    return { ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${errorText(outcome.error)}` };
   }
   if (outcome.barberId === null) {
     return {

@@ -164,5 +164,3 @@ export function editConflictText(
   );
 }
 
-/** A thrown value as text, whatever was thrown. */
-export const errorMessage = (error: unknown): string => (error instanceof Error ? error.message : String(error));

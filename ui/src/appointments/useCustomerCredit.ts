@@ -8,7 +8,7 @@ import { useEffect, useState } from 'react';
 import { completedVisitsOf, holdsCredit } from '../store/checkoutActions.ts';
 import { availableCredit } from '../store/credit.ts';
 import { useAppStore } from '../store/index.ts';
-import { errorMessage } from './bookingRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
 
 export type CreditRead =
   | { readonly kind: 'none' }
@@ -43,7 +43,7 @@ export function useCustomerCredit(
     let live = true;
     completedVisitsOf(adapter, customerId).then(
       (visits) => live && setAnswer({ key, read: { kind: 'ready', amount: availableCredit(visits, customerId, excludedId) } }),
-      (error: unknown) => live && setAnswer({ key, read: { kind: 'failed', error: errorMessage(error) } }),
+      (error: unknown) => live && setAnswer({ key, read: { kind: 'failed', error: errorText(error) } }),
     );
     return () => {
       live = false;

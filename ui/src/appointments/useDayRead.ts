@@ -5,7 +5,7 @@
  */
 import { useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-import { errorMessage } from './bookingRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
 
 /** The failure of the latest read of the selected day, or null once it was read. */
 export function useDayRead(): string | null {
@@ -17,7 +17,7 @@ export function useDayRead(): string | null {
     let live = true;
     refreshAppointments().then(
       () => live && setFailure(null),
-      (error: unknown) => live && setFailure({ date: selectedDate, error: errorMessage(error) }),
+      (error: unknown) => live && setFailure({ date: selectedDate, error: errorText(error) }),
     );
     return () => {
       live = false;

@@ -4,8 +4,8 @@
  * every other type is a manual row of its own.
  */
 import { useState } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
@@ -16,20 +16,12 @@ import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
 import { optionalText } from './formText.ts';
-import {
-  CurrencySelect,
-  ErrorLine,
-  NotesField,
-  Field,
-  inputClass,
-  numberFromInput,
-  saveFailed,
-  SaveButtons,
-  SypEquivalent,
-  useBusy,
-} from './cashUi.tsx';
+import { CurrencySelect, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
 import { rateForNewAmount } from './rates.ts';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
+import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
+import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const partyPlaceholders: Partial<Record<CashType, string>> = {
   owner_withdrawal: 'مسحوبات المالك',
@@ -64,7 +56,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
   const [party, setParty] = useState('');
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   const amount = numberFromInput(amountText);
   const rate = rateForNewAmount(exchangeRates, currency);
@@ -153,13 +145,13 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
   return (
     <Modal title="تسجيل حركة صندوق" onClose={() => !busy && onClose()}>
       <div className="space-y-3">
-        <Field label="نوع الحركة *">
+        <Field plain label="نوع الحركة *">
           <CashTypeSelect value={type} onChange={changeType} />
         </Field>
 
         {type === 'barber_payment' && (
-          <Field label="الحلاق *">
-            <select value={linkedId} onChange={(event) => pickPerson(barbers, event.target.value)} className={inputClass}>
+          <Field plain label="الحلاق *">
+            <select value={linkedId} onChange={(event) => pickPerson(barbers, event.target.value)} className={fieldClass}>
               <option value="">— اختر الحلاق —</option>
               {barbers.map((barber) => (
                 <option key={String(barber.id)} value={String(barber.id)}>
@@ -171,8 +163,8 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
         )}
 
         {type === 'customer_refund' && (
-          <Field label="الزبون">
-            <select value={linkedId} onChange={(event) => pickPerson(activeCustomers, event.target.value)} className={inputClass}>
+          <Field plain label="الزبون">
+            <select value={linkedId} onChange={(event) => pickPerson(activeCustomers, event.target.value)} className={fieldClass}>
               <option value="">— بدون ربط بزبون (اسم حر) —</option>
               {activeCustomers.map((customer) => (
                 <option key={String(customer.id)} value={String(customer.id)}>
@@ -187,8 +179,8 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
           (link.records.length === 0 ? (
             <p className="rounded-lg bg-amber-50 px-3 py-2 text-sm text-amber-800">{link.none}</p>
           ) : (
-            <Field label={link.label}>
-              <select value={linkedId} onChange={(event) => pickRecord(event.target.value)} className={inputClass} data-testid="linked-record">
+            <Field plain label={link.label}>
+              <select value={linkedId} onChange={(event) => pickRecord(event.target.value)} className={fieldClass} data-testid="linked-record">
                 <option value="">{link.choose}</option>
                 {link.records.map((record) => (
                   <option key={String(record.id)} value={String(record.id)}>
@@ -200,38 +192,38 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
           ))}
 
         {link === null && type !== 'barber_payment' && (
-          <Field label={type === 'customer_refund' ? 'الاسم (اختياري)' : 'الجهة / البيان'}>
-            <input value={party} onChange={(event) => setParty(event.target.value)} placeholder={partyPlaceholders[type] ?? 'اسم الجهة…'} className={inputClass} />
+          <Field plain label={type === 'customer_refund' ? 'الاسم (اختياري)' : 'الجهة / البيان'}>
+            <input value={party} onChange={(event) => setParty(event.target.value)} placeholder={partyPlaceholders[type] ?? 'اسم الجهة…'} className={fieldClass} />
           </Field>
         )}
 
         <div className="grid grid-cols-2 gap-3">
-          <Field label={link === null ? 'المبلغ *' : `المبلغ * (${currency})`}>
+          <Field plain label={link === null ? 'المبلغ *' : `المبلغ * (${currency})`}>
             <input
               type="number"
               min={0}
               max={linked === undefined ? undefined : Math.max(0, unpaidAmount(linked))}
               value={amountText}
               onChange={(event) => setAmountText(event.target.value)}
-              className={inputClass}
+              className={fieldClass}
               data-testid="amount"
             />
           </Field>
-          <Field label="العملة">
+          <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={setCurrency} disabled={link !== null} />
           </Field>
         </div>
         <SypEquivalent amount={amount} currency={currency} rate={rate} />
 
         {link === null ? (
-          <Field label="التاريخ">
-            <DateInput value={date} onChange={setDate} className={inputClass} />
+          <Field plain label="التاريخ">
+            <DateInput value={date} onChange={setDate} className={fieldClass} />
           </Field>
         ) : (
           <p className="text-xs leading-relaxed text-gray-600">{link.note}</p>
         )}
 
-        <NotesField value={notes} onChange={setNotes} />
+        <NotesField plain placeholder="اختياري" value={notes} onChange={setNotes} />
         <DirectionLine type={type} />
         <ErrorLine text={error} />
       </div>

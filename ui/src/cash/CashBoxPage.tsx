@@ -5,7 +5,7 @@
  * are listed but locked: they change only through that record.
  */
 import { useState } from 'react';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
@@ -13,10 +13,13 @@ import { cashTypeIcons, cashTypeLabels, isAutoCashRow, type CashType } from '../
 import type { Row } from '../storage/storageAdapter.ts';
 import { AddCashTransactionDialog } from './AddCashTransactionDialog.tsx';
 import { cashBoxTotals, cashRowsOfType, manualCashTypes, type CashFilter } from './cashBox.ts';
-import { ConfirmDialog, errorText, signedRowAmount, FigureCard, FilterButtons, iconButton, MessageDialog, MoneyPage, primaryButton, secondaryButton } from './cashUi.tsx';
+import { signedRowAmount, FigureCard, FilterButtons, MoneyPage } from './cashUi.tsx';
 import { EditCashTransactionDialog } from './EditCashTransactionDialog.tsx';
 import type { CashLedgerRow } from './ledger.ts';
 import { OpeningBalancesDialog } from './OpeningBalancesDialog.tsx';
+import { ConfirmDialog, MessageDialog } from '../shell/kit/dialogs.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { iconButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'opening' } | { kind: 'edit'; row: Row } | { kind: 'delete'; row: Row } | { kind: 'refused' };
 

@@ -1,7 +1,7 @@
 /* The type select and direction line that both cash-row dialogs show. */
 import { cashTypeDirections, cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import { manualCashTypesIn, manualCashTypesOut } from './cashBox.ts';
-import { inputClass } from './cashUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
 
 const optionOf = (type: CashType) => (
   <option key={type} value={type}>
@@ -11,7 +11,7 @@ const optionOf = (type: CashType) => (
 
 export function CashTypeSelect({ value, onChange }: { readonly value: CashType; readonly onChange: (type: CashType) => void }) {
   return (
-    <select value={value} onChange={(event) => onChange(event.target.value as CashType)} className={inputClass} data-testid="cash-type">
+    <select value={value} onChange={(event) => onChange(event.target.value as CashType)} className={fieldClass} data-testid="cash-type">
       <optgroup label="وارد للصندوق">{manualCashTypesIn.map(optionOf)}</optgroup>
       <optgroup label="صادر من الصندوق">{manualCashTypesOut.map(optionOf)}</optgroup>
     </select>

@@ -4,20 +4,24 @@
  * rate; a payment at another rate moves the debt's exchange difference.
  */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import type { DebtChanges } from '../store/debtActions.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { ConfirmDialog, ErrorLine, NotesField, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
+import { MoneyPage, saveFailed } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, pendingCommission, type StatusFilter } from './owedRecordListing.ts';
+import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; debt: Row } | { kind: 'edit'; debt: Row } | { kind: 'delete'; debt: Row };
 
@@ -95,7 +99,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
   const [customer, setCustomer] = useState<Row | null>(null);
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const [money, moneyFields] = useNewRecordMoney();
   const found =
     search === ''
@@ -125,10 +129,10 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
   return (
     <Modal title="تسجيل دين يدوي" onClose={() => !busy && onClose()}>
       <div className="space-y-3">
-        <Field label="الزبون *" group>
+        <Field plain label="الزبون *" group>
           {customer === null ? (
             <>
-              <input value={search} onChange={(event) => setSearch(event.target.value)} placeholder="ابحث بالاسم أو الهاتف..." className={inputClass} data-testid="customer-search" />
+              <input value={search} onChange={(event) => setSearch(event.target.value)} placeholder="ابحث بالاسم أو الهاتف..." className={fieldClass} data-testid="customer-search" />
               <ul className="mt-1 max-h-40 overflow-y-auto rounded-lg border border-gray-200" data-testid="customer-results">
                 {found.map((row) => (
                   <li key={String(row.id)}>
@@ -152,7 +156,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
           )}
         </Field>
         {moneyFields}
-        <NotesField value={notes} onChange={setNotes} />
+        <NotesField plain placeholder="اختياري" value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
       </div>
       <SaveButtons busy={busy} label="تسجيل" onCancel={onClose} onSave={() => void save()} />
@@ -182,7 +186,7 @@ export function EditDebtDialog(props: { readonly debt: Row; readonly onClose: ()
   const [date, setDate] = useState(textOf(debt.date));
   const [notes, setNotes] = useState(textOf(debt.notes));
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const [money, moneyFields] = useEditedRecordMoney(debt);
 
   const save = () =>
@@ -208,11 +212,11 @@ export function EditDebtDialog(props: { readonly debt: Row; readonly onClose: ()
           )}
         </div>
         {moneyFields}
-        <Field label="التاريخ">
-          <input type="date" value={date} onChange={(event) => event.target.value !== '' && setDate(event.target.value)} className={inputClass} />
+        <Field plain label="التاريخ">
+          <input type="date" value={date} onChange={(event) => event.target.value !== '' && setDate(event.target.value)} className={fieldClass} />
         </Field>
-        <Field label="ملاحظات">
-          <input value={notes} onChange={(event) => setNotes(event.target.value)} className={inputClass} />
+        <Field plain label="ملاحظات">
+          <input value={notes} onChange={(event) => setNotes(event.target.value)} className={fieldClass} />
         </Field>
         <ErrorLine text={error} />
       </div>

@@ -7,32 +7,23 @@
  */
 import { useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { addDays, formatLongDate } from '../store/dates.ts';
 import { numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import {
-  DialogButtons,
-  ErrorLine,
-  errorText,
-  FigureCard,
-  Field,
-  formatRate,
-  inputClass,
-  MoneyPage,
-  numberFromInput,
-  primaryButton,
-  secondaryButton,
-  signedRowAmount,
-  useBusy,
-} from './cashUi.tsx';
+import { FigureCard, formatRate, MoneyPage, numberFromInput, signedRowAmount } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
 import { optionalText } from './formText.ts';
 import { latestRate } from './rates.ts';
+import { ButtonRow } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 
@@ -48,7 +39,7 @@ export function DailyClosingPage() {
   const [notes, setNotes] = useState('');
   const [reopenOpen, setReopenOpen] = useState(false);
   const [error, setError] = useState('');
-  const [closing, runClosing] = useBusy();
+  const [closing, runClosing] = useBusyAction();
 
   const figures = dayFigures(appointments, appointmentServices, cashTransactions, date);
   const closed = dailyClosings.find((row) => row.date === date);
@@ -130,11 +121,11 @@ export function DailyClosingPage() {
             الرصيد المتوقع في الدرج (تراكمي حتى اليوم): <strong data-testid="expected-cash">{formatMoney(figures.expectedCash)}</strong>
           </p>
           <div className="grid gap-3 md:grid-cols-2">
-            <Field label="النقد الفعلي في الصندوق">
-              <input type="number" min={0} value={counted} onChange={(event) => setCounted(event.target.value)} className={inputClass} data-testid="counted-cash" />
+            <Field plain label="النقد الفعلي في الصندوق">
+              <input type="number" min={0} value={counted} onChange={(event) => setCounted(event.target.value)} className={fieldClass} data-testid="counted-cash" />
             </Field>
-            <Field label="ملاحظات">
-              <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={inputClass} data-testid="closing-notes" />
+            <Field plain label="ملاحظات">
+              <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={fieldClass} data-testid="closing-notes" />
             </Field>
           </div>
           <Hint>عدّ النقد الورقي والمعدني الموجود فعلاً في الدرج الآن، وسيُقارَن تلقائياً بالرصيد المتوقع التراكمي للصندوق.</Hint>
@@ -238,7 +229,7 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
 function OpenVisits(props: { readonly open: Row[]; readonly beingServed: Row[]; readonly date: string; readonly attempt: Attempt }) {
   const bulkCompleteAppointments = useAppStore((s) => s.bulkCompleteAppointments);
   const postponeAppointments = useAppStore((s) => s.postponeAppointments);
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const idsOf = (rows: Row[]) => rows.map((row) => String(row.id));
   const n = props.open.length;
   const m = props.beingServed.length;
@@ -303,7 +294,7 @@ function ClosedDay({ closing, stale, onReopen }: { readonly closing: Row; readon
 
 export function ReopenDayDialog({ date, attempt, onClose }: { readonly date: string; readonly attempt: Attempt; readonly onClose: () => void }) {
   const reopenDay = useAppStore((s) => s.reopenDay);
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const reopen = () =>
     run(async () => {
       await attempt(() => reopenDay(date));
@@ -316,14 +307,14 @@ export function ReopenDayDialog({ date, attempt, onClose }: { readonly date: str
         الصحيحة.
       </p>
       <p className="mt-2 rounded-lg bg-gray-50 p-2 text-xs text-gray-600">لن تُحذف أي مواعيد أو مدفوعات أو حركات صندوق — يُحذف سجل الإغلاق وقيد تسوية الجرد المرتبط به فقط.</p>
-      <DialogButtons>
+      <ButtonRow>
         <button type="button" className={secondaryButton} disabled={busy} onClick={onClose}>
           إلغاء
         </button>
         <button type="button" className={primaryButton} disabled={busy} onClick={() => void reopen()}>
           {busy ? 'جارٍ الفتح...' : 'نعم، أعد فتح اليوم'}
         </button>
-      </DialogButtons>
+      </ButtonRow>
     </Modal>
   );
 }

@@ -3,8 +3,8 @@
  * changes it; its reference and period stay as they were.
  */
 import { useState } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CashTransactionChanges } from '../store/cashActions.ts';
 import { sypCurrency } from '../store/money.ts';
@@ -12,21 +12,14 @@ import { numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
-import {
-  CurrencySelect,
-  ErrorLine,
-  NotesField,
-  errorText,
-  Field,
-  inputClass,
-  numberFromInput,
-  saveFailed,
-  SaveButtons,
-  useBusy,
-} from './cashUi.tsx';
+import { CurrencySelect, numberFromInput, saveFailed } from './cashUi.tsx';
 import { trimmedOrNull } from './formText.ts';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange } from './rates.ts';
+import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function EditCashTransactionDialog(props: {
   readonly tx: Row;
@@ -43,7 +36,7 @@ export function EditCashTransactionDialog(props: {
   const [party, setParty] = useState(textOf(tx.party_name));
   const [notes, setNotes] = useState(textOf(tx.notes));
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const amount = numberFromInput(amountText);
 
   const changeCurrency = (code: string) => {
@@ -74,25 +67,25 @@ export function EditCashTransactionDialog(props: {
   return (
     <Modal title="تعديل حركة صندوق" onClose={() => !busy && onClose()}>
       <div className="space-y-3">
-        <Field label="نوع الحركة *">
+        <Field plain label="نوع الحركة *">
           <CashTypeSelect value={type} onChange={setType} />
         </Field>
-        <Field label="الجهة / البيان">
-          <input value={party} onChange={(event) => setParty(event.target.value)} placeholder="اسم الجهة…" className={inputClass} />
+        <Field plain label="الجهة / البيان">
+          <input value={party} onChange={(event) => setParty(event.target.value)} placeholder="اسم الجهة…" className={fieldClass} />
         </Field>
         <div className="grid grid-cols-2 gap-3">
-          <Field label="المبلغ *">
-            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={inputClass} data-testid="amount" />
+          <Field plain label="المبلغ *">
+            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={fieldClass} data-testid="amount" />
           </Field>
-          <Field label="العملة">
+          <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={changeCurrency} />
           </Field>
         </div>
         <RateFields amount={amount} currency={currency} rateText={rateText} onRate={setRateText} />
-        <Field label="التاريخ">
-          <DateInput value={date} onChange={setDate} className={inputClass} />
+        <Field plain label="التاريخ">
+          <DateInput value={date} onChange={setDate} className={fieldClass} />
         </Field>
-        <NotesField value={notes} onChange={setNotes} />
+        <NotesField plain placeholder="اختياري" value={notes} onChange={setNotes} />
         <DirectionLine type={type} />
         <ErrorLine text={error} />
       </div>

@@ -3,15 +3,18 @@
  * rate, also when an edit is saved; an edit keeps the expense's day.
  */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, ErrorLine, NotesField, Field, inputClass, numberFromInput, saveFailed, SaveButtons, SypEquivalent, useBusy } from './cashUi.tsx';
+import { CurrencySelect, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { rateForNewAmount } from './rates.ts';
+import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
+import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const expenseMethods: readonly PaymentMethod[] = ['cash', 'transfer', 'card'];
 
@@ -28,7 +31,7 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
   const [beneficiary, setBeneficiary] = useState(textOf(expense?.beneficiary));
   const [notes, setNotes] = useState(textOf(expense?.notes));
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const amount = numberFromInput(amountText);
   const rate = rateForNewAmount(exchangeRates, currency);
 
@@ -70,16 +73,16 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
     <Modal title={expense === undefined ? 'تسجيل مصروف' : 'تعديل المصروف'} onClose={() => !busy && onClose()}>
       <div className="space-y-3">
         <div className="grid grid-cols-2 gap-3">
-          <Field label="المبلغ *">
-            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={inputClass} data-testid="amount" />
+          <Field plain label="المبلغ *">
+            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={fieldClass} data-testid="amount" />
           </Field>
-          <Field label="العملة">
+          <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={setCurrency} />
           </Field>
         </div>
         <SypEquivalent amount={amount} currency={currency} rate={rate} />
-        <Field label="التصنيف">
-          <select value={categoryId} onChange={(event) => setCategoryId(event.target.value)} className={inputClass} data-testid="expense-category">
+        <Field plain label="التصنيف">
+          <select value={categoryId} onChange={(event) => setCategoryId(event.target.value)} className={fieldClass} data-testid="expense-category">
             <option value="">بدون تصنيف</option>
             {categories.map((category) => (
               <option key={String(category.id)} value={String(category.id)}>
@@ -88,8 +91,8 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
             ))}
           </select>
         </Field>
-        <Field label="طريقة الدفع">
-          <select value={method} onChange={(event) => setMethod(event.target.value)} className={inputClass}>
+        <Field plain label="طريقة الدفع">
+          <select value={method} onChange={(event) => setMethod(event.target.value)} className={fieldClass}>
             {expenseMethods.map((key) => (
               <option key={key} value={key}>
                 {paymentMethodLabels[key]}
@@ -97,10 +100,10 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
             ))}
           </select>
         </Field>
-        <Field label="المستفيد / المورد">
-          <input value={beneficiary} onChange={(event) => setBeneficiary(event.target.value)} placeholder="اختياري" className={inputClass} />
+        <Field plain label="المستفيد / المورد">
+          <input value={beneficiary} onChange={(event) => setBeneficiary(event.target.value)} placeholder="اختياري" className={fieldClass} />
         </Field>
-        <NotesField value={notes} onChange={setNotes} />
+        <NotesField plain placeholder="اختياري" value={notes} onChange={setNotes} />
         <ErrorLine text={error} />
       </div>
       <SaveButtons busy={busy} label={expense === undefined ? 'تسجيل' : 'حفظ التعديلات'} onCancel={onClose} onSave={() => void save()} />

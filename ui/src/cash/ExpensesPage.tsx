@@ -4,15 +4,17 @@
  * through the store, so nothing here touches the cash box.
  */
 import { useState, type KeyboardEvent } from 'react';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { ConfirmDialog, DialogButtons, iconButton, MoneyPage, primaryButton, secondaryButton } from './cashUi.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { MoneyPage } from './cashUi.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { ExpenseFormDialog } from './ExpenseFormDialog.tsx';
 import { categoryUses, expensesOfDay } from './expenses.ts';
+import { ButtonRow, ConfirmDialog } from '../shell/kit/dialogs.tsx';
+import { iconButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 type Dialog =
   | { kind: 'form'; expense?: Row }
@@ -172,7 +174,7 @@ export function ExpensesPage() {
           <p className="text-sm leading-relaxed text-gray-700">
             التصنيف «{textOf(dialog.category.name)}» مرتبط بـ {dialog.uses} مصروف، لذلك لا يمكن حذفه حفاظاً على سلامة السجلات. يمكنك إعادة تسميته فقط إن أردت.
           </p>
-          <DialogButtons>
+          <ButtonRow>
             <button type="button" className={secondaryButton} onClick={close}>
               إغلاق
             </button>
@@ -186,7 +188,7 @@ export function ExpensesPage() {
             >
               إعادة تسمية
             </button>
-          </DialogButtons>
+          </ButtonRow>
         </Modal>
       )}
     </MoneyPage>

@@ -5,15 +5,15 @@
  * saves only what is left.
  */
 import { useState } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, ErrorLine, Field, inputClass, numberFromInput, SaveButtons, useBusy } from './cashUi.tsx';
+import { CurrencySelect, numberFromInput } from './cashUi.tsx';
 import {
   newOpeningItem,
   openingBalanceKinds,
@@ -23,6 +23,9 @@ import {
   type OpeningBalancesDraft,
 } from './openingBalances.ts';
 import { rateForNewAmount } from './rates.ts';
+import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const kindKeys = Object.keys(openingBalanceKinds) as OpeningBalanceKind[];
 const smallInput = 'rounded-lg border border-gray-300 px-2 py-1.5 text-sm focus:border-blue-500 focus:outline-none';
@@ -38,7 +41,7 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
   const [draft, setDraft] = useState<OpeningBalancesDraft>(() => ({ date: todayLocalDate(), cashAmount: 0, cashCurrency: sypCurrency, items: [] }));
   const [nextKey, setNextKey] = useState(1);
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const rateOf = (code: string) => rateForNewAmount(exchangeRates, code);
   const activeCustomers = customers.filter((customer) => !customer.is_archived);
 
@@ -67,8 +70,8 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
           تُدخل هنا ما كان قائماً قبل بدء استخدام النظام مرة واحدة: رصيد الصندوق، وما عليك من التزامات للموردين، وما على الزبائن من ديون، وما على
           الحلاقين من سلف. كل بند يُسجَّل في مكانه الطبيعي موسوماً بـ«رصيد افتتاحي».
         </p>
-        <Field label="تاريخ البدء (يُسجَّل به كل بند)">
-          <DateInput value={draft.date} onChange={(date) => setDraft((d) => ({ ...d, date }))} className={inputClass} />
+        <Field plain label="تاريخ البدء (يُسجَّل به كل بند)">
+          <DateInput value={draft.date} onChange={(date) => setDraft((d) => ({ ...d, date }))} className={fieldClass} />
         </Field>
 
         <fieldset className="rounded-lg border border-gray-200 p-3">

@@ -3,8 +3,9 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import { errorLineClass, fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { errorLineClass, fieldClass, labelClass } from '../shell/kit/fields.tsx';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface PartnerFormDialogProps {
   readonly partner?: Row | undefined;
@@ -72,10 +73,10 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
         {error !== '' && <p className={errorLineClass} role="alert">{error}</p>}
         <div className="flex gap-2 pt-2">
           <button type="button" disabled={busy} onClick={() => void save()}
-                  className={primaryButtonClass}>
+                  className={primaryButton}>
             {busy ? 'جارٍ الحفظ…' : partner ? 'حفظ التعديلات' : 'إضافة'}
           </button>
-          <button type="button" onClick={onClose} className={secondaryButtonClass}>
+          <button type="button" onClick={onClose} className={secondaryButton}>
             إلغاء
           </button>
         </div>

@@ -7,12 +7,12 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import { secondaryButtonClass } from '../shell/formStyles.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { PartnerFormDialog } from './PartnerFormDialog.tsx';
 import { ProfitDistributionPanel } from './ProfitDistributionPanel.tsx';
 import { activeShareSum, isActivePartner } from './profitDistribution.ts';
+import { secondaryButton } from '../shell/kit/buttons.ts';
 
 type Form = { readonly partner?: Row } | null;
 
@@ -38,7 +38,7 @@ function DeletePartnerDialog({ partner, onClose }: { partner: Row; onClose: () =
                 className="rounded-lg bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700 disabled:opacity-50">
           نعم، احذف
         </button>
-        <button type="button" onClick={onClose} className={secondaryButtonClass}>
+        <button type="button" onClick={onClose} className={secondaryButton}>
           إلغاء
         </button>
       </div>

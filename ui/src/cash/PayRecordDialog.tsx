@@ -4,16 +4,19 @@
  * in pounds and the exchange gain or loss against the recorded rate.
  */
 import { useState, type ReactNode } from 'react';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { numberOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { ErrorLine, Field, formatRate, inputClass, numberFromInput, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
+import { formatRate, numberFromInput, saveFailed } from './cashUi.tsx';
 import { latestRate } from './rates.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 import { paymentExchangeDiff, type RecordKind } from './owedRecordListing.ts';
+import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 /** "المدفوع سابقاً: " of a record, in pounds at its recorded rate and in its currency. */
 export const paidSoFar = (record: Row): string =>
@@ -40,7 +43,7 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
   const [amountText, setAmountText] = useState(String(remainder));
   const [rateText, setRateText] = useState(() => String(latestRate(exchangeRates, currency) ?? recorded));
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const amount = numberFromInput(amountText);
   const foreign = currency !== sypCurrency;
   const rate = foreign ? numberFromInput(rateText) : 1;
@@ -72,13 +75,13 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
           <p>المدفوع سابقاً: {paidSoFar(record)}</p>
           <p className="font-bold">الباقي: {formatMoneyWithOriginal(unpaidAmountSyp(record), remainder, currency)}</p>
         </div>
-        <Field label={`المبلغ المراد سداده (${currency})`}>
-          <input type="number" min={0} max={remainder} value={amountText} onChange={(event) => changeAmount(event.target.value)} className={inputClass} data-testid="pay-amount" />
+        <Field plain label={`المبلغ المراد سداده (${currency})`}>
+          <input type="number" min={0} max={remainder} value={amountText} onChange={(event) => changeAmount(event.target.value)} className={fieldClass} data-testid="pay-amount" />
         </Field>
         {foreign && (
           <>
-            <Field label="سعر الصرف عند السداد">
-              <input type="number" min={0} value={rateText} onChange={(event) => setRateText(event.target.value)} className={inputClass} data-testid="pay-rate" />
+            <Field plain label="سعر الصرف عند السداد">
+              <input type="number" min={0} value={rateText} onChange={(event) => setRateText(event.target.value)} className={fieldClass} data-testid="pay-rate" />
               <span className="mt-1 block text-xs text-gray-500">سعر التسجيل المثبّت: {formatRate(recorded)}</span>
             </Field>
             <p data-testid="pay-in-pounds">

@@ -4,9 +4,9 @@
  * recorded, paid in parts at the rate of the day of payment.
  */
 import { useState, type ReactNode } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { useAppStore } from '../store/index.ts';
@@ -14,12 +14,16 @@ import { todayLocalDate } from '../store/dates.ts';
 import type { PayableChanges } from '../store/payableActions.ts';
 import { findById, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { ConfirmDialog, ErrorLine, Field, inputClass, MoneyPage, primaryButton, saveFailed, SaveButtons, useBusy } from './cashUi.tsx';
+import { MoneyPage, saveFailed } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
 import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, type StatusFilter } from './owedRecordListing.ts';
+import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
+import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; payable: Row } | { kind: 'edit'; payable: Row } | { kind: 'delete'; payable: Row };
 
@@ -104,13 +108,13 @@ function usePayableFields(payable?: Row) {
     return amount <= 0 ? 'أدخل مبلغاً صحيحاً' : '';
   };
   const partyField = (
-    <Field label="الجهة الدائنة *">
-      <input value={party} onChange={(event) => setParty(event.target.value)} placeholder="اسم المورّد أو الشخص..." className={inputClass} data-testid="payable-party" />
+    <Field plain label="الجهة الدائنة *">
+      <input value={party} onChange={(event) => setParty(event.target.value)} placeholder="اسم المورّد أو الشخص..." className={fieldClass} data-testid="payable-party" />
     </Field>
   );
   const descriptionField = (
-    <Field label="الوصف">
-      <input value={description} onChange={(event) => setDescription(event.target.value)} placeholder="بضاعة، إيجار، معدات..." className={inputClass} />
+    <Field plain label="الوصف">
+      <input value={description} onChange={(event) => setDescription(event.target.value)} placeholder="بضاعة، إيجار، معدات..." className={fieldClass} />
     </Field>
   );
   const fields = (moneyFields: ReactNode) => (
@@ -119,15 +123,15 @@ function usePayableFields(payable?: Row) {
       {descriptionField}
       {moneyFields}
       <div className="grid grid-cols-2 gap-3">
-        <Field label="تاريخ الالتزام">
-          <DateInput value={date} onChange={setDate} className={inputClass} />
+        <Field plain label="تاريخ الالتزام">
+          <DateInput value={date} onChange={setDate} className={fieldClass} />
         </Field>
-        <Field label="تاريخ الاستحقاق" testId="due-date">
-          <DateInput value={dueDate} onChange={setDueDate} className={inputClass} optional />
+        <Field plain label="تاريخ الاستحقاق" testId="due-date">
+          <DateInput value={dueDate} onChange={setDueDate} className={fieldClass} optional />
         </Field>
       </div>
-      <Field label="ملاحظات">
-        <input value={notes} onChange={(event) => setNotes(event.target.value)} className={inputClass} />
+      <Field plain label="ملاحظات">
+        <input value={notes} onChange={(event) => setNotes(event.target.value)} className={fieldClass} />
       </Field>
     </>
   );
@@ -137,7 +141,7 @@ function usePayableFields(payable?: Row) {
 export function AddPayableDialog({ onClose }: { readonly onClose: () => void }) {
   const addPayable = useAppStore((s) => s.addPayable);
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const [money, moneyFields] = useNewRecordMoney();
   const { values, problem, fields } = usePayableFields();
 
@@ -197,7 +201,7 @@ export function PayPayableDialog(props: { readonly payable: Row; readonly onClos
 export function EditPayableDialog(props: { readonly payable: Row; readonly onClose: () => void; readonly onSave: (id: string, changes: PayableChanges) => Promise<void> }) {
   const { payable, onClose, onSave } = props;
   const [error, setError] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const [money, moneyFields] = useEditedRecordMoney(payable);
   const { values, problem, fields } = usePayableFields(payable);
 

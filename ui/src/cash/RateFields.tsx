@@ -5,8 +5,9 @@
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { Field, formatRate, inputClass, numberFromInput } from './cashUi.tsx';
+import { formatRate, numberFromInput } from './cashUi.tsx';
 import { latestRate } from './rates.ts';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
 
 /** The editable rate of a foreign record with its suggestion and the pound equivalent. */
 export function RateFields(props: { readonly amount: number; readonly currency: string; readonly rateText: string; readonly onRate: (text: string) => void }) {
@@ -16,8 +17,8 @@ export function RateFields(props: { readonly amount: number; readonly currency: 
   return (
     <>
       {props.currency !== sypCurrency && (
-        <Field label="سعر الصرف">
-          <input type="number" min={0} value={props.rateText} onChange={(event) => props.onRate(event.target.value)} className={inputClass} data-testid="rate" />
+        <Field plain label="سعر الصرف">
+          <input type="number" min={0} value={props.rateText} onChange={(event) => props.onRate(event.target.value)} className={fieldClass} data-testid="rate" />
           <span className="mt-1 block text-xs text-gray-500">السعر الحالي المقترح: {formatRate(latest ?? rate)}</span>
         </Field>
       )}

@@ -7,9 +7,10 @@ import type { ReactNode } from 'react';
 import { formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { FilterButtons, iconButton } from './cashUi.tsx';
+import { FilterButtons } from './cashUi.tsx';
 import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 import { recordsOf, statusFilters, type StatusFilter } from './owedRecordListing.ts';
+import { iconButton } from '../shell/kit/buttons.ts';
 
 const emptyWords: Readonly<Record<StatusFilter, string>> = { open: 'مفتوحة', paid: 'مسددة', all: '' };
 

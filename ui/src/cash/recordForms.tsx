@@ -7,11 +7,13 @@ import { useState, type ReactElement } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, errorText, Field, inputClass, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
+import { CurrencySelect, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
 import { paidSoFar } from './PayRecordDialog.tsx';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange, rateForNewAmount } from './rates.ts';
 import { recordAmount, recordCurrency, recordRate } from './owedRecords.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
 
 export interface RecordMoney {
   readonly amount: number;
@@ -23,10 +25,10 @@ export interface RecordMoney {
 function AmountAndCurrency(props: { readonly amountText: string; readonly onAmount: (text: string) => void; readonly currency: string; readonly onCurrency: (code: string) => void }) {
   return (
     <div className="grid grid-cols-2 gap-3">
-      <Field label="المبلغ *">
-        <input type="number" min={0} value={props.amountText} onChange={(event) => props.onAmount(event.target.value)} className={inputClass} data-testid="amount" />
+      <Field plain label="المبلغ *">
+        <input type="number" min={0} value={props.amountText} onChange={(event) => props.onAmount(event.target.value)} className={fieldClass} data-testid="amount" />
       </Field>
-      <Field label="العملة">
+      <Field plain label="العملة">
         <CurrencySelect value={props.currency} onChange={props.onCurrency} />
       </Field>
     </div>

@@ -1,9 +1,9 @@
 /* Archiving hides a customer from booking while every record stays; it is undone from the archive tab. */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
-import { CancelButton } from './dialogParts.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CustomerRecord } from '../store/index.ts';
+import { CancelButton } from '../shell/kit/dialogs.tsx';
 
 export function ArchiveCustomerDialog({ customer, onClose }: { readonly customer: CustomerRecord; readonly onClose: () => void }) {
   const [reason, setReason] = useState('');

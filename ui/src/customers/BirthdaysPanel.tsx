@@ -17,7 +17,7 @@ import {
   parseBirthdayWindow,
 } from './birthdays.ts';
 import { jpegDataUrl } from './photoCompression.ts';
-import { openWhatsappChat, renderWaTemplate, toWhatsappNumber } from './whatsapp.ts';
+import { renderWaTemplate, toWhatsappNumber } from './whatsapp.ts';
 
 const quickWindows: readonly [number, string][] = [
   [0, 'اليوم'],
@@ -51,7 +51,7 @@ export function BirthdaysPanel() {
   };
 
   const greet = async (customer: CustomerRecord) => {
-    const { waTemplates, salonName, ownerName, salonPhone } = useAppStore.getState();
+    const { waTemplates, salonName, ownerName, salonPhone, openWhatsappChat } = useAppStore.getState();
     const text = renderWaTemplate(waTemplates.birthday, {
       salonName,
       ownerName,

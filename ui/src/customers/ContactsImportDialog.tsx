@@ -5,16 +5,17 @@
  */
 import { useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { dedupeContacts, parseContacts, type ContactDedupResult, type ContactSourceKind } from './contactParsing.ts';
 import { fileBaseName } from './customerListFile.ts';
-import { errorText, selectAllState, toggleAll, toggleOne } from './customerList.ts';
-import { primaryButtonClass } from '../shell/formStyles.ts';
-import { Chip, DoneView, DuplicatesSkipped, ErrorBox, PreviewButtons, SelectAllBox } from './dialogParts.tsx';
+import { selectAllState, toggleAll, toggleOne } from './customerList.ts';
+import { Chip, DoneView, DuplicatesSkipped, PreviewButtons, SelectAllBox } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { ErrorLine } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
 
 type Step = 'source' | 'preview' | 'done';
 type FileKind = Exclude<ContactSourceKind, 'paste'>;
@@ -63,15 +64,15 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
   const chooseFile = (fileKind: FileKind) => {
     kind.current = fileKind;
     setMessage('');
+    const { isDesktopShell, openImportFile } = useAppStore.getState();
     if (!isDesktopShell) {
       fileInput.current?.click();
       return;
     }
     void run(async () => {
-      const path = await callHostCommand('open_import_dialog', {});
-      if (typeof path !== 'string') return;
-      const text = String(await callHostCommand('read_import_file', { filePath: path }));
-      takeParsed(fileKind, text, fileBaseName(path));
+      const chosen = await openImportFile();
+      if (chosen === null) return;
+      takeParsed(fileKind, chosen.text, fileBaseName(chosen.path));
     }, readFailure);
   };
 
@@ -110,7 +111,7 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
   return (
     <Modal title="📥 استيراد الزبائن دفعةً واحدةً" onClose={onClose} wide>
       <div data-testid="contacts-import">
-        <ErrorBox message={message} />
+        <ErrorLine text={message} className="mb-3 whitespace-pre-line" />
 
         {step === 'source' && (
           <div className="space-y-4">
@@ -158,7 +159,7 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
                     onChange={(event) => setPasteText(event.target.value)}
                     className="w-full rounded-lg border border-slate-300 p-2 text-sm"
                   />
-                  <button type="button" disabled={busy} onClick={analysePaste} className={primaryButtonClass}>
+                  <button type="button" disabled={busy} onClick={analysePaste} className={primaryButton}>
                     {busy ? 'جارٍ التحليل...' : 'تحليل القائمة ومتابعة'}
                   </button>
                 </div>

@@ -4,20 +4,14 @@
  * customers are free, so a customer who got an appointment meanwhile stays.
  */
 import { useState, type ReactNode } from 'react';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CustomerRecord } from '../store/index.ts';
-import {
-  deleteConfirmWord,
-  deleteErrorText,
-  matchesNameOrPhone,
-  selectAllState,
-  toggleAll,
-  toggleOne,
-} from './customerList.ts';
-import { primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
-import { CancelButton, dangerButton, SelectAllBox } from './dialogParts.tsx';
+import { deleteConfirmWord, deleteErrorText, matchesNameOrPhone, selectAllState, toggleAll, toggleOne } from './customerList.ts';
+import { SelectAllBox } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
+import { CancelButton } from '../shell/kit/dialogs.tsx';
+import { dangerButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 const nameOf = (customer: CustomerRecord) => String(customer.name ?? '');
 
@@ -57,7 +51,7 @@ export function SingleDeleteDialog({ customer, onClose }: { readonly customer: C
             <p data-testid="delete-notice" className="rounded-lg border border-amber-200 bg-amber-50 p-3 text-amber-900">
               {notice}
             </p>
-            <button type="button" onClick={onClose} className={primaryButtonClass}>
+            <button type="button" onClick={onClose} className={primaryButton}>
               فهمت
             </button>
           </>
@@ -96,7 +90,7 @@ function TypedConfirm({ children, confirmLabel, backLabel, busy, error, onConfir
         <button type="button" disabled={busy || typed.trim() !== deleteConfirmWord} onClick={onConfirm} className={dangerButton}>
           {busy ? 'جارٍ الحذف...' : confirmLabel}
         </button>
-        <button type="button" disabled={busy} onClick={onBack} className={secondaryButtonClass}>
+        <button type="button" disabled={busy} onClick={onBack} className={secondaryButton}>
           {backLabel}
         </button>
       </div>
@@ -111,7 +105,7 @@ function DeleteResult({ title, deleted, onClose, children }: { readonly title: s
         <div className="text-5xl">🗑️</div>
         <p className="text-lg font-bold">تم حذف {deleted} زبوناً بنجاح</p>
         {children}
-        <button type="button" onClick={onClose} className={primaryButtonClass}>
+        <button type="button" onClick={onClose} className={primaryButton}>
           إغلاق
         </button>
       </div>

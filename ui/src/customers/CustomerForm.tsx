@@ -4,13 +4,14 @@
  * open with what was typed.
  */
 import { useState } from 'react';
-import { DateInput } from '../shell/DateInput.tsx';
-import { fieldClass, labelClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { customerFormFields, customerFormValues, duplicatePhoneWarning, type CustomerFormValues } from './customerForm.ts';
+import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface CustomerFormProps {
   readonly customer: Row | null;
@@ -99,8 +100,8 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
                     value={values.notes} onChange={(event) => edit({ notes: event.target.value })} />
         </div>
         <div className="flex gap-2 pt-2">
-          <button type="button" className={`${primaryButtonClass} flex-1`} disabled={saving} onClick={save}>{isNew ? 'إضافة' : 'حفظ'}</button>
-          <button type="button" className={secondaryButtonClass} onClick={onClose}>إلغاء</button>
+          <button type="button" className={`${primaryButton} flex-1`} disabled={saving} onClick={save}>{isNew ? 'إضافة' : 'حفظ'}</button>
+          <button type="button" className={secondaryButton} onClick={onClose}>إلغاء</button>
         </div>
       </div>
     </Modal>

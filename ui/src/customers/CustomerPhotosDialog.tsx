@@ -4,15 +4,15 @@
  * confirmation, and choose the primary photo shown in the lists.
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { errorLineClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import type { CustomerRecord } from '../store/index.ts';
 import { useAppStore } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { maxCustomerPhotos } from '../store/vocabulary.ts';
-import { errorText } from './customerList.ts';
-import { dangerButton } from './dialogParts.tsx';
 import { compressPhotoFile, jpegDataUrl, photoAddFailure } from './photoCompression.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { dangerButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { errorLineClass } from '../shell/kit/fields.tsx';
 
 export interface CustomerPhotosDialogProps {
   readonly customer: CustomerRecord;
@@ -100,7 +100,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
       type="button"
       disabled={busy || full}
       onClick={() => fileInput.current?.click()}
-      className={primaryButtonClass}
+      className={primaryButton}
     >
       {busy ? 'جارٍ المعالجة…' : full ? `بلغت الحد الأقصى (${maxCustomerPhotos} صور)` : '➕ إضافة صورة'}
     </button>
@@ -197,7 +197,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
         )}
 
         <div className="flex justify-end">
-          <button type="button" onClick={onClose} className={secondaryButtonClass}>
+          <button type="button" onClick={onClose} className={secondaryButton}>
             إغلاق
           </button>
         </div>
@@ -223,7 +223,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
                 type="button"
                 disabled={busy}
                 onClick={() => setPendingDelete(null)}
-                className={secondaryButtonClass}
+                className={secondaryButton}
               >
                 إلغاء
               </button>

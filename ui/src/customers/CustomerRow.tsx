@@ -1,9 +1,8 @@
 /* One customer of the list: picture, details, counters and the row's buttons. */
 import { formatMoney } from '../shell/formatMoney.ts';
-import type { BarberRecord, CustomerRecord } from '../store/index.ts';
+import { type BarberRecord, type CustomerRecord, useAppStore } from '../store/index.ts';
 import { chatNumber } from './customerList.ts';
 import { jpegDataUrl } from './photoCompression.ts';
-import { openWhatsappChat } from './whatsapp.ts';
 
 export type RowAction = 'edit' | 'photos' | 'archive' | 'unarchive' | 'delete';
 
@@ -25,7 +24,7 @@ function avatarTone(customer: CustomerRecord): string {
 }
 
 async function openChat(number: string): Promise<void> {
-  if (!(await openWhatsappChat(number, null))) {
+  if (!(await useAppStore.getState().openWhatsappChat(number, null))) {
     window.alert('تعذّر فتح واتساب — تحقّق من صحة الرقم أو من تثبيت واتساب على الجهاز');
   }
 }

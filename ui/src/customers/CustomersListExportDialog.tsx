@@ -1,15 +1,17 @@
 /* Saves every customer with their photos into one customer-list file, where the user chooses. */
 import { useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
-import { customersListFileName, saveCustomersListFile } from './customerListFile.ts';
-import { errorText } from './customerList.ts';
-import { primaryButtonClass } from '../shell/formStyles.ts';
-import { CancelButton, DoneView, ErrorBox } from './dialogParts.tsx';
+import { customersListFileName } from './customerListFile.ts';
+import { DoneView } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
 import { nowIso } from '../store/ids.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { CancelButton } from '../shell/kit/dialogs.tsx';
+import { ErrorLine } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
 
 export function CustomersListExportDialog({ onClose }: { readonly onClose: () => void }) {
   const count = useAppStore((s) => s.customers.filter((customer) => customer.id !== walkInCustomerId).length);
@@ -20,14 +22,15 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
 
   const save = () =>
     void run(async () => {
-      const path = await saveCustomersListFile(await useAppStore.getState().exportCustomersList());
+      const { exportCustomersList, saveCustomersListFile } = useAppStore.getState();
+      const path = await saveCustomersListFile(await exportCustomersList());
       if (path !== null) setSavedPath(path);
     }, (error) => `تعذّر التصدير: ${errorText(error)}`);
 
   return (
     <Modal title="📤 تصدير قائمة الزبائن" onClose={onClose} wide>
       <div data-testid="customers-export">
-        <ErrorBox message={message} />
+        <ErrorLine text={message} className="mb-3 whitespace-pre-line" />
         {savedPath === null ? (
           <div className="space-y-4">
             <p className="text-sm leading-relaxed text-slate-600">
@@ -45,7 +48,7 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
               لاستعادة هذه القائمة لاحقاً (في قاعدة جديدة مثلاً) استخدم زرّ «استعادة قائمة زبائن» من قائمة الزبائن. الملف لا يُفتح في إكسل — هو ملف للتطبيق حصراً، فاحفظه في مكان آمن.
             </Hint>
             <div className="flex gap-2">
-              <button type="button" disabled={busy || count === 0} onClick={save} className={primaryButtonClass}>
+              <button type="button" disabled={busy || count === 0} onClick={save} className={primaryButton}>
                 {busy ? 'جارٍ التصدير...' : 'اختيار المكان وحفظ القائمة'}
               </button>
               <CancelButton onClose={onClose} />

@@ -5,19 +5,18 @@
  */
 import { useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { isDesktopShell } from '../storage/hostBridge.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import {
   matchCustomersListRows,
-  openCustomersListFile,
   parseCustomersListFile,
   type CustomersListFile,
   type CustomersListMatch,
 } from './customerListFile.ts';
-import { errorText } from './customerList.ts';
-import { Chip, DoneView, DuplicatesSkipped, ErrorBox, PreviewButtons } from './dialogParts.tsx';
+import { Chip, DoneView, DuplicatesSkipped, PreviewButtons } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { ErrorLine } from '../shell/kit/fields.tsx';
 
 type Step = 'source' | 'preview' | 'done';
 
@@ -46,6 +45,7 @@ export function CustomersListRestoreDialog({ onClose }: { readonly onClose: () =
 
   const chooseFile = () => {
     setMessage('');
+    const { isDesktopShell, openCustomersListFile } = useAppStore.getState();
     if (!isDesktopShell) {
       fileInput.current?.click();
       return;
@@ -74,7 +74,7 @@ export function CustomersListRestoreDialog({ onClose }: { readonly onClose: () =
   return (
     <Modal title="📥 استعادة قائمة زبائن" onClose={onClose} wide>
       <div data-testid="customers-restore">
-        <ErrorBox message={message} />
+        <ErrorLine text={message} className="mb-3 whitespace-pre-line" />
 
         {step === 'source' && (
           <div className="space-y-4">

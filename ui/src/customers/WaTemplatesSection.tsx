@@ -4,8 +4,7 @@
  * save that stores the text exactly as typed.
  */
 import { useRef, useState } from 'react';
-import { errorText } from './customerList.ts';
-import { plainButton, primaryButton, SettingsCard } from '../settings/SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
 import { insertAtSelection } from './templateText.ts';
@@ -18,6 +17,8 @@ import {
   waTemplateKinds,
   waPlaceholdersByKind,
 } from './whatsapp.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export function WaTemplateEditor({ kind }: { readonly kind: WaTemplateKind }) {
   const stored = useAppStore((s) => s.waTemplates[kind]);

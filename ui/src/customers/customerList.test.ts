@@ -3,7 +3,6 @@ import type { CustomerRecord } from '../store/index.ts';
 import {
   chatNumber,
   customerTabs,
-  errorText,
   listPage,
   matchesCustomerSearch,
   matchesNameOrPhone,
@@ -69,15 +68,6 @@ it.each<[Partial<CustomerRecord>, string | null]>([
   [{}, null],
 ])('chat number of %o is %o', (fields, number) => {
   expect(chatNumber(customer(fields))).toBe(number);
-});
-
-it.each<[unknown, string]>([
-  ['disk full', 'disk full'],
-  [new Error('boom'), 'boom'],
-  [{ code: 5 }, '{"code":5}'],
-  [undefined, 'خطأ غير معروف'],
-])('errorText(%o) is %o', (error, text) => {
-  expect(errorText(error)).toBe(text);
 });
 
 describe('select all', () => {

@@ -68,19 +68,6 @@ export function deleteErrorText(error: unknown): string {
   return `تعذّر تنفيذ الحذف لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}`;
 }
 
-/** A failure as text: a text unchanged, an error's message, else its JSON. */
-export function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  try {
-    const json = JSON.stringify(error);
-    if (typeof json === 'string') return json;
-  } catch {
-    // not serialisable: the generic text below
-  }
-  return 'خطأ غير معروف';
-}
-
 export type SelectAllState = 'all' | 'some' | 'none';
 
 export function selectAllState(ids: readonly string[], selected: ReadonlySet<string>): SelectAllState {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
+import { type HostAccess, hostCommandsOver } from '../storage/hostCommands.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { type HostRunner, startHostRunner } from '../testing/hostRunner.ts';
 import {
@@ -7,7 +8,6 @@ import {
   type CustomersListFile,
   customersListFileName,
   customersListSchemaId,
-  type FileShell,
   matchCustomersListRows,
   openCustomersListFile,
   parseCustomersListFile,
@@ -200,29 +200,29 @@ describe('saving and opening through the host', () => {
   afterEach(() => host.close());
 
   /** The real file commands, with the native dialogs answered by the test. */
-  const shell = (chosen: string | null, asked: unknown[]): FileShell => ({
+  const shell = (chosen: string | null, asked: unknown[]): HostAccess => ({
     isDesktopShell: true,
-    callHost: (name, args) => {
+    commands: hostCommandsOver((name, args) => {
       if (name.endsWith('_dialog')) {
         asked.push(args);
         return Promise.resolve(chosen);
       }
       return host.invoke(name, args);
-    },
+    }),
   });
 
   it('writes the file indented by two spaces under the offered name and reads it back', async () => {
     const path = join(host.dataHome, 'list.json');
     const asked: unknown[] = [];
     const file = built();
-    expect(await saveCustomersListFile(file, shell(path, asked))).toBe(path);
+    expect(await saveCustomersListFile(shell(path, asked), file)).toBe(path);
     expect(asked).toEqual([{ defaultName: customersListFileName(file.salon_name, file.exported_at) }]);
     const opened = await openCustomersListFile(shell(path, asked));
     expect(opened).toEqual({ text: JSON.stringify(file, null, 2), name: 'list.json' });
   });
 
   it('answers null for a cancelled dialog and outside the shell', async () => {
-    expect(await saveCustomersListFile(built(), shell(null, []))).toBeNull();
+    expect(await saveCustomersListFile(shell(null, []), built())).toBeNull();
     expect(await openCustomersListFile(shell(null, []))).toBeNull();
     expect(await openCustomersListFile({ ...shell('/x', []), isDesktopShell: false })).toBeNull();
   });

@@ -7,7 +7,8 @@
  * reason. Reading is lenient per entry and strict about the document: a bad
  * entry is skipped, a foreign document is refused.
  */
-import { type FileShell, openJsonFile, pageShell, saveJsonFile } from '../shell/jsonFiles.ts';
+import { openJsonFile, saveJsonFile } from '../shell/jsonFiles.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { backupAppId } from '../settings/backupDocument.ts';
 import { nowIso } from '../store/ids.ts';
@@ -15,8 +16,6 @@ import { numberOf, storedTrue } from '../store/rowReaders.ts';
 import { byPrimaryThenSortOrder } from '../store/photoOrder.ts';
 import { maxCustomerPhotos, walkInCustomerId } from '../store/vocabulary.ts';
 import { type ContactStatus, dedupeContacts, type ExistingContact } from './contactParsing.ts';
-
-export type { FileShell };
 
 export const customersListSchemaId = 'kavelo-pro-customers';
 export const customersListVersion = 1;
@@ -240,14 +239,12 @@ export function fileBaseName(path: string): string {
 }
 
 /** The saved path, the downloads label after a browser download, or null when the dialog was cancelled. */
-export function saveCustomersListFile(file: CustomersListFile, shell: FileShell = pageShell): Promise<string | null> {
-  return saveJsonFile(JSON.stringify(file, null, 2), customersListFileName(file.salon_name, file.exported_at), shell);
+export function saveCustomersListFile(host: HostAccess, file: CustomersListFile): Promise<string | null> {
+  return saveJsonFile(host, JSON.stringify(file, null, 2), customersListFileName(file.salon_name, file.exported_at));
 }
 
 /** The chosen file's text and name; null outside the shell or when the dialog was cancelled. */
-export async function openCustomersListFile(
-  shell: FileShell = pageShell,
-): Promise<{ text: string; name: string } | null> {
-  const chosen = await openJsonFile(shell);
+export async function openCustomersListFile(host: HostAccess): Promise<{ text: string; name: string } | null> {
+  const chosen = await openJsonFile(host);
   return chosen === null ? null : { text: chosen.text, name: fileBaseName(chosen.path) };
 }

@@ -1,17 +1,9 @@
-/* Small pieces the customer dialogs share: the message box, chips, the done view and buttons. */
+/* Small pieces the customer dialogs share: chips, the done view, the preview step's buttons and the select-all box. */
 import type { ReactNode } from 'react';
-import { errorLineClass, primaryButtonClass, secondaryButtonClass } from '../shell/formStyles.ts';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { CancelButton } from '../shell/kit/dialogs.tsx';
 import { Hint } from '../shell/Hint.tsx';
 import type { SelectAllState } from './customerList.ts';
-
-export function ErrorBox({ message }: { readonly message: string }) {
-  if (message === '') return null;
-  return (
-    <div role="alert" className={`mb-3 whitespace-pre-line ${errorLineClass}`}>
-      {message}
-    </div>
-  );
-}
 
 export function Chip({ children, tone = 'slate' }: { readonly children: ReactNode; readonly tone?: 'slate' | 'green' | 'amber' | 'blue' }) {
   const tones = {
@@ -31,16 +23,12 @@ export function DoneView({ children, hint, onClose }: { readonly children: React
       <div className="text-right">
         <Hint>{hint}</Hint>
       </div>
-      <button type="button" onClick={onClose} className={primaryButtonClass}>
+      <button type="button" onClick={onClose} className={primaryButton}>
         إغلاق
       </button>
     </div>
   );
 }
-
-export const dangerButton =
-  'rounded-lg bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-60';
-
 
 export interface PreviewButtonsProps {
   readonly confirmLabel: string;
@@ -56,10 +44,10 @@ export interface PreviewButtonsProps {
 export function PreviewButtons({ confirmLabel, busyLabel, busy, canConfirm, onConfirm, onBack, onClose }: PreviewButtonsProps) {
   return (
     <div className="flex flex-wrap gap-2">
-      <button type="button" disabled={busy || !canConfirm} onClick={onConfirm} className={primaryButtonClass}>
+      <button type="button" disabled={busy || !canConfirm} onClick={onConfirm} className={primaryButton}>
         {busy ? busyLabel : confirmLabel}
       </button>
-      <button type="button" disabled={busy} onClick={onBack} className={secondaryButtonClass}>
+      <button type="button" disabled={busy} onClick={onBack} className={secondaryButton}>
         → رجوع
       </button>
       <CancelButton onClose={onClose} />
@@ -89,10 +77,3 @@ export function SelectAllBox({ state, onToggle, children }: { readonly state: Se
   );
 }
 
-export function CancelButton({ onClose, disabled = false }: { readonly onClose: () => void; readonly disabled?: boolean }) {
-  return (
-    <button type="button" disabled={disabled} onClick={onClose} className={secondaryButtonClass}>
-      إلغاء
-    </button>
-  );
-}

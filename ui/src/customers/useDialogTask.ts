@@ -1,23 +1,20 @@
 /*
  * The busy flag and message of a dialog that waits on one thing at a time:
- * the flag is cleared however the work ends, and a failure becomes the
- * dialog's message.
+ * the shared busy guard, with a failure becoming the dialog's message.
  */
 import { useCallback, useState } from 'react';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function useDialogTask() {
-  const [busy, setBusy] = useState(false);
+  const [busy, guard] = useBusyAction();
   const [message, setMessage] = useState('');
-  const run = useCallback(async (work: () => Promise<void>, describeFailure: (error: unknown) => string) => {
-    setBusy(true);
-    setMessage('');
-    try {
-      await work();
-    } catch (error) {
-      setMessage(describeFailure(error));
-    } finally {
-      setBusy(false);
-    }
-  }, []);
+  const run = useCallback(
+    (work: () => Promise<void>, describeFailure: (error: unknown) => string) =>
+      guard(async () => {
+        setMessage('');
+        await work();
+      }, (error) => setMessage(describeFailure(error))),
+    [guard],
+  );
   return { busy, message, setMessage, run };
 }

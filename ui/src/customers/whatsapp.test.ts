@@ -3,6 +3,7 @@ import { chmod, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { hostCommands } from '../storage/hostCommands.ts';
 import { startHostRunner, type HostRunner } from '../testing/hostRunner.ts';
 import {
   defaultWaTemplates,
@@ -136,6 +137,8 @@ describe('openWhatsappChat', () => {
   const message = 'مرحباً';
   const app = whatsappAppLink(phone, message);
   const web = whatsappWebLink(phone, message);
+  /** The page's host commands, over whatever bridge the test puts on the window. */
+  const page = { isDesktopShell: true, commands: hostCommands };
 
   let host: HostRunner | undefined;
   let uninstall: (() => void) | undefined;
@@ -192,7 +195,7 @@ describe('openWhatsappChat', () => {
     ['the web link when nothing handles it', '', web],
   ])('hands the host %s', async (_, handler, link) => {
     const { opened } = await hostWith(handler);
-    expect(await openWhatsappChat(phone, message)).toBe(true);
+    expect(await openWhatsappChat(page, phone, message)).toBe(true);
     expect(await opened()).toEqual([link]);
   });
 
@@ -210,7 +213,7 @@ describe('openWhatsappChat', () => {
         },
       },
     });
-    expect(await openWhatsappChat(phone, message)).toBe(true);
+    expect(await openWhatsappChat(page, phone, message)).toBe(true);
     expect(tried).toEqual([app, web]);
     expect(await opened()).toEqual([web]);
   });
@@ -218,7 +221,7 @@ describe('openWhatsappChat', () => {
   it('opens the web link in a new window outside the desktop shell', async () => {
     const open = vi.fn();
     vi.stubGlobal('window', { open });
-    expect(await openWhatsappChat(phone, message)).toBe(true);
+    expect(await openWhatsappChat(page, phone, message)).toBe(true);
     expect(open.mock.calls).toEqual([[web, '_blank']]);
   });
 
@@ -235,7 +238,7 @@ describe('openWhatsappChat', () => {
   ])('answers false when %s', async (_, number, open, windowsTried) => {
     const spy = vi.fn(open);
     vi.stubGlobal('window', { open: spy });
-    expect(await openWhatsappChat(number, message)).toBe(false);
+    expect(await openWhatsappChat(page, number, message)).toBe(false);
     expect(spy).toHaveBeenCalledTimes(windowsTried);
   });
 });

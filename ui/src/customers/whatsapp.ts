@@ -4,7 +4,7 @@
  * and opening a chat. The program never sends anything itself; it opens a
  * chat with the text filled in and the user sends it.
  */
-import { callHostCommand } from '../storage/hostBridge.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 
 export const waTemplateKinds = ['reminder', 'birthday', 'feedback'] as const;
 export type WaTemplateKind = (typeof waTemplateKinds)[number];
@@ -219,20 +219,18 @@ export function whatsappWebLink(phone: string | null | undefined, text: string |
  * link itself. False when the phone is unusable or even that fails.
  */
 export async function openWhatsappChat(
+  host: HostAccess,
   phone: string | null | undefined,
   text: string | null | undefined,
 ): Promise<boolean> {
   const app = whatsappAppLink(phone, text);
   const web = whatsappWebLink(phone, text);
   if (app === null || web === null) return false;
-  const registered = await callHostCommand('is_protocol_registered', { scheme: 'whatsapp' }).then(
-    (answer) => answer === true,
-    () => false,
-  );
+  const registered = await host.commands.isProtocolRegistered('whatsapp');
   const candidates = registered ? [app, web] : [web];
   for (const url of candidates) {
     try {
-      await callHostCommand('open_external', { url });
+      await host.commands.openExternal(url);
       return true;
     } catch {
       // The opener could not be started; the next link may still open.

@@ -12,12 +12,12 @@ import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStat
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { useBusyAction } from '../shell/useBusyAction.ts';
-import { errorText } from '../customers/customerList.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
+import { errorText } from '../shell/kit/errorText.ts';
 
 type Go = (() => void) | undefined;
 

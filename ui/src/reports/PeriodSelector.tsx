@@ -2,7 +2,7 @@
  * The period buttons of the finance and staff pages. Kept off paper: a
  * printed report states its period in its own heading.
  */
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import type { PeriodKey } from './periods.ts';
 
 export interface PeriodSelectorProps {

@@ -8,7 +8,7 @@ import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { readPeriodRows, type PeriodRows } from '../cash/periodRows.ts';
@@ -17,7 +17,7 @@ import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
 import { barberPerformance, expenseCategoryTotals, payableTotals, serviceDemand } from './reportFigures.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine, signedTone, type Tone } from './reportParts.tsx';
-import { LoadFailure, useLoaded } from './useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { completedOf } from './visitFigures.ts';
 
 const noData = 'لا توجد بيانات لهذه الفترة';

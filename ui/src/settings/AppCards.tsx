@@ -3,10 +3,10 @@ import { useState } from 'react';
 import { AboutDialog } from '../shell/AboutDialog.tsx';
 import { appTitle } from '../shell/appTitle.ts';
 import { downloadPageUrl } from '../shell/makerSite.ts';
-import { openExternalWithFallback } from '../shell/openExternalUrl.ts';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export function HelpCard() {
   const openOnboarding = useAppStore((s) => s.openOnboarding);
@@ -28,6 +28,7 @@ export function UpdatesCard() {
   const updateAvailable = useAppStore((s) => s.updateAvailable);
   const checkForUpdates = useAppStore((s) => s.checkForUpdates);
   const openUpdate = useAppStore((s) => s.openUpdate);
+  const openExternalWithFallback = useAppStore((s) => s.openExternalWithFallback);
   const [checking, setChecking] = useState(false);
   const [message, setMessage] = useState<UpdateMessage>(null);
 

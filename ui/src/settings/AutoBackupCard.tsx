@@ -1,10 +1,11 @@
 /* How many automatic exit backups are kept, stored straight through the storage adapter. */
 import { type ReactNode, useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, SettingsCard, textField } from './SettingsCard.tsx';
+import { SettingsCard, textField } from '../shell/kit/SettingsCard.tsx';
 import { backupCountFrom, defaultBackupCount } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton } from '../shell/kit/buttons.ts';
 
 /** `children`: the manual backup, shown above the automatic one. */
 export function AutoBackupCard({ onStatus, children }: { readonly onStatus: ShowStatus; readonly children?: ReactNode }) {

@@ -4,12 +4,13 @@
  * data beside the program and changes none of it from here.
  */
 import { type ReactNode, useCallback, useEffect, useState } from 'react';
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
-import { type DataPaths, readDataPaths } from './dataPaths.ts';
-import { errorText } from '../customers/customerList.ts';
+import type { DataPaths } from '../storage/hostCommands.ts';
+import { useAppStore } from '../store/index.ts';
 import { MoveDatabaseWizard } from './MoveDatabaseWizard.tsx';
-import { plainButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton } from '../shell/kit/buttons.ts';
 
 export interface DataLocationsCardProps {
   readonly onStatus: ShowStatus;
@@ -17,7 +18,7 @@ export interface DataLocationsCardProps {
   readonly runBusy: (work: () => Promise<void>) => Promise<void>;
 }
 
-const openFolder = (path: string) => callHostCommand('open_external', { url: path }).catch(() => undefined);
+const openFolder = (path: string) => useAppStore.getState().openExternalUrl(path);
 
 function PathBox({ title, path, folder, children }: {
   readonly title: string;
@@ -39,6 +40,8 @@ function PathBox({ title, path, folder, children }: {
 }
 
 export function DataLocationsCard({ onStatus, busy, runBusy }: DataLocationsCardProps) {
+  const isDesktopShell = useAppStore((s) => s.isDesktopShell);
+  const readDataPaths = useAppStore((s) => s.readDataPaths);
   const [paths, setPaths] = useState<DataPaths | null>(null);
   const [moving, setMoving] = useState(false);
 
@@ -48,20 +51,21 @@ export function DataLocationsCard({ onStatus, busy, runBusy }: DataLocationsCard
     } catch {
       // Without the paths the card stays hidden.
     }
-  }, []);
+  }, [readDataPaths]);
 
   useEffect(() => {
     if (isDesktopShell) void reload();
-  }, [reload]);
+  }, [isDesktopShell, reload]);
 
   if (paths === null) return null;
 
   const changeBackupDir = () =>
     runBusy(async () => {
       try {
-        const dir = await callHostCommand('choose_folder', { title: 'اختر مجلد النسخ الاحتياطي التلقائي' });
-        if (typeof dir !== 'string' || dir === '') return;
-        await callHostCommand('set_backup_dir', { dir });
+        const { chooseFolder, setBackupDir } = useAppStore.getState();
+        const dir = await chooseFolder('اختر مجلد النسخ الاحتياطي التلقائي');
+        if (dir === null) return;
+        await setBackupDir(dir);
         await reload();
         onStatus('ok', `تم تغيير مجلد النسخ الاحتياطي التلقائي إلى:\n${dir}`);
       } catch (failure) {

@@ -6,17 +6,14 @@
  */
 import { type ChangeEvent, useRef, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
-import { openJsonFile } from '../shell/jsonFiles.ts';
-import { isDesktopShell } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import type { FullBackup } from './backupDocument.ts';
-import { exportBackupToFile } from './backupFiles.ts';
-import { wipeBusinessDataAndRefresh } from './dataReset.ts';
-import { errorText } from '../customers/customerList.ts';
 import { backupDay, readChosenBackup, unreadableFileText } from './restoreDocument.ts';
-import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 import { type ConfirmTexts, TypedConfirmDialog } from './TypedConfirmDialog.tsx';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface BusyCardProps {
   readonly onStatus: ShowStatus;
@@ -32,7 +29,7 @@ export function ManualBackup({ onStatus, busy, runBusy }: BusyCardProps) {
   const save = () =>
     runBusy(async () => {
       try {
-        const path = await exportBackupToFile();
+        const path = await useAppStore.getState().exportBackupToFile();
         if (path !== null) onStatus('ok', `تم حفظ النسخة الاحتياطية في:\n${path}`);
       } catch (failure) {
         onStatus('err', `فشل التصدير: ${errorText(failure)}`);
@@ -64,7 +61,7 @@ function useConfirmation({ onStatus, runBusy }: BusyCardProps) {
   const act = (withBackup: boolean, action: () => Promise<void>, { success, failurePrefix }: Outcome) =>
     runBusy(async () => {
       try {
-        if (withBackup && (await exportBackupToFile()) === null) return;
+        if (withBackup && (await useAppStore.getState().exportBackupToFile()) === null) return;
         await action();
         setStep(0);
         setTyped('');
@@ -116,6 +113,7 @@ export function RestoreCard(props: BusyCardProps) {
   };
 
   const choose = () => {
+    const { isDesktopShell, openJsonFile } = useAppStore.getState();
     if (!isDesktopShell) {
       picker.current?.click();
       return;
@@ -230,6 +228,7 @@ const wipeTexts: ConfirmTexts = {
 };
 
 export function DangerZoneCard(props: BusyCardProps) {
+  const wipeBusinessData = useAppStore((s) => s.wipeBusinessData);
   const confirm = useConfirmation(props);
   return (
     <SettingsCard title="🚨 منطقة الخطر — تصفير قاعدة البيانات" tone="danger" testId="danger-zone">
@@ -243,7 +242,7 @@ export function DangerZoneCard(props: BusyCardProps) {
           texts={wipeTexts} step={confirm.step} typed={confirm.typed} busy={props.busy} testId="wipe-confirm"
           onTyped={confirm.setTyped} onContinue={() => confirm.setStep(2)}
           onWayBack={() => confirm.setStep(0)} onClose={() => confirm.setStep(0)}
-          onAct={(withBackup) => void confirm.act(withBackup, () => wipeBusinessDataAndRefresh(), {
+          onAct={(withBackup) => void confirm.act(withBackup, wipeBusinessData, {
             success: 'تم تصفير بيانات العمل بنجاح.\nبقيَ المستخدمون وكلمات المرور والإعدادات والعملات دون تغيير.',
             failurePrefix: 'فشل التصفير: ',
           })}

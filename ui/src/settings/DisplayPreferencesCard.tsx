@@ -1,8 +1,8 @@
 /* Display preferences: whether walk-in visits show on the day board. */
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../customers/customerList.ts';
-import { SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
+import { errorText } from '../shell/kit/errorText.ts';
 
 export function DisplayPreferencesCard({ onStatus }: { readonly onStatus: ShowStatus }) {
   const showWalkInOnBoard = useAppStore((s) => s.showWalkInOnBoard);

@@ -5,11 +5,10 @@
  * the old file after its copy was taken.
  */
 import { useState } from 'react';
-import { Modal } from '../shell/Modal.tsx';
-import { callHostCommand } from '../storage/hostBridge.ts';
-import { exportBackupToFile } from './backupFiles.ts';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, primaryButton } from './SettingsCard.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { useAppStore } from '../store/index.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface MoveDatabaseWizardProps {
   readonly currentDbPath: string;
@@ -18,9 +17,9 @@ export interface MoveDatabaseWizardProps {
 
 type Step = 'intro' | 'choose' | 'done';
 
-/* restart_app is never answered: the program ends while the call is open. */
+/* The restart is never answered: the program ends while the call is open. */
 const restartApp = (): void => {
-  callHostCommand('restart_app', {}).catch(() => undefined);
+  useAppStore.getState().restartApp().catch(() => undefined);
 };
 
 function PathLine({ path }: { readonly path: string }) {
@@ -39,7 +38,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
     setError('');
     setBusy(true);
     try {
-      const path = await exportBackupToFile();
+      const path = await useAppStore.getState().exportBackupToFile();
       if (path === null) setError('أُلغي حفظ النسخة الاحتياطية — حفظها قبل النقل إلزامي حفاظاً على بياناتك.');
       else setBackupPath(path);
     } catch (failure) {
@@ -52,8 +51,8 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
   const chooseFolder = async () => {
     setError('');
     try {
-      const chosen = await callHostCommand('choose_folder', { title: 'اختر المجلد الجديد لقاعدة البيانات' });
-      if (typeof chosen === 'string' && chosen !== '') setFolder(chosen);
+      const chosen = await useAppStore.getState().chooseFolder('اختر المجلد الجديد لقاعدة البيانات');
+      if (chosen !== null) setFolder(chosen);
     } catch (failure) {
       setError(`تعذر فتح نافذة اختيار المجلد: ${errorText(failure)}`);
     }
@@ -64,7 +63,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
     setError('');
     setBusy(true);
     try {
-      setNewDbPath(String(await callHostCommand('move_database', { newDir: folder })));
+      setNewDbPath(await useAppStore.getState().moveDatabase(folder));
       setStep('done');
     } catch (failure) {
       setError(`فشل النقل: ${errorText(failure)}`);

@@ -2,10 +2,11 @@
 import { type ReactNode, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../customers/customerList.ts';
-import { primaryButton, SettingsCard, textField } from './SettingsCard.tsx';
+import { SettingsCard, textField } from '../shell/kit/SettingsCard.tsx';
 import { salonNumbersError } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { primaryButton } from '../shell/kit/buttons.ts';
 
 const optional = <span className="font-normal text-gray-500">(اختياري)</span>;
 

@@ -6,7 +6,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { WaTemplatesSection } from '../customers/WaTemplatesSection.tsx';
 import { HelpButton } from '../shell/HelpButton.tsx';
-import { isDesktopShell } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import { UsersPanel } from '../users/UsersPanel.tsx';
 import { AboutCard, HelpCard, UpdatesCard } from './AppCards.tsx';
@@ -34,6 +33,7 @@ function useStatusLine(): [{ kind: StatusKind; text: string } | null, ShowStatus
 
 export function SettingsPage() {
   const isOwner = useAppStore((s) => s.currentUser?.role === 'owner');
+  const isDesktopShell = useAppStore((s) => s.isDesktopShell);
   const [status, showStatus] = useStatusLine();
   const [busy, setBusy] = useState(false);
 

@@ -4,8 +4,8 @@
  * acts. The caller owns the step, the typed word and what acting does.
  */
 import type { ReactNode } from 'react';
-import { Modal } from '../shell/Modal.tsx';
-import { textField } from './SettingsCard.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { textField } from '../shell/kit/SettingsCard.tsx';
 
 export interface ConfirmTexts {
   readonly warningTitle: string;

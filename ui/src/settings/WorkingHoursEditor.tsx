@@ -8,9 +8,10 @@ import { Hint } from '../shell/Hint.tsx';
 import { useAppStore } from '../store/index.ts';
 import { weekdayNames } from '../store/dates.ts';
 import { type DayHours, defaultWorkingHours } from '../store/workingHours.ts';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, primaryButton, SettingsCard } from './SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import { copyDayToAll, workingHoursError } from './settingsRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 type Message = { readonly kind: 'ok' | 'err'; readonly text: string } | null;
 

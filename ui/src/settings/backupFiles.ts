@@ -1,10 +1,8 @@
 /*
- * Backups as files: the manual one the user names in a save dialog, indented
- * for reading, and the automatic one the host writes into the backup folder
- * on every close, compact. The document is always the store's full export.
+ * Backups as files: the name offered for the manual one, which the user
+ * names in a save dialog, and how many automatic ones the host keeps in the
+ * backup folder. Both documents are the store's full export.
  */
-import { type FileShell, pageShell, saveJsonFile } from '../shell/jsonFiles.ts';
-import { type AppStore, useAppStore } from '../store/index.ts';
 import { nowIso } from '../store/ids.ts';
 
 /** The name offered for a manual backup; the date is the UTC one. */
@@ -21,23 +19,4 @@ export function autoBackupKeep(stored: string | null): number {
   const n = Number(stored);
   if (!Number.isFinite(n) || n <= 0) return keepDefault;
   return Math.min(keepMax, Math.max(keepMin, Math.round(n)));
-}
-
-/** The saved file's path, the downloads label in a browser, or null when the save dialog was cancelled. */
-export async function exportBackupToFile(shell: FileShell = pageShell, store: AppStore = useAppStore): Promise<string | null> {
-  const backup = await store.getState().exportAll();
-  return saveJsonFile(JSON.stringify(backup, null, 2), backupFileName(), shell);
-}
-
-/** Writes the automatic backup; never fails, since the window closes after it whatever happened. */
-export async function autoBackupOnExit(shell: FileShell = pageShell, store: AppStore = useAppStore): Promise<void> {
-  if (!shell.isDesktopShell) return;
-  try {
-    const { adapter, exportAll } = store.getState();
-    const keep = autoBackupKeep(await adapter.getSetting('auto_backup_count'));
-    const backup = await exportAll();
-    await shell.callHost('save_auto_backup', { json: JSON.stringify(backup), keep });
-  } catch (failure) {
-    console.error('automatic backup on exit failed:', failure);
-  }
 }

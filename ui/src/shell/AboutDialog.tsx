@@ -4,8 +4,7 @@ import { useAppStore } from '../store/index.ts';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import makerLogoUrl from './assets/tarnwick-logo.png';
 import { contactLinks, makerContacts } from './makerContacts.ts';
-import { Modal } from './Modal.tsx';
-import { openExternalUrl } from './openExternalUrl.ts';
+import { Modal } from './kit/Modal.tsx';
 import { ProductCatalogueDialog } from './ProductCatalogueDialog.tsx';
 
 export const makerSlogan = 'برمجيات عربية تفهم عملك وتكبر معه.';
@@ -15,6 +14,7 @@ const contacts = contactLinks(makerContacts);
 
 export function AboutDialog({ onClose }: { readonly onClose: () => void }) {
   const appVersion = useAppStore((s) => s.appVersion);
+  const openExternalUrl = useAppStore((s) => s.openExternalUrl);
   const [catalogueOpen, setCatalogueOpen] = useState(false);
 
   return (

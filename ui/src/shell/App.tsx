@@ -7,18 +7,15 @@
  * the automatic backup.
  */
 import { useEffect, useRef, useState } from 'react';
-import { autoBackupOnExit } from '../settings/backupFiles.ts';
 import { useAppStore } from '../store/index.ts';
 import { LoginScreen } from '../users/LoginScreen.tsx';
 import { canAccessPage, isPageId } from '../users/roles.ts';
 import { CloseAppPrompt } from './CloseAppPrompt.tsx';
-import { destroyWindow, interceptCloseRequest } from './closeRequest.ts';
 import { DemoOfferDialog } from './DemoOfferDialog.tsx';
 import { Header } from './Header.tsx';
 import { NewsDialog } from './NewsDialog.tsx';
 import { OnboardingTour } from './OnboardingTour.tsx';
 import { pageComponents } from './pageComponents.tsx';
-import { scheduleCatalogueRefresh } from './productCatalogue.ts';
 import { Sidebar } from './Sidebar.tsx';
 import { SplashScreen } from './SplashScreen.tsx';
 import { UpdateBanner } from './UpdateBanner.tsx';
@@ -64,11 +61,12 @@ export function App() {
   const [closePromptOpen, setClosePromptOpen] = useState(false);
   const exiting = useRef(false);
 
-  useEffect(() => interceptCloseRequest(() => setClosePromptOpen(true)), []);
+  useEffect(() => useAppStore.getState().interceptCloseRequest(() => setClosePromptOpen(true)), []);
 
   const exit = async () => {
     if (exiting.current) return;
     exiting.current = true;
+    const { autoBackupOnExit, destroyWindow } = useAppStore.getState();
     await autoBackupOnExit();
     await destroyWindow().catch(() => undefined);
   };
@@ -88,8 +86,8 @@ export function App() {
 
   useEffect(() => {
     if (userId === null) return;
+    const { adapter, openOnboarding, scheduleCatalogueRefresh } = useAppStore.getState();
     scheduleCatalogueRefresh();
-    const { adapter, openOnboarding } = useAppStore.getState();
     adapter.getSetting('onboarding_done').then(
       (value) => value !== '1' && openOnboarding(),
       () => openOnboarding(),

@@ -3,9 +3,9 @@
  * Every close still ends with the automatic backup (the caller's onExit).
  */
 import { useState } from 'react';
-import { errorText } from '../customers/customerList.ts';
-import { exportBackupToFile } from '../settings/backupFiles.ts';
-import { Modal } from './Modal.tsx';
+import { useAppStore } from '../store/index.ts';
+import { Modal } from './kit/Modal.tsx';
+import { errorText } from './kit/errorText.ts';
 
 export interface CloseAppPromptProps {
   readonly onExit: () => void;
@@ -22,7 +22,7 @@ export function CloseAppPrompt({ onExit, onCancel }: CloseAppPromptProps) {
     setBusy(true);
     setError('');
     try {
-      const path = await exportBackupToFile();
+      const path = await useAppStore.getState().exportBackupToFile();
       if (path === null) {
         setBusy(false);
         return;

@@ -8,7 +8,7 @@ import { useAppStore } from '../store/index.ts';
 import { addDays, formatLongDate, monthNames, todayLocalDate } from '../store/dates.ts';
 import type { DateCounts } from '../storage/storageAdapter.ts';
 import { type MonthView, monthGrid, shiftMonth } from './calendar.ts';
-import { DateInput } from './DateInput.tsx';
+import { DateInput } from './kit/DateInput.tsx';
 
 export const calendarWeekdays: readonly string[] = ['السبت', 'الأحد', 'الإثنين', 'الثلاثاء', 'الأربعاء', 'الخميس', 'الجمعة'];
 

@@ -4,8 +4,7 @@
  */
 import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-
-const errorMessage = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+import { errorText } from './kit/errorText.ts';
 
 export function DemoOfferDialog() {
   const closeDemoOffer = useAppStore((s) => s.closeDemoOffer);
@@ -19,7 +18,7 @@ export function DemoOfferDialog() {
       await closeDemoOffer(load);
     } catch (e) {
       setBusy(false);
-      setError(`تعذّر تحميل السيناريو التجريبي: ${errorMessage(e)}`);
+      setError(`تعذّر تحميل السيناريو التجريبي: ${errorText(e)}`);
     }
   };
 

@@ -4,16 +4,17 @@
  */
 import { useAppStore } from '../store/index.ts';
 import { DateNavigator } from './DateNavigator.tsx';
-import { openGeneralHelp } from './help.ts';
+import { generalHelpFile } from './help.ts';
 
 export function Header() {
   const requestNewBooking = useAppStore((s) => s.requestNewBooking);
+  const openHelp = useAppStore((s) => s.openHelp);
   return (
     <header className="no-print flex h-14 shrink-0 items-center justify-between gap-4 border-b border-slate-200 bg-white px-4" data-testid="header">
       <DateNavigator />
       <div className="flex items-center gap-2">
         <button type="button" title="المساعدة — دليل مستخدم كافيلو برو" aria-label="المساعدة — دليل مستخدم كافيلو برو"
-                onClick={() => void openGeneralHelp()}
+                onClick={() => void openHelp(generalHelpFile)}
                 className="flex h-9 w-9 items-center justify-center rounded-full border border-slate-300 font-bold text-slate-600 hover:bg-slate-100">
           ؟
         </button>

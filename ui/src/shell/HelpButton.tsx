@@ -1,5 +1,6 @@
 /* The round "؟" beside every page title: opens that page's help. */
-import { helpFileFor, openHelp } from './help.ts';
+import { useAppStore } from '../store/index.ts';
+import { helpFileFor } from './help.ts';
 
 export interface HelpButtonProps {
   /** A page id; an id without a help page of its own opens the general help. */
@@ -8,6 +9,7 @@ export interface HelpButtonProps {
 }
 
 export function HelpButton({ pageKey, sectionLabel }: HelpButtonProps) {
+  const openHelp = useAppStore((s) => s.openHelp);
   const label = `مساعدة: ${sectionLabel ?? ''}`;
   return (
     <button

@@ -2,7 +2,6 @@
 import { useAppStore } from '../store/index.ts';
 import type { NewsTag } from './newsFeed.ts';
 import { newsPageUrl } from './newsFeed.ts';
-import { openExternalUrl } from './openExternalUrl.ts';
 import { Overlay } from './Overlay.tsx';
 import { useRefreshState } from './useRefreshState.ts';
 
@@ -20,6 +19,7 @@ export function NewsDialog() {
   const updatedAt = useAppStore((s) => s.newsUpdatedAt);
   const fetchNews = useAppStore((s) => s.fetchNews);
   const closeNews = useAppStore((s) => s.closeNews);
+  const openExternalUrl = useAppStore((s) => s.openExternalUrl);
   const [state, refresh] = useRefreshState();
 
   const footer = (

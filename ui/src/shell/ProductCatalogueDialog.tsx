@@ -3,24 +3,23 @@
  * a live one from the maker's site when it answers.
  */
 import { useEffect, useRef, useState } from 'react';
-import { openExternalWithFallback } from './openExternalUrl.ts';
+import { useAppStore } from '../store/index.ts';
 import { Overlay } from './Overlay.tsx';
 import {
   type CatalogueListing,
   formatDayMonthYear,
   isCurrentProduct,
-  loadCatalogue,
   makerSiteUrl,
   productBadgeLabels,
   type ProductEntry,
   productsPageUrl,
-  refreshCatalogue,
 } from './productCatalogue.ts';
 import { useRefreshState } from './useRefreshState.ts';
 
 const badgeClasses = { new: 'bg-sky-100 text-sky-800', coming: 'bg-amber-100 text-amber-800', featured: 'bg-violet-100 text-violet-800' } as const;
 
 export function ProductCard({ product }: { readonly product: ProductEntry }) {
+  const openExternalWithFallback = useAppStore((s) => s.openExternalWithFallback);
   const [imageFailed, setImageFailed] = useState(false);
   return (
     <div className="flex gap-3 rounded-lg border border-slate-200 bg-white p-4" data-testid="product-card">
@@ -61,6 +60,7 @@ function statusLine(listing: CatalogueListing, busy: boolean, failed: boolean): 
 const footerButton = 'rounded-lg border border-slate-300 bg-white px-3 py-1.5 hover:bg-slate-50 disabled:opacity-60';
 
 export function ProductCatalogueDialog({ onClose }: { readonly onClose: () => void }) {
+  const openExternalWithFallback = useAppStore((s) => s.openExternalWithFallback);
   const [listing, setListing] = useState<CatalogueListing | null>(null);
   const [failed, setFailed] = useState(false);
   const [opening, setOpening] = useState(true);
@@ -72,6 +72,7 @@ export function ProductCatalogueDialog({ onClose }: { readonly onClose: () => vo
     if (started.current) return;
     started.current = true;
     let open = true;
+    const { loadCatalogue, refreshCatalogue } = useAppStore.getState();
     void (async () => {
       try {
         const shown = await loadCatalogue();
@@ -93,7 +94,7 @@ export function ProductCatalogueDialog({ onClose }: { readonly onClose: () => vo
   }, []);
 
   const manualRefresh = () => refresh(async () => {
-    const live = await refreshCatalogue();
+    const live = await useAppStore.getState().refreshCatalogue();
     if (live === null) {
       setFailed(true);
       return false;

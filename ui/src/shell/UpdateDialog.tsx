@@ -4,13 +4,12 @@
  * It cannot be closed while downloading or installing.
  */
 import { useState } from 'react';
-import { callHostCommand } from '../storage/hostBridge.ts';
 import { useAppStore } from '../store/index.ts';
 import { Hint } from './Hint.tsx';
 import { downloadPageUrl } from './makerSite.ts';
-import { Modal } from './Modal.tsx';
-import { openExternalWithFallback } from './openExternalUrl.ts';
-import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, errorMessage } from './updateInstall.ts';
+import { Modal } from './kit/Modal.tsx';
+import { downloadPercent, downloadProgressText } from './updateInstall.ts';
+import { errorText } from './kit/errorText.ts';
 
 type Stage = 'info' | 'downloading' | 'installing' | 'error';
 
@@ -24,6 +23,9 @@ export function UpdateDialog() {
   const isPortable = useAppStore((s) => s.isPortable);
   const closeUpdate = useAppStore((s) => s.closeUpdate);
   const dismissUpdate = useAppStore((s) => s.dismissUpdate);
+  const installUpdate = useAppStore((s) => s.installUpdate);
+  const restartApp = useAppStore((s) => s.restartApp);
+  const openExternalWithFallback = useAppStore((s) => s.openExternalWithFallback);
   const [stage, setStage] = useState<Stage>('info');
   const [progress, setProgress] = useState<{ downloaded: number; total: number | null }>({ downloaded: 0, total: null });
   const [message, setMessage] = useState('');
@@ -41,11 +43,11 @@ export function UpdateDialog() {
     setProgress({ downloaded: 0, total: null });
     try {
       if (updateRaw === null) throw new Error('لا يوجد تحديث للتثبيت');
-      await downloadAndInstallUpdate(updateRaw, (downloaded, total) => setProgress({ downloaded, total }));
+      await installUpdate(updateRaw, (downloaded, total) => setProgress({ downloaded, total }));
       setStage('installing');
-      await callHostCommand('restart_app', {});
+      await restartApp();
     } catch (error) {
-      setMessage(errorMessage(error));
+      setMessage(errorText(error));
       setStage('error');
     }
   };

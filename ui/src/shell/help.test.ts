@@ -19,7 +19,9 @@ async function loadHelp(bridge: 'none' | ((name: string) => Promise<unknown>)) {
   vi.resetModules();
   vi.stubGlobal('window', page);
   const help = await import('./help.ts');
-  return { help, calls, opened };
+  const { hostCommands } = await import('../storage/hostCommands.ts');
+  const host = { isDesktopShell: bridge !== 'none', commands: hostCommands };
+  return { help, open: (file: string) => help.openHelp(host, file), calls, opened };
 }
 
 afterEach(() => {
@@ -71,15 +73,15 @@ describe('opening help', () => {
     ],
     ['outside the shell, a new window', 'none', [], [`_blank ${online}`]],
   ] as const)('%s', async (_, bridge, hostCalls, windows) => {
-    const { help, calls, opened } = await loadHelp(bridge);
-    await help.openHelp('06.html');
+    const { open, calls, opened } = await loadHelp(bridge);
+    await open('06.html');
     expect(calls).toEqual(hostCalls);
     expect(opened).toEqual(windows);
   });
 
   it('the general help is "index.html"', async () => {
-    const { help, calls } = await loadHelp(refuse([]));
-    await help.openGeneralHelp();
+    const { help, open, calls } = await loadHelp(refuse([]));
+    await open(help.generalHelpFile);
     expect(calls).toEqual([['open_help', { page: 'index.html' }]]);
   });
 });

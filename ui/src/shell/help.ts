@@ -4,7 +4,7 @@
  * opened, the same file of the maker's online guide opens instead; the user
  * is never shown a failure.
  */
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 import type { PageId } from '../users/roles.ts';
 import { makerSite } from './makerSite.ts';
 import { openExternalWithFallback } from './openExternalUrl.ts';
@@ -42,18 +42,14 @@ export function helpFileFor(pageKey: string): string {
   return Object.hasOwn(helpFiles, pageKey) ? helpFiles[pageKey as PageId] : generalHelpFile;
 }
 
-export async function openHelp(file: string): Promise<void> {
-  if (isDesktopShell) {
+export async function openHelp(host: HostAccess, file: string): Promise<void> {
+  if (host.isDesktopShell) {
     try {
-      await callHostCommand('open_help', { page: file });
+      await host.commands.openHelp(file);
       return;
     } catch {
       // The local file is missing or the viewer failed: the online guide has the same page.
     }
   }
-  await openExternalWithFallback(onlineHelpBaseUrl + file);
-}
-
-export function openGeneralHelp(): Promise<void> {
-  return openHelp(generalHelpFile);
+  await openExternalWithFallback(host, onlineHelpBaseUrl + file);
 }

@@ -4,15 +4,7 @@
  * text-file commands; in a browser as a download. Cancelling a dialog is the
  * answer null, never an error.
  */
-import { callHostCommand, type HostArgs, isDesktopShell } from '../storage/hostBridge.ts';
-
-/** The shell as the file routines reach it. */
-export interface FileShell {
-  readonly isDesktopShell: boolean;
-  readonly callHost: (name: string, args?: HostArgs) => Promise<unknown>;
-}
-
-export const pageShell: FileShell = { isDesktopShell, callHost: callHostCommand };
+import type { HostAccess } from '../storage/hostCommands.ts';
 
 /** What a browser download reports in place of a path. */
 export const downloadsFolderLabel = '(مجلد التنزيلات)';
@@ -27,21 +19,21 @@ function offerDownload(content: string, name: string): void {
 }
 
 /** The saved path, the downloads label after a browser download, or null when the dialog was cancelled. */
-export async function saveJsonFile(content: string, name: string, shell: FileShell = pageShell): Promise<string | null> {
-  if (!shell.isDesktopShell) {
+export async function saveJsonFile(host: HostAccess, content: string, name: string): Promise<string | null> {
+  if (!host.isDesktopShell) {
     offerDownload(content, name);
     return downloadsFolderLabel;
   }
-  const path = await shell.callHost('save_backup_dialog', { defaultName: name });
-  if (typeof path !== 'string') return null;
-  await shell.callHost('write_text_file', { filePath: path, content });
+  const path = await host.commands.saveBackupDialog(name);
+  if (path === null) return null;
+  await host.commands.writeTextFile(path, content);
   return path;
 }
 
 /** The chosen file's text and path; null outside the shell or when the dialog was cancelled. */
-export async function openJsonFile(shell: FileShell = pageShell): Promise<{ text: string; path: string } | null> {
-  if (!shell.isDesktopShell) return null;
-  const path = await shell.callHost('open_backup_dialog', {});
-  if (typeof path !== 'string') return null;
-  return { text: String(await shell.callHost('read_text_file', { filePath: path })), path };
+export async function openJsonFile(host: HostAccess): Promise<{ text: string; path: string } | null> {
+  if (!host.isDesktopShell) return null;
+  const path = await host.commands.openBackupDialog();
+  if (path === null) return null;
+  return { text: await host.commands.readTextFile(path), path };
 }

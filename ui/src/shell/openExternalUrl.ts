@@ -3,7 +3,7 @@
  * hands it to the system's opener, in a plain browser a new window opens.
  * Neither way ever reports a failure to the caller.
  */
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 
 function openInWindow(url: string): void {
   try {
@@ -13,13 +13,13 @@ function openInWindow(url: string): void {
   }
 }
 
-export async function openExternalUrl(url: string): Promise<void> {
-  if (!isDesktopShell) {
+export async function openExternalUrl(host: HostAccess, url: string): Promise<void> {
+  if (!host.isDesktopShell) {
     openInWindow(url);
     return;
   }
   try {
-    await callHostCommand('open_external', { url });
+    await host.commands.openExternal(url);
   } catch {
     // Nothing to tell the user: the link simply did not open.
   }
@@ -29,9 +29,9 @@ export async function openExternalUrl(url: string): Promise<void> {
  * For download buttons: the system's opener first and, when that fails
  * (always so outside the shell), a new window of the web view.
  */
-export async function openExternalWithFallback(url: string): Promise<void> {
+export async function openExternalWithFallback(host: HostAccess, url: string): Promise<void> {
   try {
-    await callHostCommand('open_external', { url });
+    await host.commands.openExternal(url);
   } catch {
     openInWindow(url);
   }

@@ -1,20 +1,18 @@
 /*
  * The router table: one component per page id. Every page component takes
- * no props and reads the store itself. Pages whose screens are still to
- * come render the shared page frame alone.
+ * no props and reads the store itself.
  */
 import type { ComponentType } from 'react';
 import { AppointmentsPage } from '../appointments/AppointmentsPage.tsx';
 import { CustomersPage } from '../customers/CustomersPage.tsx';
 import { SettingsPage } from '../settings/SettingsPage.tsx';
 import { ActivityLogPage } from '../users/ActivityLogPage.tsx';
-import { pageIds, type PageId } from '../users/roles.ts';
+import type { PageId } from '../users/roles.ts';
 import { CashBoxPage } from '../cash/CashBoxPage.tsx';
 import { CustomerDebtsPage } from '../cash/CustomerDebtsPage.tsx';
 import { DailyClosingPage } from '../cash/DailyClosingPage.tsx';
 import { ExpensesPage } from '../cash/ExpensesPage.tsx';
 import { PayablesPage } from '../cash/PayablesPage.tsx';
-import { PagePlaceholder } from './PagePlaceholder.tsx';
 import { PartnersPage } from '../cash/PartnersPage.tsx';
 import { CustomerStatementPage } from '../reports/CustomerStatementPage.tsx';
 import { DashboardPage } from '../reports/DashboardPage.tsx';
@@ -28,13 +26,7 @@ import { HrReportsPage } from '../staff/HrReportsPage.tsx';
 import { PackagesPage } from '../staff/PackagesPage.tsx';
 import { ServicesPage } from '../staff/ServicesPage.tsx';
 
-function framedPage(page: PageId): ComponentType {
-  const Page = () => <PagePlaceholder page={page} />;
-  Page.displayName = `Page(${page})`;
-  return Page;
-}
-
-const builtPages: Partial<Record<PageId, ComponentType>> = {
+export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
   appointments: AppointmentsPage,
   customer_statement: CustomerStatementPage,
@@ -57,7 +49,3 @@ const builtPages: Partial<Record<PageId, ComponentType>> = {
   activity: ActivityLogPage,
   settings: SettingsPage,
 };
-
-export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((page) => [page, builtPages[page] ?? framedPage(page)]),
-) as Record<PageId, ComponentType>;

@@ -4,7 +4,7 @@
  * neither is there. Remote texts are shown as plain text; a remote address
  * counts only when it is http or https.
  */
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 import { downloadPageUrl, makerSite } from './makerSite.ts';
 import { webLinkOrNothing } from './newsFeed.ts';
 
@@ -116,11 +116,11 @@ export async function fetchProductManifest(url: string = productManifestUrl): Pr
 }
 
 /** An unreadable or invalid cache counts as none. */
-export async function readProductsCache(inShell: boolean = isDesktopShell): Promise<ProductsCache | null> {
-  if (!inShell) return null;
+export async function readProductsCache(host: HostAccess): Promise<ProductsCache | null> {
+  if (!host.isDesktopShell) return null;
   try {
-    const text = await callHostCommand('load_products_cache', {});
-    if (typeof text !== 'string' || text === '') return null;
+    const text = await host.commands.loadProductsCache();
+    if (text === '') return null;
     const cache: unknown = JSON.parse(text);
     if (!isObject(cache) || typeof cache.fetchedAt !== 'string') return null;
     const manifest = parseProductManifest(cache.manifest);
@@ -130,10 +130,10 @@ export async function readProductsCache(inShell: boolean = isDesktopShell): Prom
   }
 }
 
-export async function writeProductsCache(fetchedAt: string, manifest: ProductManifest, inShell: boolean = isDesktopShell): Promise<void> {
-  if (!inShell) return;
+export async function writeProductsCache(host: HostAccess, fetchedAt: string, manifest: ProductManifest): Promise<void> {
+  if (!host.isDesktopShell) return;
   try {
-    await callHostCommand('save_products_cache', { json: JSON.stringify({ fetchedAt, manifest }) });
+    await host.commands.saveProductsCache(JSON.stringify({ fetchedAt, manifest }));
   } catch {
     // The next refresh writes it again.
   }
@@ -143,22 +143,22 @@ const listingOf = (kind: 'cache' | 'live', fetchedAt: string, manifest: ProductM
   kind, fetchedAt, ...(manifest.updatedAt === undefined ? {} : { updatedAt: manifest.updatedAt }), products: manifest.products,
 });
 
-export async function loadCatalogue(): Promise<CatalogueListing> {
-  const cache = await readProductsCache();
+export async function loadCatalogue(host: HostAccess): Promise<CatalogueListing> {
+  const cache = await readProductsCache(host);
   return cache === null ? { kind: 'shipped', products: shippedProducts } : listingOf('cache', cache.fetchedAt, cache.manifest);
 }
 
-export async function refreshCatalogue(): Promise<CatalogueListing | null> {
+export async function refreshCatalogue(host: HostAccess): Promise<CatalogueListing | null> {
   const manifest = await fetchProductManifest();
   if (manifest === null) return null;
   const fetchedAt = new Date().toISOString();
-  await writeProductsCache(fetchedAt, manifest);
+  await writeProductsCache(host, fetchedAt, manifest);
   return listingOf('live', fetchedAt, manifest);
 }
 
 /** Renews the cache a little after sign-in, without holding anything up. */
-export function scheduleCatalogueRefresh(): void {
-  setTimeout(() => void refreshCatalogue(), refreshDelayMs);
+export function scheduleCatalogueRefresh(host: HostAccess): void {
+  setTimeout(() => void refreshCatalogue(host), refreshDelayMs);
 }
 
 export function isCurrentProduct(nameEn: string): boolean {

@@ -1,43 +1,35 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, errorMessage, formatByteSize } from './updateInstall.ts';
-import type { ShellUpdaterEvent } from './updater.ts';
+import { describe, expect, it } from 'vitest';
+import type { ShellUpdaterEvent } from '../storage/hostCommands.ts';
+import { downloadAndInstallUpdate, downloadPercent, downloadProgressText, formatByteSize, type UpdateInstall } from './updateInstall.ts';
 
-vi.mock('./updater.ts', () => ({ installShellUpdate: vi.fn() }));
-const { installShellUpdate } = await import('./updater.ts');
-
-const update = { version: '2.1.0', currentVersion: '2.0.0' };
-
-function installReporting(events: readonly unknown[], failure?: unknown) {
-  vi.mocked(installShellUpdate).mockImplementation(async (_update, onEvent) => {
+function installReporting(events: readonly unknown[], failure?: unknown): UpdateInstall {
+  return async (onEvent) => {
     for (const e of events) onEvent(e as ShellUpdaterEvent);
     if (failure !== undefined) throw failure;
-  });
+  };
 }
-
-afterEach(() => vi.mocked(installShellUpdate).mockReset());
 
 describe('downloadAndInstallUpdate', () => {
   it('adds the chunks up and ends at the total', async () => {
-    installReporting([
+    const install = installReporting([
       { event: 'Started', data: { contentLength: 3000 } },
       { event: 'Progress', data: { chunkLength: 1000 } },
       { event: 'Progress', data: { chunkLength: 1500 } },
       { event: 'Finished' },
     ]);
     const seen: [number, number | null][] = [];
-    await downloadAndInstallUpdate(update, (d, t) => seen.push([d, t]));
+    await downloadAndInstallUpdate(install, (d, t) => seen.push([d, t]));
     expect(seen).toEqual([[0, 3000], [1000, 3000], [2500, 3000], [3000, 3000]]);
-    expect(vi.mocked(installShellUpdate).mock.calls[0]?.[0]).toBe(update);
   });
 
   it('reports only the downloaded bytes when the size is unknown, and passes a failure on', async () => {
-    installReporting(
+    const install = installReporting(
       [{ event: 'Started', data: { contentLength: null } }, { event: 'Progress', data: { chunkLength: 'x' } },
         { event: 'Progress', data: { chunkLength: 700 } }, { event: 'Finished' }],
       "the package's signature does not verify",
     );
     const seen: [number, number | null][] = [];
-    await expect(downloadAndInstallUpdate(update, (d, t) => seen.push([d, t]))).rejects.toBe(
+    await expect(downloadAndInstallUpdate(install, (d, t) => seen.push([d, t]))).rejects.toBe(
       "the package's signature does not verify",
     );
     expect(seen).toEqual([[0, null], [0, null], [700, null]]);
@@ -57,11 +49,5 @@ describe('sizes and progress in words', () => {
     expect(downloadProgressText(1536, null)).toBe('2 ك.ب');
     expect(downloadPercent(10, 0)).toBeNull();
     expect(downloadPercent(2000, 1000)).toBe(100);
-  });
-
-  it('words a failure', () => {
-    expect([errorMessage(new Error('boom')), errorMessage('refused'), errorMessage(undefined)]).toEqual([
-      'boom', 'refused', 'خطأ غير معروف',
-    ]);
   });
 });

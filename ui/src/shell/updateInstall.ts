@@ -2,19 +2,21 @@
  * Installing an offered update: the shell's progress events turned into
  * (downloaded, total) pairs, and how the dialog words them.
  */
-import type { ShellUpdate } from './updater.ts';
+import type { ShellUpdaterEvent } from '../storage/hostCommands.ts';
 
 export type ProgressListener = (downloaded: number, total: number | null) => void;
 
 const numberOr = <T,>(value: unknown, fallback: T): number | T =>
   typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 
+/** Runs the install, reporting its events. */
+export type UpdateInstall = (onEvent: (event: ShellUpdaterEvent) => void) => Promise<void>;
+
 /** Fails with the updater's error; resolves once the release is installed. */
-export async function downloadAndInstallUpdate(update: ShellUpdate, onProgress: ProgressListener): Promise<void> {
-  const { installShellUpdate } = await import('./updater.ts');
+export async function downloadAndInstallUpdate(install: UpdateInstall, onProgress: ProgressListener): Promise<void> {
   let downloaded = 0;
   let total: number | null = null;
-  await installShellUpdate(update, (event) => {
+  await install((event) => {
     if (event.event === 'Started') {
       total = numberOr(event.data.contentLength, null);
       onProgress(0, total);
@@ -46,8 +48,3 @@ export function downloadProgressText(downloaded: number, total: number | null): 
   return `${percent}% (${formatByteSize(downloaded)} / ${formatByteSize(total)})`;
 }
 
-export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string' && error !== '') return error;
-  return 'خطأ غير معروف';
-}

@@ -5,14 +5,17 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Hint } from '../shell/Hint.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber } from './formValues.ts';
 import { latestRateOf } from './rates.ts';
-import { CurrencyField, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
+import { CurrencyField } from './staffUi.tsx';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; onClose: () => void }) {
   const exchangeRates = useAppStore((s) => s.exchangeRates);
@@ -25,7 +28,7 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
   const [reason, setReason] = useState(textOf(advance?.reason));
   const [deduction, setDeduction] = useState(textOf(advance?.deduction_type) || 'full');
   const [count, setCount] = useState(String(advance?.deduction_type === 'installments' ? numberOf(advance.installments_count, 4) : 4));
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   // Always the latest rate, also for an older advance being edited.
   const rate = currency === sypCurrency ? 1 : (latestRateOf(exchangeRates, currency) ?? 1);
@@ -89,7 +92,7 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
           </Field>
         )}
       </div>
-      <DialogButtons label={advance === undefined ? 'تسجيل السلفة' : 'حفظ التعديلات'} onConfirm={() => void save()} onCancel={onClose} disabled={busy} />
+      <DialogButtons className="mt-5" confirmLabel={advance === undefined ? 'تسجيل السلفة' : 'حفظ التعديلات'} onConfirm={() => void save()} onCancel={onClose} confirmDisabled={busy} />
     </Modal>
   );
 }

@@ -4,9 +4,11 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { nameOf, numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { AdvanceForm } from './AdvanceForm.tsx';
-import { ConfirmDialog, EmptyState, primaryButton, smallButton } from './staffUi.tsx';
+import { EmptyState } from './staffUi.tsx';
+import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
+import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
 
 const advanceAmount = (advance: Row): string =>
   formatMoneyWithOriginal(numberOf(advance.amount_syp), numberOf(advance.amount), textOf(advance.currency));
@@ -100,14 +102,16 @@ export function AdvancesPage() {
       )}
       {dialog?.kind === 'form' && <AdvanceForm advance={dialog.advance} onClose={() => setDialog(null)} />}
       {dialog?.kind === 'settle' && (
-        <ConfirmDialog title="تحصيل كامل السلفة" label="تأكيد التحصيل" onClose={() => setDialog(null)}
-                       text={settleText(dialog.advance, nameOf(barbers, dialog.advance.barber_id) ?? 'الحلاق')}
-                       action={() => settleAdvance(String(dialog.advance.id))} />
+        <ConfirmActionDialog title="تحصيل كامل السلفة" confirmLabel="تأكيد التحصيل" onClose={() => setDialog(null)}
+                       onConfirm={() => settleAdvance(String(dialog.advance.id))}>
+          <p>{settleText(dialog.advance, nameOf(barbers, dialog.advance.barber_id) ?? 'الحلاق')}</p>
+        </ConfirmActionDialog>
       )}
       {dialog?.kind === 'delete' && (
-        <ConfirmDialog title="حذف السلفة" label="نعم، احذف" danger onClose={() => setDialog(null)}
-                       text={`هل أنت متأكد من حذف سلفة ${advanceAmount(dialog.advance)}؟ سيتم حذف الأقساط المرتبطة بها أيضاً، ولا يمكن التراجع عن هذا الإجراء.`}
-                       action={() => deleteAdvance(String(dialog.advance.id))} />
+        <ConfirmActionDialog title="حذف السلفة" confirmLabel="نعم، احذف" danger onClose={() => setDialog(null)}
+                       onConfirm={() => deleteAdvance(String(dialog.advance.id))}>
+          <p>{`هل أنت متأكد من حذف سلفة ${advanceAmount(dialog.advance)}؟ سيتم حذف الأقساط المرتبطة بها أيضاً، ولا يمكن التراجع عن هذا الإجراء.`}</p>
+        </ConfirmActionDialog>
       )}
     </section>
   );

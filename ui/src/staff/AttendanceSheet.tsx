@@ -4,11 +4,13 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
-import { DateInput } from '../shell/DateInput.tsx';
-import { TimePicker } from '../shell/TimePicker.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { TimePicker } from '../shell/kit/TimePicker.tsx';
 import { attendanceStatusColours } from './attendanceColours.ts';
 import { attendanceEntries, attendanceLines, attendanceStatusOptions, type AttendanceLine } from './hrRecords.ts';
-import { Field, fieldClass, primaryButton, useBusy } from './staffUi.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function AttendanceSheet() {
   const barbers = useAppStore((s) => s.barbers);
@@ -17,7 +19,7 @@ export function AttendanceSheet() {
   const [date, setDate] = useState(todayLocalDate);
   const [lines, setLines] = useState<AttendanceLine[]>(() => attendanceLines(barbers, attendance, date));
   const [saved, setSaved] = useState(false);
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   // Refilled whenever the day, the set of its saved rows or the barbers change; unsaved edits go.
   const dayKey = [

@@ -3,11 +3,14 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { weekdayNames } from '../store/dates.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { TimePicker } from '../shell/TimePicker.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { TimePicker } from '../shell/kit/TimePicker.tsx';
 import { barberDraft, barberRecord, rateAfterModelSwitch, toggleWorkDay, type BarberDraft, type PayModel } from './barberDraft.ts';
 import { typedNumber } from './formValues.ts';
-import { choiceClass, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
+import { choiceClass } from './staffUi.tsx';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const modelLabels: readonly [PayModel, string][] = [
   ['commission', 'عمولة فقط'],
@@ -31,7 +34,7 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
   const addBarber = useAppStore((s) => s.addBarber);
   const updateBarber = useAppStore((s) => s.updateBarber);
   const [draft, setDraft] = useState<BarberDraft>(() => barberDraft(barber));
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const change = (changes: Partial<BarberDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
   const pickModel = (payModel: PayModel) =>
@@ -126,8 +129,8 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
           <textarea rows={2} className={fieldClass} value={draft.notes} onChange={(e) => change({ notes: e.target.value })} />
         </Field>
       </div>
-      <DialogButtons label={barber === undefined ? 'إضافة الحلاق' : 'حفظ التعديلات'} onConfirm={() => void save()}
-                     onCancel={onClose} disabled={busy} />
+      <DialogButtons className="mt-5" confirmLabel={barber === undefined ? 'إضافة الحلاق' : 'حفظ التعديلات'} onConfirm={() => void save()}
+                     onCancel={onClose} confirmDisabled={busy} />
     </Modal>
   );
 }

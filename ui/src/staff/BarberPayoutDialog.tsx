@@ -2,12 +2,15 @@
 import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { DateInput } from '../shell/DateInput.tsx';
-import { Modal } from '../shell/Modal.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { typedNumber } from './formValues.ts';
 import { latestRateOf } from './rates.ts';
-import { CurrencyField, Field, fieldClass, primaryButton, secondaryButton, useBusy } from './staffUi.tsx';
+import { CurrencyField } from './staffUi.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export interface BarberPayoutDialogProps {
   barberName: string;
@@ -33,7 +36,7 @@ export function BarberPayoutDialog({
   const [rate, setRate] = useState('1');
   const [date, setDate] = useState(defaultDate);
   const [notes, setNotes] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   const suggested = latestRateOf(exchangeRates, currency) ?? 1;
   const typedAmount = typedNumber(amount);

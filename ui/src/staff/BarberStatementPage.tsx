@@ -9,18 +9,20 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { textOf } from '../store/rowReaders.ts';
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useLoaded } from '../reports/useLoaded.tsx';
+import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
 import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
 import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
-import { choiceClass, EmptyState, fieldClass, primaryButton } from './staffUi.tsx';
+import { choiceClass, EmptyState } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
 
 type Tab = 'individual' | 'summary';
 

@@ -6,10 +6,11 @@ import { weekdayNames } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { payModelOf, weekStartDayOf } from './barberPay.ts';
 import { BarberForm } from './BarberForm.tsx';
-import { cardClass, EmptyState, primaryButton, smallButton } from './staffUi.tsx';
+import { cardClass, EmptyState } from './staffUi.tsx';
+import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
 
 function payTerms(barber: Row): string {
   const rate = numberOf(barber.commission_rate);

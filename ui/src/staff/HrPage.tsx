@@ -1,7 +1,7 @@
 /* Staff records: the daily attendance sheet for everyone; rewards, penalties and leaves for owners and managers. */
 import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { AttendanceSheet } from './AttendanceSheet.tsx';
 import { LeavesPanel } from './LeavesPanel.tsx';
 import { PayAdjustmentsPanel } from './PayAdjustmentsPanel.tsx';

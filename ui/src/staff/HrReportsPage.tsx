@@ -5,14 +5,15 @@ import { formatLongDate, formatLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { PeriodSelector } from '../reports/PeriodSelector.tsx';
 import { periodRange, type PeriodKey } from '../reports/periods.ts';
 import { DataTable, periodLine, PrintButton, PrintHeader, Section } from '../reports/reportParts.tsx';
 import { attendanceStatusText } from './attendanceColours.ts';
 import { hrPeriodRecords, hrReportRows } from './hrRecords.ts';
-import { choiceClass, fieldClass } from './staffUi.tsx';
+import { choiceClass } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
 
 type View = 'aggregate' | 'individual';
 

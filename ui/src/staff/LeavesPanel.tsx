@@ -4,11 +4,14 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
 import { leaveBalance, leaveDayCount, paidLeaveUsed } from './hrRecords.ts';
-import { cardClass, fieldClass, primaryButton, smallButton, useBusy } from './staffUi.tsx';
+import { cardClass } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 const balanceTone = (balance: number): string => (balance >= 0 ? 'text-green-700' : 'text-red-700');
 
@@ -23,7 +26,7 @@ export function LeavesPanel() {
   const [to, setTo] = useState(todayLocalDate);
   const [days, setDays] = useState('1');
   const [reason, setReason] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const year = todayLocalDate().slice(0, 4);
 
   const setDates = (nextFrom: string, nextTo: string) => {

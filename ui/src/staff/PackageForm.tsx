@@ -4,11 +4,14 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { optionalText, typedNumber } from './formValues.ts';
 import { packageProblem, packageRate } from './packageDraft.ts';
-import { choiceClass, CurrencyField, DialogButtons, Field, fieldClass, useBusy } from './staffUi.tsx';
+import { choiceClass, CurrencyField } from './staffUi.tsx';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: () => void }) {
   const services = useAppStore((s) => s.services);
@@ -25,7 +28,7 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
     packageItems.filter((item) => pkg !== undefined && item.package_id === pkg.id).map((item) => String(item.service_id)),
   );
   const [problem, setProblem] = useState<string | null>(null);
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   const rate = packageRate(currency, exchangeRates);
   const typedPrice = typedNumber(price);
@@ -107,7 +110,7 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
         </Field>
         {problem !== null && <p className="text-sm text-red-600" role="alert">{problem}</p>}
       </div>
-      <DialogButtons label={pkg === undefined ? 'إنشاء الباقة' : 'حفظ التعديلات'} onConfirm={() => void save()} onCancel={onClose} disabled={busy} />
+      <DialogButtons className="mt-5" confirmLabel={pkg === undefined ? 'إنشاء الباقة' : 'حفظ التعديلات'} onConfirm={() => void save()} onCancel={onClose} confirmDisabled={busy} />
     </Modal>
   );
 }

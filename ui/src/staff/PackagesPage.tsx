@@ -5,9 +5,11 @@ import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { PackageForm } from './PackageForm.tsx';
-import { cardClass, ConfirmDialog, EmptyState, primaryButton } from './staffUi.tsx';
+import { cardClass, EmptyState } from './staffUi.tsx';
+import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
+import { primaryButton } from '../shell/kit/buttons.ts';
 
 export function PackagesPage() {
   const packages = useAppStore((s) => s.packages);
@@ -63,9 +65,10 @@ export function PackagesPage() {
       )}
       {editing !== null && <PackageForm pkg={editing.pkg} onClose={() => setEditing(null)} />}
       {deleting !== null && (
-        <ConfirmDialog title="حذف الباقة" label="نعم، احذف" danger onClose={() => setDeleting(null)}
-                       text={`هل أنت متأكد من حذف باقة «${textOf(deleting.name)}»؟ سيتم إخفاؤها من الاختيار.`}
-                       action={() => deletePackage(String(deleting.id))} />
+        <ConfirmActionDialog title="حذف الباقة" confirmLabel="نعم، احذف" danger onClose={() => setDeleting(null)}
+                       onConfirm={() => deletePackage(String(deleting.id))}>
+          <p>{`هل أنت متأكد من حذف باقة «${textOf(deleting.name)}»؟ سيتم إخفاؤها من الاختيار.`}</p>
+        </ConfirmActionDialog>
       )}
     </section>
   );

@@ -4,11 +4,14 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import { DateInput } from '../shell/DateInput.tsx';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
-import { cardClass, fieldClass, primaryButton, secondaryButton, smallButton, useBusy } from './staffUi.tsx';
+import { cardClass } from './staffUi.tsx';
+import { fieldClass } from '../shell/kit/fields.tsx';
+import { primaryButton, secondaryButton, smallButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 interface AdjustmentDraft {
   barberId: string;
@@ -29,7 +32,7 @@ export function PayAdjustmentsPanel() {
   const [draft, setDraft] = useState<AdjustmentDraft>(() => emptyDraft());
   const [editingId, setEditingId] = useState<string | null>(null);
   const [filter, setFilter] = useState('');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
   const change = (changes: Partial<AdjustmentDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
   const amount = typedNumber(draft.amount);

@@ -4,9 +4,12 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { sypCurrency } from '../store/money.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { typedNumber, withoutAbsent } from './formValues.ts';
-import { DialogButtons, Field, fieldClass, secondaryButton, useBusy } from './staffUi.tsx';
+import { DialogButtons } from '../shell/kit/dialogs.tsx';
+import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { secondaryButton } from '../shell/kit/buttons.ts';
+import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
 export function ServiceForm({ service, onClose }: { service?: Row | undefined; onClose: () => void }) {
   const categories = useAppStore((s) => s.serviceCategories);
@@ -20,7 +23,7 @@ export function ServiceForm({ service, onClose }: { service?: Row | undefined; o
   const [duration, setDuration] = useState(String(numberOf(service?.duration_minutes, 30)));
   const override = service?.commission_override;
   const [commission, setCommission] = useState(typeof override === 'number' ? String(override) : '');
-  const [busy, run] = useBusy();
+  const [busy, run] = useBusyAction();
 
   const createCategory = async () => {
     const text = newCategory.trim();
@@ -77,7 +80,7 @@ export function ServiceForm({ service, onClose }: { service?: Row | undefined; o
                  onChange={(e) => setCommission(e.target.value)} />
         </Field>
       </div>
-      <DialogButtons label={service === undefined ? 'إضافة' : 'حفظ'} onConfirm={() => void save()} onCancel={onClose} disabled={busy} />
+      <DialogButtons className="mt-5" confirmLabel={service === undefined ? 'إضافة' : 'حفظ'} onConfirm={() => void save()} onCancel={onClose} confirmDisabled={busy} />
     </Modal>
   );
 }

@@ -6,9 +6,10 @@ import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { sypCurrency } from '../store/money.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { ServiceForm } from './ServiceForm.tsx';
-import { cardClass, choiceClass, EmptyState, primaryButton, smallButton } from './staffUi.tsx';
+import { cardClass, choiceClass, EmptyState } from './staffUi.tsx';
+import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
 
 export function ServicesPage() {
   const services = useAppStore((s) => s.services);

@@ -4,7 +4,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { textOf } from '../store/rowReaders.ts';
-import type { Loaded } from '../reports/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/useLoaded.tsx';
 import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
 import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';

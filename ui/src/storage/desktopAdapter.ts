@@ -1,9 +1,11 @@
 /*
  * Storage inside the desktop shell: every operation but `getAll` is exactly
- * one host command. Rows, changes, filters, id lists and backups travel as
- * one JSON text each, a batch's steps as part of the call itself; answers
- * that carry data are JSON documents, parsed once. Nothing is retried, and a
- * host failure reaches the caller as the host's own text.
+ * one host command; findRows and sumRows read by period or key, so that
+ * what they answer follows the query, not the length of the history. Rows,
+ * changes, filters, id lists and backups travel as one JSON text each, a
+ * batch's steps as part of the call itself; answers that carry data are JSON
+ * documents, parsed once. Nothing is retried, and a host failure reaches the
+ * caller as the host's own text.
  *
  * `getAll` answers from a replica of each collection read whole, which the
  * host's change journal keeps equal to what get_all would answer: before a
@@ -14,7 +16,7 @@
 import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
 import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
-import type { BackupData, DateCounts, Row, StorageAdapter, WriteStep } from './storageAdapter.ts';
+import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -147,6 +149,16 @@ export class DesktopAdapter implements StorageAdapter {
   async query(collection: string, filter: Row): Promise<Row[]> {
     this.assertAllowed(collection);
     return fetchParsed('query_rows', { collection, filter: JSON.stringify(filter) });
+  }
+
+  async findRows(collection: string, query: FindQuery): Promise<Row[]> {
+    this.assertAllowed(collection);
+    return fetchParsed('find_rows', { collection, query: JSON.stringify(query) });
+  }
+
+  async sumRows(collection: string, query: SumQuery): Promise<SumGroup[]> {
+    this.assertAllowed(collection);
+    return fetchParsed('sum_rows', { collection, query: JSON.stringify(query) });
   }
 
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {

@@ -5,6 +5,7 @@
  */
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { hostLacksCommand, startHostRunner, type HostRunner } from '../testing/hostRunner.ts';
+import { seededRandom } from '../testing/seededRandom.ts';
 import { DesktopAdapter } from './desktopAdapter.ts';
 import type { Row } from './storageAdapter.ts';
 
@@ -12,20 +13,6 @@ const lacksDemo = await hostLacksCommand('load_demo_scenario');
 
 const followed = ['customers', 'appointments', 'service_categories', 'activity_log'] as const;
 type Followed = (typeof followed)[number];
-
-/** A small deterministic generator, so that a failing sequence can be run again. */
-function generator(seed: number): { next(): number; pick<T>(items: readonly T[]): T; below(n: number): number } {
-  let state = seed >>> 0;
-  const next = (): number => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const below = (n: number): number => Math.floor(next() * n);
-  return { next, below, pick: (items) => items[below(items.length)] as (typeof items)[number] };
-}
 
 let host: HostRunner;
 let uninstall: () => void;
@@ -51,7 +38,7 @@ async function expectFresh(adapter: DesktopAdapter, names: readonly Followed[], 
 
 describe('DesktopAdapter replica', () => {
   it.each([1, 2, 3])('answers what get_all answers after every step of random writes (seed %i)', async (seed) => {
-    const random = generator(seed);
+    const random = seededRandom(seed);
     const adapter = new DesktopAdapter();
     await adapter.initialize();
     let serial = 0;

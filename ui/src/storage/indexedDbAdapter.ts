@@ -15,7 +15,8 @@ import {
   type Collection,
 } from './collections.ts';
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
-import type { BackupData, DateCounts, Row, StorageAdapter, WriteStep } from './storageAdapter.ts';
+import { findInRows, sumInRows } from './rowQuery.ts';
+import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -154,6 +155,16 @@ export class IndexedDbAdapter implements StorageAdapter {
     const wanted = Object.entries(filter);
     const rows = await db.getAll(name);
     return rows.filter((row) => wanted.every(([field, value]) => row[field] === value));
+  }
+
+  async findRows(collection: string, query: FindQuery): Promise<Row[]> {
+    const [db, name] = await this.getTable(collection);
+    return findInRows(await db.getAll(name), query);
+  }
+
+  async sumRows(collection: string, query: SumQuery): Promise<SumGroup[]> {
+    const [db, name] = await this.getTable(collection);
+    return sumInRows(await db.getAll(name), query);
   }
 
   async getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {

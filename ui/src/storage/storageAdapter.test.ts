@@ -8,7 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { hostLacksCommand, startHostRunner } from '../testing/hostRunner.ts';
 import { DesktopAdapter } from './desktopAdapter.ts';
 import { IndexedDbAdapter } from './indexedDbAdapter.ts';
-import type { Row, StorageAdapter } from './storageAdapter.ts';
+import type { QueryTerm, Row, StorageAdapter } from './storageAdapter.ts';
 
 interface Subject {
   readonly adapter: StorageAdapter;
@@ -79,6 +79,8 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
     ['update', (a, name) => a.update(name, 'x', { name: 'y' })],
     ['delete', (a, name) => a.delete(name, 'x')],
     ['query', (a, name) => a.query(name, {})],
+    ['findRows', (a, name) => a.findRows(name, {})],
+    ['sumRows', (a, name) => a.sumRows(name, {})],
     ['bulkInsert', (a, name) => a.bulkInsert(name, [{ id: 'x' }])],
     ['bulkDelete', (a, name) => a.bulkDelete(name, ['x'])],
     ['clear', (a, name) => a.clear(name)],
@@ -133,6 +135,29 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
     expect(failure).toMatch(/^step 2: /);
     expect(await adapter.getAll('customers')).not.toContainEqual(expect.objectContaining({ id: 'c1' }));
     expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'a', 1)]);
+  });
+
+  it('finds a page of rows by period and sums them by group', async () => {
+    await adapter.insert('customers', customer);
+    const dates = ['2024-12-30', '2025-01-02', '2024-12-31', '2025-01-01', '2025-01-05'];
+    await adapter.bulkInsert(
+      'appointments',
+      dates.map((date, k) => ({ ...appointment(`a${k}`, date, k % 2 ? 'completed' : 'booked'), final_amount: 1000 * k })),
+    );
+    const newYear: QueryTerm[] = [
+      { column: 'date', op: '>=', value: '2024-12-31' },
+      { column: 'date', op: '<=', value: '2025-01-02' },
+    ];
+    const found = await adapter.findRows('appointments', {
+      where: newYear,
+      order: [{ column: 'date', descending: true }],
+      limit: 2,
+    });
+    expect(found.map((row) => row.id)).toEqual(['a1', 'a3']);
+    expect(await adapter.sumRows('appointments', { where: newYear, group_by: ['status'], sums: ['final_amount'] })).toEqual([
+      { group: { status: 'completed' }, count: 2, sums: { final_amount: 4000 } },
+      { group: { status: 'booked' }, count: 1, sums: { final_amount: 2000 } },
+    ]);
   });
 
   it('inserts, reads by id and lists rows', async () => {

@@ -26,6 +26,61 @@ export type WriteStep =
 /** Number of appointments per date (YYYY-MM-DD); dates without any are absent. */
 export type DateCounts = Record<string, number>;
 
+/** A value a query compares with: booleans count as 1 and 0, as the host stores them. */
+export type QueryValue = string | number | boolean | null;
+
+/**
+ * One condition on a column. A comparison with null, or of a null cell, never
+ * holds (SQL's rule); `in` takes at most `maxInValues` values.
+ */
+export type QueryTerm =
+  | { readonly column: string; readonly op: '=' | '!=' | '<' | '<=' | '>' | '>='; readonly value: QueryValue }
+  | { readonly column: string; readonly op: 'in'; readonly value: readonly QueryValue[] }
+  | { readonly column: string; readonly op: 'is_null' }
+  | { readonly column: string; readonly op: 'not_null' };
+
+export interface QueryOrder {
+  readonly column: string;
+  readonly descending?: boolean;
+}
+
+/**
+ * Which rows, in which order, and which page of them. Every term must hold;
+ * rows that tie in the order (or all, without one) keep the collection's own
+ * order, so pages read one after another never overlap. Without a limit,
+ * every matching row.
+ */
+export interface FindQuery {
+  readonly where?: readonly QueryTerm[];
+  readonly order?: readonly QueryOrder[];
+  /** 0 to `maxFindLimit`. */
+  readonly limit?: number;
+  readonly offset?: number;
+}
+
+/** The totals of the matching rows, by the values of the group_by columns. */
+export interface SumQuery {
+  readonly where?: readonly QueryTerm[];
+  readonly group_by?: readonly string[];
+  /** Number columns; a cell that is no number adds nothing. */
+  readonly sums?: readonly string[];
+}
+
+/**
+ * One group: its values, its row count and each summed column's total, added
+ * in the collection's own order exactly as `total + row[column]` does (null
+ * only for a total that is no finite number). Groups come in the order of their
+ * first row; without group_by there is exactly one, with an empty `group`.
+ */
+export interface SumGroup {
+  readonly group: Row;
+  readonly count: number;
+  readonly sums: Readonly<Record<string, number | null>>;
+}
+
+export const maxInValues = 1000;
+export const maxFindLimit = 10000;
+
 export interface StorageAdapter {
   /** Creates or upgrades the schema; called once, before anything else. */
   initialize(): Promise<void>;
@@ -37,6 +92,8 @@ export interface StorageAdapter {
   delete(collection: string, id: string): Promise<void>;
   /** The rows whose fields equal every entry of the filter. */
   query(collection: string, filter: Row): Promise<Row[]>;
+  findRows(collection: string, query: FindQuery): Promise<Row[]>;
+  sumRows(collection: string, query: SumQuery): Promise<SumGroup[]>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
   /**

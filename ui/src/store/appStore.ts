@@ -6,13 +6,14 @@
  * names.
  */
 import type { NewsFeed } from '../shell/newsFeed.ts';
-import type { HostArgs } from '../storage/hostBridge.ts';
+import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { ActivitySlice } from './activity.ts';
 import type { CatalogueActions } from './catalogueActions.ts';
 import type { CustomerActions } from './customerActions.ts';
 import type { CustomerListActions } from './customerListActions.ts';
 import type { ExportImportActions } from './exportImport.ts';
+import type { HostActions } from './hostActions.ts';
 import type { PhotoActions } from './photoActions.ts';
 import type { StaffActions } from './staffActions.ts';
 import type { UserActions } from './userActions.ts';
@@ -25,6 +26,7 @@ import type { SettingsSlice } from './settings.ts';
 import type { StartupSlice } from './startup.ts';
 import type { UpdateSlice, UpdateStatus } from './update.ts';
 import type { VisitSlice } from './visitActions.ts';
+import type { ChangedCollections, DataVersions } from './dataVersions.ts';
 
 /** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
 export interface UserRecord extends Row {
@@ -109,8 +111,11 @@ export const emptyAppData = (): AppData => ({
 });
 
 export interface StoreBase {
-  /** Fixed at creation; every action reads and writes through it. */
+  /** Fixed at creation; every action reads and writes through it, and its writes move `dataVersions`. */
   readonly adapter: StorageAdapter;
+  /** Per collection, a number that moves whenever the collection changes (see dataVersions.ts). */
+  dataVersions: DataVersions;
+  noteChanged(collections: ChangedCollections): void;
 }
 
 export type AppState = StoreBase &
@@ -128,6 +133,7 @@ export type AppState = StoreBase &
   CustomerListActions &
   PhotoActions &
   ExportImportActions &
+  HostActions &
   NewsSlice &
   UpdateSlice &
   MoneySlice &
@@ -136,8 +142,8 @@ export type AppState = StoreBase &
 /** What the store reaches beyond its adapter; tests put loopback or scripted stand-ins here. */
 export interface StoreEnvironment {
   readonly isDesktopShell: boolean;
-  /** The shell's named-command call, for the commands that bypass the adapter. */
-  readonly callHost: (name: string, args?: HostArgs) => Promise<unknown>;
+  /** The host commands that bypass the adapter. */
+  readonly hostCommands: HostCommands;
   readonly fetchNewsFeed: () => Promise<NewsFeed | null>;
   readonly fetchUpdateStatus: () => Promise<UpdateStatus>;
 }

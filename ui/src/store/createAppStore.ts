@@ -1,22 +1,25 @@
 /*
  * Makes the store over one storage adapter. The page makes it once, at load;
  * tests make one per case over the real host. The environment defaults to
- * the page's own: the shell bridge, the maker's news feed and the shell's
- * updater.
+ * the page's own: the host commands over the shell bridge, the maker's news
+ * feed and the shell's updater.
  */
 import { create } from 'zustand';
 import { fetchNewsFeed } from '../shell/newsFeed.ts';
-import { callHostCommand, isDesktopShell } from '../storage/hostBridge.ts';
+import { isDesktopShell } from '../storage/hostBridge.ts';
+import { hostCommands } from '../storage/hostCommands.ts';
 import type { StorageAdapter } from '../storage/storageAdapter.ts';
 import { createActivitySlice } from './activity.ts';
 import { createCatalogueActions } from './catalogueActions.ts';
 import { createCustomerActions } from './customerActions.ts';
 import { createCustomerListActions } from './customerListActions.ts';
 import { createExportImportActions } from './exportImport.ts';
+import { createHostActions } from './hostActions.ts';
 import { createPhotoActions } from './photoActions.ts';
 import { createStaffActions } from './staffActions.ts';
 import { createUserActions } from './userActions.ts';
 import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
+import { afterChange, reportingWrites, type ChangedCollections } from './dataVersions.ts';
 import { todayLocalDate } from './dates.ts';
 import { createMoneySlice } from './moneyActions.ts';
 import { createNavigationSlice } from './navigation.ts';
@@ -30,17 +33,21 @@ import { createVisitSlice } from './visitActions.ts';
 
 const pageEnvironment: StoreEnvironment = {
   isDesktopShell,
-  callHost: callHostCommand,
+  hostCommands,
   fetchNewsFeed: () => fetchNewsFeed(),
-  fetchUpdateStatus: () => fetchUpdateStatus(),
+  fetchUpdateStatus: () => fetchUpdateStatus(isDesktopShell, hostCommands),
 };
 
 export function createAppStore(adapter: StorageAdapter, environment: Partial<StoreEnvironment> = {}) {
   const env: StoreEnvironment = { ...pageEnvironment, ...environment };
   return create<AppState>()((set, get) => {
     const context: StoreContext = { set, get, env };
+    const noteChanged = (collections: ChangedCollections): void =>
+      set((state) => ({ dataVersions: afterChange(state.dataVersions, collections) }));
     return {
-      adapter,
+      adapter: reportingWrites(adapter, noteChanged),
+      dataVersions: {},
+      noteChanged,
       ...emptyAppData(),
       ...createStartupSlice(context),
       ...createRefreshSlice(context, todayLocalDate()),
@@ -57,6 +64,7 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
       ...createCustomerListActions(context),
       ...createPhotoActions(context),
       ...createExportImportActions(context),
+      ...createHostActions(context),
       ...createMoneySlice(context),
       ...createVisitSlice(context),
     };

@@ -8,6 +8,7 @@ import { afterEach, beforeEach } from 'vitest';
 import { DesktopAdapter } from '../storage/desktopAdapter.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { startHostRunner, type HostRunner } from '../testing/hostRunner.ts';
+import { hostCommandsOver } from '../storage/hostCommands.ts';
 import type { StoreEnvironment } from './appStore.ts';
 import { type AppStore, createAppStore } from './createAppStore.ts';
 
@@ -20,7 +21,7 @@ export interface HostFixture {
 
 export const quietEnvironment: StoreEnvironment = {
   isDesktopShell: false,
-  callHost: () => Promise.reject(new Error('no shell in this test')),
+  hostCommands: hostCommandsOver(() => Promise.reject(new Error('no shell in this test'))),
   fetchNewsFeed: async () => null,
   fetchUpdateStatus: async () => ({ kind: 'failed', reason: 'no shell in this test' }),
 };

@@ -4,6 +4,7 @@
  */
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../storage/hostBridge.ts';
+import { hostCommandsOver } from '../storage/hostCommands.ts';
 import { useRealHost } from './testHost.ts';
 import { browserUpdateReason, fetchUpdateStatus, updateCheckInterval, type UpdateStatus } from './update.ts';
 
@@ -122,7 +123,7 @@ describe('detectRuntime', () => {
     ],
   ])('%s', async (_, isDesktopShell, answers, expected) => {
     const callHost = (name: string) => answers[name]?.() ?? Promise.reject(`unexpected ${name}`);
-    const store = host.store({ isDesktopShell, callHost });
+    const store = host.store({ isDesktopShell, hostCommands: hostCommandsOver(callHost) });
     await store.getState().detectRuntime();
     expect(store.getState()).toMatchObject(expected);
   });

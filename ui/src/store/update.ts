@@ -4,8 +4,7 @@
  * is stamped, and the next unforced check waits six hours; a failed check is
  * not, so the next start asks again. None of this fails its caller.
  */
-import { isDesktopShell } from '../storage/hostBridge.ts';
-import type { ShellUpdate } from '../shell/updater.ts';
+import { type HostCommands, hostCommands, type ShellUpdate } from '../storage/hostCommands.ts';
 import type { StoreContext } from './appStore.ts';
 import { storedNumber } from './news.ts';
 
@@ -28,12 +27,11 @@ export type UpdateCheckOutcome = 'available' | 'up-to-date' | 'skipped' | 'faile
 
 export const browserUpdateReason = 'بيئة التطوير في المتصفح لا تدعم التحديث';
 
-/** Asks the shell's updater, loaded on first use; never fails. */
-export async function fetchUpdateStatus(inShell: boolean = isDesktopShell): Promise<UpdateStatus> {
+/** Asks the shell's updater; never fails. */
+export async function fetchUpdateStatus(inShell: boolean, commands: HostCommands = hostCommands): Promise<UpdateStatus> {
   if (!inShell) return { kind: 'failed', reason: browserUpdateReason };
   try {
-    const { checkShellUpdater } = await import('../shell/updater.ts');
-    const update = await checkShellUpdater();
+    const update = await commands.checkForUpdate();
     if (update === null) return { kind: 'up-to-date' };
     return {
       kind: 'available',
@@ -77,14 +75,14 @@ export function createUpdateSlice({ set, get, env }: StoreContext): UpdateSlice 
     async detectRuntime() {
       if (!env.isDesktopShell) return;
       try {
-        const paths = JSON.parse(String(await env.callHost('get_data_paths', {}))) as { is_portable?: unknown };
-        set({ isPortable: paths.is_portable === true });
+        const paths = await env.hostCommands.getDataPaths();
+        set({ isPortable: paths.is_portable });
       } catch {
         // Not knowing means not portable.
       }
       try {
-        const version = await env.callHost('shell:app.version', {});
-        if (typeof version === 'string' && version !== '') set({ appVersion: version });
+        const version = await env.hostCommands.appVersion();
+        if (version !== null && version !== '') set({ appVersion: version });
       } catch {
         // The built-in version stays.
       }

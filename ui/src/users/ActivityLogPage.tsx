@@ -4,10 +4,8 @@
  * first 200 matching entries are drawn; the count covers all of them.
  */
 import { useState } from 'react';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton } from '../settings/SettingsCard.tsx';
-import { Modal } from '../shell/Modal.tsx';
-import { PageTitle } from '../shell/PagePlaceholder.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
+import { PageTitle } from '../shell/PageTitle.tsx';
 import { useAppStore } from '../store/index.ts';
 import {
   actionLabel,
@@ -20,6 +18,8 @@ import {
   purgePeriods,
   textOf,
 } from './activityLabels.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton } from '../shell/kit/buttons.ts';
 
 const shownEntries = 200;
 

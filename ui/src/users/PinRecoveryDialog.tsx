@@ -6,9 +6,7 @@
  */
 import { useEffect, useRef, useState } from 'react';
 import { contactLinks, makerContacts } from '../shell/makerContacts.ts';
-import { Modal } from '../shell/Modal.tsx';
-import { openExternalUrl } from '../shell/openExternalUrl.ts';
-import { callHostCommand } from '../storage/hostBridge.ts';
+import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import {
   buildPinRecoveryMessage,
@@ -60,6 +58,9 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
   const ownerName = useAppStore((s) => s.ownerName);
   const ownerMobile = useAppStore((s) => s.ownerMobile);
   const ownerWhatsapp = useAppStore((s) => s.ownerWhatsapp);
+  const appInfo = useAppStore((s) => s.appInfo);
+  const openExternalUrl = useAppStore((s) => s.openExternalUrl);
+  const resetOwnerPin = useAppStore((s) => s.resetOwnerPin);
   const [device, setDevice] = useState<DeviceCodeState>({ kind: 'loading' });
   const [code, setCode] = useState('');
   const [error, setError] = useState('');
@@ -70,8 +71,8 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
 
   useEffect(() => {
     let live = true;
-    callHostCommand('get_device_code', {}).then(
-      (answer) => live && setDevice({ kind: 'ready', code: String(answer) }),
+    useAppStore.getState().getDeviceCode().then(
+      (code) => live && setDevice({ kind: 'ready', code }),
       () => live && setDevice({ kind: 'failed' }),
     );
     return () => {
@@ -81,11 +82,11 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
 
   const shownDeviceCode = device.kind === 'ready' ? device.code : device.kind === 'loading' ? '...' : 'تعذّر جلب الرمز';
   const profile: ContactProfile = { salonName, ownerName, ownerMobile, ownerWhatsapp };
-  const message = () => buildPinRecoveryMessage(shownDeviceCode, profile);
+  const message = async () => buildPinRecoveryMessage(await appInfo(), shownDeviceCode, profile);
 
   const sendByWhatsapp = async () => openExternalUrl(whatsappLink(await message()));
   const sendByMail = async () => {
-    const [subject, body] = await Promise.all([buildPinRecoverySubject(), message()]);
+    const [subject, body] = await Promise.all([appInfo().then(buildPinRecoverySubject), message()]);
     await openExternalUrl(mailtoLink(subject, body));
   };
   const copyRequest = async () => {
@@ -107,7 +108,7 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
     setChecking(true);
     setError('');
     try {
-      await callHostCommand('reset_owner_pin', { code: trimmed });
+      await resetOwnerPin(trimmed);
       setCode('');
       setDone(true);
     } catch (e) {

@@ -1,8 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { hostCommandsOver } from '../storage/hostCommands.ts';
 import {
   buildPinRecoveryMessage,
   buildPinRecoverySubject,
   buildRequestDetails,
+  getAppInfo,
   type ContactProfile,
   mailtoLink,
   supportEmail,
@@ -32,7 +34,9 @@ describe('the PIN recovery request', () => {
   });
 
   it('falls back to the built-in name and version outside the shell', async () => {
-    const message = await buildPinRecoveryMessage('AB12', noContacts);
+    const outside = { isDesktopShell: false, commands: hostCommandsOver(() => Promise.reject(new Error('no shell'))) };
+    const builtIn = await getAppInfo(outside);
+    const message = buildPinRecoveryMessage(builtIn, 'AB12', noContacts);
     expect(message.split('\n')).toEqual([
       'السلام عليكم ورحمة الله وبركاته،',
       'إلى السادة في شركة تارنويك سوفت',
@@ -47,7 +51,7 @@ describe('the PIN recovery request', () => {
       'نسيتُ رمز دخول المدير في التطبيق، وأرجو تزويدي بكود الاستعادة لإعادة تعيينه.',
       'ولكم جزيل الشكر.',
     ]);
-    expect(await buildPinRecoverySubject()).toBe('طلب استعادة رمز الدخول — تطبيق «كافيلو برو»');
+    expect(buildPinRecoverySubject(builtIn)).toBe('طلب استعادة رمز الدخول — تطبيق «كافيلو برو»');
   });
 
   it('carries the whole text in its links', () => {

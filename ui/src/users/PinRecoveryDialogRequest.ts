@@ -4,7 +4,7 @@
  * installation's device code, which the maker's recovery code must name.
  */
 import { makerContacts } from '../shell/makerContacts.ts';
-import { callHostCommand } from '../storage/hostBridge.ts';
+import type { HostAccess } from '../storage/hostCommands.ts';
 
 /** The maker's support contacts, as configured; an empty one is not offered. */
 export const supportEmail = makerContacts.email;
@@ -27,13 +27,10 @@ export interface ContactProfile {
 }
 
 /** Name and version as the shell reports them; both fall back together. */
-export async function getAppInfo(): Promise<AppInfo> {
+export async function getAppInfo(host: HostAccess): Promise<AppInfo> {
   try {
-    const [name, version] = await Promise.all([
-      callHostCommand('shell:app.name', {}),
-      callHostCommand('shell:app.version', {}),
-    ]);
-    if (typeof name === 'string' && typeof version === 'string') return { name, version };
+    const [name, version] = await Promise.all([host.commands.appName(), host.commands.appVersion()]);
+    if (name !== null && version !== null) return { name, version };
   } catch {
     // Outside the shell, or the shell did not answer.
   }
@@ -53,8 +50,7 @@ export function buildRequestDetails(app: AppInfo, deviceCode: string, profile: C
   return lines.join('\n');
 }
 
-export async function buildPinRecoveryMessage(deviceCode: string, profile: ContactProfile): Promise<string> {
-  const app = await getAppInfo();
+export function buildPinRecoveryMessage(app: AppInfo, deviceCode: string, profile: ContactProfile): string {
   return [
     'السلام عليكم ورحمة الله وبركاته،',
     'إلى السادة في شركة تارنويك سوفت',
@@ -69,8 +65,7 @@ export async function buildPinRecoveryMessage(deviceCode: string, profile: Conta
   ].join('\n');
 }
 
-export async function buildPinRecoverySubject(): Promise<string> {
-  const app = await getAppInfo();
+export function buildPinRecoverySubject(app: AppInfo): string {
   return `طلب استعادة رمز الدخول — تطبيق «${app.name}»`;
 }
 

@@ -4,11 +4,10 @@
  * the dialog open with what was typed and shows why.
  */
 import { useState } from 'react';
-import { errorText } from '../customers/customerList.ts';
-import { primaryButton, plainButton, textField } from '../settings/SettingsCard.tsx';
+import { textField } from '../shell/kit/SettingsCard.tsx';
 import type { UserRecord } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { Modal } from '../shell/Modal.tsx';
+import { Modal } from '../shell/kit/Modal.tsx';
 import {
   grantablePages,
   pageGroups,
@@ -28,6 +27,8 @@ import {
   userFormChanges,
   userFormError,
 } from './userRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface UserFormProps {
   readonly account: UserRecord | null;

@@ -4,14 +4,15 @@
  * account off or on again. Accounts are never deleted.
  */
 import { useState } from 'react';
-import { errorText } from '../customers/customerList.ts';
-import { plainButton, primaryButton, SettingsCard } from '../settings/SettingsCard.tsx';
+import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import { useAppStore, type UserRecord } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { isDefaultPin } from './pin.ts';
 import { type Role, roleLabels } from './roles.ts';
 import { UserForm } from './UserForm.tsx';
 import { activationRefusal, deactivationRefusal, isLastActiveOwner } from './userRules.ts';
+import { errorText } from '../shell/kit/errorText.ts';
+import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 const roleBadge: Readonly<Record<Role, string>> = {
   owner: 'bg-amber-100 text-amber-800',

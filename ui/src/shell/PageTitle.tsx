@@ -1,7 +1,4 @@
-/*
- * The page frame every page shares: its Arabic title with the help button
- * beside it. A page whose screen is not built yet shows only this.
- */
+/* The head every page shares: its Arabic title with the help button beside it. */
 import type { ReactNode } from 'react';
 import { pageTitles, type PageId } from '../users/roles.ts';
 import { HelpButton } from './HelpButton.tsx';
@@ -13,13 +10,5 @@ export function PageTitle({ page, children }: { page: PageId; children?: ReactNo
       <HelpButton pageKey={page} sectionLabel={pageTitles[page]} />
       {children}
     </div>
-  );
-}
-
-export function PagePlaceholder({ page }: { page: PageId }) {
-  return (
-    <section className="p-6" data-page={page}>
-      <PageTitle page={page} />
-    </section>
   );
 }

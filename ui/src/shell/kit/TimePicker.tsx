@@ -4,7 +4,7 @@
  * 9:00 am without being passed on.
  */
 import { useState } from 'react';
-import { joinTime12, minuteOptions, splitTime12, type Period, type Time12 } from './time12.ts';
+import { joinTime12, minuteOptions, splitTime12, type Period, type Time12 } from '../time12.ts';
 
 export interface TimePickerProps {
   /** "HH:MM". */

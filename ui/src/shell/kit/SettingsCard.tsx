@@ -1,5 +1,6 @@
 /* One section of the settings page: a white card with its heading. */
 import type { ReactNode } from 'react';
+import { fieldClass } from './fields.tsx';
 
 export interface SettingsCardProps {
   readonly title: ReactNode;
@@ -18,12 +19,5 @@ export function SettingsCard({ title, testId, tone = 'plain', children }: Settin
   );
 }
 
-/** The common look of the page's secondary buttons. */
-export const plainButton =
-  'rounded-lg border border-gray-300 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-50';
-
-export const primaryButton =
-  'rounded-lg bg-blue-600 px-4 py-2 text-sm font-bold text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50';
-
-export const textField =
-  'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm focus:border-blue-500 focus:outline-none focus:ring-1 focus:ring-blue-500';
+/** The settings cards' text field: the common field with a focus ring. */
+export const textField = `${fieldClass} focus:ring-1 focus:ring-blue-500`;

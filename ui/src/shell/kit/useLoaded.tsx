@@ -1,9 +1,13 @@
 /*
  * Reading through the storage adapter for a page: the answer of the latest
  * request only (one that ends after the page moved on is dropped), and a
- * failure shown with its text instead of a spinner that never stops.
+ * failure shown with its text instead of a spinner that never stops. A
+ * followed read is made again when a collection it names changes; the page
+ * keeps showing the previous answer until the new one is in.
  */
 import { useEffect, useState } from 'react';
+import { useAppStore } from '../../store/index.ts';
+import { versionStamp } from '../../store/dataVersions.ts';
 
 export type Loaded<T> =
   | { readonly kind: 'loading' }
@@ -13,9 +17,9 @@ export type Loaded<T> =
 const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
 /** `load` must be stable between renders (useCallback) unless a new read is wanted. */
-export function useLoaded<T>(load: () => Promise<T>): Loaded<T> {
+export function useLoaded<T>(load: () => Promise<T>, stamp = ''): Loaded<T> {
   const [state, setState] = useState<{ load: () => Promise<T>; loaded: Loaded<T> }>({ load, loaded: { kind: 'loading' } });
-  // A new request shows as loading at once, not with the previous answer.
+  // A new request shows as loading at once, not with the previous answer; a new stamp keeps it.
   const loaded = state.load === load ? state.loaded : ({ kind: 'loading' } as const);
 
   useEffect(() => {
@@ -27,9 +31,15 @@ export function useLoaded<T>(load: () => Promise<T>): Loaded<T> {
     return () => {
       live = false;
     };
-  }, [load]);
+  }, [load, stamp]);
 
   return loaded;
+}
+
+/** `useLoaded`, read again whenever one of `collections` changes. */
+export function useFollowedLoad<T>(collections: readonly string[], load: () => Promise<T>): Loaded<T> {
+  const stamp = useAppStore((state) => versionStamp(state.dataVersions, collections));
+  return useLoaded(load, stamp);
 }
 
 export function LoadFailure({ error }: { readonly error: string }) {

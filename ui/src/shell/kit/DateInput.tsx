@@ -4,7 +4,7 @@
  * new value from outside replaces the text.
  */
 import { useState, type ChangeEvent } from 'react';
-import { isDisplayDateError, isoToDisplayDate, parseDisplayDate } from './displayDate.ts';
+import { isDisplayDateError, isoToDisplayDate, parseDisplayDate } from '../displayDate.ts';
 
 export interface DateInputProps {
   /** "YYYY-MM-DD". */

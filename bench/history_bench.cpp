@@ -1,0 +1,206 @@
+/*
+** history_bench: the reads by period and by key on an empty database, on
+** five and on twenty busy years, in one run:
+**   - a month's visits with their service lines (find_rows; the lines by
+**     the visits' ids, at most 1000 to a list);
+**   - the newest page of one type of cash rows (find_rows with a limit);
+**   - the cash balance up to a day (sum_rows of amount_syp by direction).
+** Each against its floor, the same statements through SQLite's C API (rows
+** written by the floor's writer and checked byte for byte, totals by SQL's
+** total() and checked equal), and against the same read on the empty
+** database. Best of several rounds, the two sides alternating.
+**
+**   bench/history.sh [DIR]
+**
+** The databases are made once into DIR/empty, DIR/five and DIR/twenty
+** (kavelo_pro.db in each, as a data folder holds it) and kept for the next
+** run; twenty busy years take well under two minutes to write.
+*/
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench_host.hpp"
+#include "dataset.hpp"
+#include "lib/data_paths.hpp"
+
+using namespace kavelo;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr const char* kMonthFirst = "2024-11-01";
+constexpr const char* kMonthLast = "2024-11-30";
+constexpr const char* kDay = "2024-12-30";
+constexpr std::size_t kIdsPerList = 1000;
+
+struct Database {
+  const char* name;
+  int years;  // 0: empty
+};
+
+/* The folder's database, written first when it is not there yet. */
+fs::path made(const fs::path& dir, const Database& d) {
+  fs::path folder = dir / d.name;
+  if (fs::exists(folder / kDatabaseFileName)) return folder / kDatabaseFileName;
+  fs::path building = dir / (std::string(d.name) + ".tmp");
+  fs::remove_all(building);
+  fs::create_directories(building);
+  double took = bench::seconds([&] {
+    bench::BenchHost host(building / kDatabaseFileName);
+    host.call("init_db", json::object());
+    std::string error;
+    if (d.years > 0 && !bench::generate_busy_years(host.db(), &error, bench::DatasetSize::busy_years(d.years))) {
+      std::fprintf(stderr, "dataset: %s\n", error.c_str());
+      std::exit(1);
+    }
+  });
+  fs::rename(building, folder);
+  std::printf("made %s in %.1f s\n", d.name, took);
+  return folder / kDatabaseFileName;
+}
+
+json term(const char* column, const char* op, json value) { return {{"column", column}, {"op", op}, {"value", value}}; }
+
+/* One prepared statement on the host's connection, its text parameters bound in order. */
+std::string floor_read(bench::BenchHost& host, const std::string& sql, const std::vector<std::string>& params) {
+  auto g = host.db().lock();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g.db(), sql.c_str(), -1, &st, nullptr);
+  for (std::size_t i = 0; i < params.size(); ++i)
+    sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].data(), static_cast<int>(params[i].size()), SQLITE_STATIC);
+  std::string rows = bench::floor_rows(st);
+  sqlite3_finalize(st);
+  return rows;
+}
+
+std::vector<std::string> ids_of(const std::string& rows) {
+  std::vector<std::string> ids;
+  for (const json& r : json::parse(rows)) ids.push_back(r["id"]);
+  return ids;
+}
+
+/* A month's visits and their lines: the rows' texts, joined. */
+std::string month_by_command(bench::BenchHost& host) {
+  json visits_query = {{"where", {term("date", ">=", kMonthFirst), term("date", "<=", kMonthLast)}},
+                       {"order", {{{"column", "date"}}, {{"column", "start_time"}}}}};
+  std::string visits = host.call("find_rows", {{"collection", "appointments"}, {"query", visits_query.dump()}});
+  std::string out = visits;
+  std::vector<std::string> ids = ids_of(visits);
+  for (std::size_t at = 0; at < ids.size(); at += kIdsPerList) {
+    json some(std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                       ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kIdsPerList))));
+    json lines_query = {{"where", {term("appointment_id", "in", some)}}};
+    out += host.call("find_rows", {{"collection", "appointment_services"}, {"query", lines_query.dump()}});
+  }
+  return out;
+}
+
+std::string month_by_floor(bench::BenchHost& host) {
+  std::string visits = floor_read(host,
+                                  "SELECT * FROM appointments WHERE date >= ?1 AND date <= ?2 "
+                                  "ORDER BY date, start_time, rowid",
+                                  {kMonthFirst, kMonthLast});
+  std::string out = visits;
+  std::vector<std::string> ids = ids_of(visits);
+  for (std::size_t at = 0; at < ids.size(); at += kIdsPerList) {
+    std::vector<std::string> some(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kIdsPerList)));
+    std::string marks;
+    for (std::size_t i = 1; i <= some.size(); ++i) marks += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    out += floor_read(host, "SELECT * FROM appointment_services WHERE appointment_id IN (" + marks + ") ORDER BY rowid",
+                      some);
+  }
+  return out;
+}
+
+std::string page_by_command(bench::BenchHost& host) {
+  json query = {{"where", {term("type", "=", "expense")}},
+                {"order", {{{"column", "date"}, {"descending", true}}, {{"column", "created_at"}, {"descending", true}}}},
+                {"limit", 50}};
+  return host.call("find_rows", {{"collection", "cash_transactions"}, {"query", query.dump()}});
+}
+
+std::string page_by_floor(bench::BenchHost& host) {
+  return floor_read(host,
+                    "SELECT * FROM cash_transactions WHERE type = ?1 "
+                    "ORDER BY date DESC, created_at DESC, rowid LIMIT 50",
+                    {"expense"});
+}
+
+std::string exact(double d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", d);
+  return buf;
+}
+
+/* The balance up to the day: pounds in minus pounds out. */
+std::string balance_by_command(bench::BenchHost& host) {
+  json query = {{"where", {term("date", "<=", kDay)}}, {"group_by", {"direction"}}, {"sums", {"amount_syp"}}};
+  double balance = 0;
+  for (const json& g : json::parse(host.call("sum_rows", {{"collection", "cash_transactions"}, {"query", query.dump()}})))
+    balance += (g["group"]["direction"] == "in" ? 1 : -1) * g["sums"]["amount_syp"].get<double>();
+  return exact(balance);
+}
+
+std::string balance_by_floor(bench::BenchHost& host) {
+  auto g = host.db().lock();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g.db(),
+                     "SELECT direction, total(amount_syp) FROM cash_transactions WHERE date <= ?1 GROUP BY direction",
+                     -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, kDay, -1, SQLITE_STATIC);
+  double balance = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string direction = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    balance += (direction == "in" ? 1 : -1) * sqlite3_column_double(st, 1);
+  }
+  sqlite3_finalize(st);
+  return exact(balance);
+}
+
+struct Read {
+  const char* name;
+  std::string (*command)(bench::BenchHost&);
+  std::string (*floor)(bench::BenchHost&);
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::keep_freed_memory();
+  const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("build/bench/history-datasets");
+  fs::create_directories(dir);
+  const Database databases[] = {{"empty", 0}, {"five", 5}, {"twenty", 20}};
+  std::vector<fs::path> files;
+  for (const Database& d : databases) files.push_back(made(dir, d));
+
+  const Read reads[] = {
+      {"month visits+lines", month_by_command, month_by_floor},
+      {"cash page of a type", page_by_command, page_by_floor},
+      {"cash balance to day", balance_by_command, balance_by_floor},
+  };
+  std::printf("%-20s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
+  for (const Read& read : reads) {
+    double empty_ms = 0;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      bench::BenchHost host(files[k]);
+      if (read.command(host) != read.floor(host)) {
+        std::fprintf(stderr, "%s on %s: the command's answer differs from the floor's\n", read.name, databases[k].name);
+        return 1;
+      }
+      bench::Timing t = bench::best_of(kRounds, [&] { read.command(host); }, [&] { read.floor(host); });
+      const double command_ms = t.command * 1e3, floor_ms = t.floor * 1e3;
+      if (k == 0) empty_ms = command_ms;
+      std::printf("%-20s %-7s %10.2f %10.2f %8.2f %8.1f\n", read.name, databases[k].name, command_ms, floor_ms,
+                  command_ms / floor_ms, command_ms / empty_ms);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+/*
+ * Find and sum queries over rows held in the page: the browser storage's
+ * answers to findRows and sumRows, the same as the host's for rows of the
+ * kinds the store writes. Values compare as SQL compares them: null below
+ * numbers below texts, texts by code point (the order of their UTF-8 bytes),
+ * booleans as 1 and 0, lists and objects as their JSON text; a comparison
+ * that meets a null never holds. (The host also converts a value to the
+ * column's declared kind first, so a number compared with a text column
+ * differs; the store never asks that.)
+ */
+import {
+  maxFindLimit,
+  maxInValues,
+  type FindQuery,
+  type QueryTerm,
+  type Row,
+  type SumGroup,
+  type SumQuery,
+} from './storageAdapter.ts';
+
+type Cell = null | number | string;
+
+function cellOf(value: unknown): Cell {
+  if (value === null || value === undefined) return null;
+  if (typeof value === 'boolean') return value ? 1 : 0;
+  // The host stores a NaN as NULL.
+  if (typeof value === 'number') return Number.isNaN(value) ? null : value;
+  if (typeof value === 'string') return value;
+  return JSON.stringify(value);
+}
+
+const isSurrogate = (unit: number): boolean => unit >= 0xd800 && unit <= 0xdfff;
+
+/** Code point order: a surrogate stands for a code point above every other unit. */
+export function compareTexts(a: string, b: string): number {
+  const n = Math.min(a.length, b.length);
+  for (let i = 0; i < n; i++) {
+    const x = a.charCodeAt(i);
+    const y = b.charCodeAt(i);
+    if (x === y) continue;
+    if (isSurrogate(x) !== isSurrogate(y)) return isSurrogate(x) ? 1 : -1;
+    return x - y;
+  }
+  return a.length - b.length;
+}
+
+const rank = (c: Cell): number => (c === null ? 0 : typeof c === 'number' ? 1 : 2);
+
+function compareCells(a: Cell, b: Cell): number {
+  if (typeof a === 'number' && typeof b === 'number') return a < b ? -1 : a > b ? 1 : 0;
+  if (typeof a === 'string' && typeof b === 'string') return compareTexts(a, b);
+  return rank(a) - rank(b);
+}
+
+const comparisons: Readonly<Record<string, (difference: number) => boolean>> = {
+  '=': (d) => d === 0,
+  '!=': (d) => d !== 0,
+  '<': (d) => d < 0,
+  '<=': (d) => d <= 0,
+  '>': (d) => d > 0,
+  '>=': (d) => d >= 0,
+};
+
+function holds(term: QueryTerm, row: Row): boolean {
+  const cell = cellOf(row[term.column]);
+  if (term.op === 'is_null') return cell === null;
+  if (term.op === 'not_null') return cell !== null;
+  if (cell === null) return false;
+  if (term.op === 'in') {
+    return term.value.some((v) => {
+      const c = cellOf(v);
+      return c !== null && compareCells(cell, c) === 0;
+    });
+  }
+  const c = cellOf(term.value);
+  return c !== null && (comparisons[term.op]?.(compareCells(cell, c)) ?? false);
+}
+
+/** The host's refusals that do not need the table's columns. */
+function checkedWhere(where: readonly QueryTerm[] | undefined): readonly QueryTerm[] {
+  for (const term of where ?? []) {
+    if (term.op === 'in') {
+      if (!Array.isArray(term.value) || term.value.length > maxInValues) {
+        throw new Error(`Expected a list of at most ${maxInValues} values for ${term.column}`);
+      }
+    } else if (term.op !== 'is_null' && term.op !== 'not_null' && !(term.op in comparisons)) {
+      throw new Error('Unknown operator: ' + String(term.op));
+    }
+  }
+  return where ?? [];
+}
+
+function checkedCount(value: number | undefined, max: number, maxText: string, key: string): number | undefined {
+  if (value !== undefined && !(Number.isSafeInteger(value) && value >= 0 && value <= max)) {
+    throw new Error(`Expected a whole number from 0 to ${maxText}: ${key}`);
+  }
+  return value;
+}
+
+export function findInRows(rows: readonly Row[], query: FindQuery): Row[] {
+  const where = checkedWhere(query.where);
+  const limit = checkedCount(query.limit, maxFindLimit, String(maxFindLimit), 'limit');
+  const offset = checkedCount(query.offset, Number.MAX_SAFE_INTEGER, '9223372036854775807', 'offset') ?? 0;
+  const kept = rows.filter((row) => where.every((term) => holds(term, row)));
+  const order = query.order ?? [];
+  if (order.length > 0) {
+    // Array sort is stable: ties keep the collection's own order.
+    kept.sort((a, b) => {
+      for (const { column, descending } of order) {
+        const d = compareCells(cellOf(a[column]), cellOf(b[column]));
+        if (d !== 0) return descending === true ? -d : d;
+      }
+      return 0;
+    });
+  }
+  return kept.slice(offset, limit === undefined ? undefined : offset + limit);
+}
+
+interface Totals {
+  readonly group: Row;
+  count: number;
+  readonly totals: number[];
+}
+
+export function sumInRows(rows: readonly Row[], query: SumQuery): SumGroup[] {
+  const where = checkedWhere(query.where);
+  const groupBy = [...new Set(query.group_by ?? [])];
+  const summed = [...new Set(query.sums ?? [])];
+  const groups = new Map<string, Totals>();
+  const fresh = (group: Row): Totals => ({ group, count: 0, totals: summed.map(() => 0) });
+  if (groupBy.length === 0) groups.set('', fresh({}));
+  for (const row of rows) {
+    if (!where.every((term) => holds(term, row))) continue;
+    const key = groupBy.length === 0 ? '' : JSON.stringify(groupBy.map((column) => cellOf(row[column])));
+    let group = groups.get(key);
+    if (group === undefined) {
+      group = fresh(Object.fromEntries(groupBy.map((column) => [column, row[column] ?? null])));
+      groups.set(key, group);
+    }
+    group.count += 1;
+    summed.forEach((column, i) => {
+      const cell = cellOf(row[column]);
+      if (typeof cell === 'number') group.totals[i] = (group.totals[i] ?? 0) + cell;
+    });
+  }
+  return [...groups.values()].map(({ group, count, totals }) => ({
+    group,
+    count,
+    sums: Object.fromEntries(
+      summed.map((column, i) => {
+        const total = totals[i] ?? 0;
+        return [column, Number.isFinite(total) ? total : null];
+      }),
+    ),
+  }));
+}
