@@ -5,9 +5,10 @@
  * that the actions that log share one wording; numbers appear as plain
  * decimals.
  */
-import type { Row } from '../storage/storageAdapter.ts';
-import type { StoreContext } from './appStore.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import type { StoreContext, StoreGet } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export type ActivityAction =
   | 'login'
@@ -41,6 +42,11 @@ export type ActivityEntityType =
   | 'package';
 
 export interface ActivitySlice {
+  /**
+   * Writes the steps as one batch; the activity entries among them join the
+   * loaded log once the batch is written.
+   */
+  commitSteps(steps: readonly WriteStep[]): Promise<void>;
   logActivity(action: ActivityAction, entityType: ActivityEntityType, entityId?: string, details?: string): Promise<void>;
   /** Deletes the entries older than `days` days; gives how many went. */
   purgeActivityLog(days: number): Promise<number>;
@@ -84,21 +90,41 @@ export const activityDetails = {
   businessDataWiped: 'تصفير بيانات العمل',
 } as const;
 
+const activityCollection = 'activity_log';
+
+/** The step of one entry, naming whoever is signed in now. */
+export function activityStep(
+  get: StoreGet,
+  action: ActivityAction,
+  entityType: ActivityEntityType,
+  entityId?: string,
+  details?: string,
+): WriteStep {
+  const user = get().currentUser;
+  return insertStep(activityCollection, {
+    id: newId(),
+    ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
+    action,
+    entity_type: entityType,
+    ...(entityId === undefined ? {} : { entity_id: entityId }),
+    ...(details === undefined ? {} : { details }),
+    created_at: nowIso(),
+  });
+}
+
 export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
   return {
+    async commitSteps(steps) {
+      if (steps.length === 0) return;
+      await get().adapter.writeBatch(steps);
+      const entries = steps.flatMap((step) =>
+        step.op === 'insert' && step.collection === activityCollection ? [step.row] : [],
+      );
+      if (entries.length > 0) set({ activityLog: [...entries.reverse(), ...get().activityLog] });
+    },
+
     async logActivity(action, entityType, entityId, details) {
-      const user = get().currentUser;
-      const entry: Row = {
-        id: newId(),
-        ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
-        action,
-        entity_type: entityType,
-        ...(entityId === undefined ? {} : { entity_id: entityId }),
-        ...(details === undefined ? {} : { details }),
-        created_at: nowIso(),
-      };
-      await get().adapter.insert('activity_log', entry);
-      set({ activityLog: [entry, ...get().activityLog] });
+      await get().commitSteps([activityStep(get, action, entityType, entityId, details)]);
     },
 
     async purgeActivityLog(days) {
@@ -106,8 +132,10 @@ export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
       const isOld = (row: Row): boolean => typeof row.created_at === 'string' && row.created_at < cutoff;
       const old = get().activityLog.filter(isOld);
       if (old.length === 0) return 0;
-      for (const row of old) await get().adapter.delete('activity_log', String(row.id));
-      await get().logActivity('delete', 'system', undefined, activityDetails.purge(old.length, days));
+      await get().commitSteps([
+        ...deleteSteps(activityCollection, old),
+        activityStep(get, 'delete', 'system', undefined, activityDetails.purge(old.length, days)),
+      ]);
       set({ activityLog: get().activityLog.filter((row) => !isOld(row)) });
       return old.length;
     },

@@ -5,11 +5,13 @@
  * computation of a share, for the figure shown and the row posted alike, so
  * the two never differ by a rounding.
  */
-import { activityDetails } from './activity.ts';
+import type { WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { roundHalfUp, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
+import { insertStep } from './writeSteps.ts';
 
 export interface PartnerFields {
   name: string;
@@ -75,7 +77,8 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
     },
 
     async distributeProfits({ netProfit, period_from: from, period_to: to, date }) {
-      const { adapter, cashTransactions, partners } = get();
+      const { cashTransactions, partners } = get();
+      const steps: WriteStep[] = [];
       const alreadyPaid = new Set(
         cashTransactions
           .filter((row) => row.type === 'partner_distribution' && row.period_from === from && row.period_to === to)
@@ -88,7 +91,7 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
         const percent = numberOf(partner.share_percent);
         const share = partnerShare(netProfit, percent);
         if (share <= 0) continue;
-        await adapter.insert(
+        steps.push(insertStep(
           'cash_transactions',
           definedOnly({
             id: newId(),
@@ -108,12 +111,13 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
             created_by: actingUserId(get),
             created_at: nowIso(),
           }),
-        );
+        ));
         count += 1;
         total += share;
       }
       if (count > 0) {
-        await get().logActivity('create', 'partner_distribution', undefined, activityDetails.distribution(count, total));
+        steps.push(activityStep(get, 'create', 'partner_distribution', undefined, activityDetails.distribution(count, total)));
+        await get().commitSteps(steps);
         await get().refreshAll();
       }
       return { count, total };
