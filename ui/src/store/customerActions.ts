@@ -6,11 +6,12 @@
  * Deletion refusals are answers, not failures: the screens show the reason.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
-import { deleteCustomerPhotos } from './photoActions.ts';
+import { customerPhotoDeleteSteps } from './photoActions.ts';
 import { walkInCustomerId } from './vocabulary.ts';
+import { deleteStep } from './writeSteps.ts';
 
 export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
 
@@ -52,11 +53,12 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
 
   /** Deletes the customers with their photos; the caller has already left out the protected ones. */
   const deleteFree = async (ids: readonly string[], details: string): Promise<void> => {
-    const { adapter } = get();
-    await deleteCustomerPhotos(adapter, ids);
-    await adapter.bulkDelete('customers', ids);
+    await get().commitSteps([
+      ...(await customerPhotoDeleteSteps(get().adapter, ids)),
+      ...ids.map((id) => deleteStep('customers', id)),
+      activityStep(get, 'delete', 'customer', undefined, details),
+    ]);
     await get().refreshAll();
-    await get().logActivity('delete', 'customer', undefined, details);
     dropFromPhotoMap(ids);
   };
 
@@ -105,10 +107,12 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
       if (appointments.some(names)) return { ok: false, reason: customerDeletionReasons.appointments };
       if (debts.some(names)) return { ok: false, reason: customerDeletionReasons.debts };
       const row = await adapter.getById('customers', id);
-      await deleteCustomerPhotos(adapter, [id]);
-      await adapter.delete('customers', id);
+      await get().commitSteps([
+        ...(await customerPhotoDeleteSteps(adapter, [id])),
+        deleteStep('customers', id),
+        activityStep(get, 'delete', 'customer', id, nameOf(row)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('delete', 'customer', id, nameOf(row));
       dropFromPhotoMap([id]);
       return { ok: true };
     },
