@@ -11,7 +11,7 @@ import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { customerPhotoDeleteSteps } from './photoActions.ts';
 import { walkInCustomerId } from './vocabulary.ts';
-import { deleteStep } from './writeSteps.ts';
+import { deleteStep, updateStep } from './writeSteps.ts';
 
 export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
 
@@ -84,19 +84,19 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
 
     async archiveCustomer(id, reason) {
       if (id === walkInCustomerId) return;
-      await get().adapter.update('customers', id, {
-        is_archived: true,
-        archive_reason: reason?.trim() ?? '',
-        archived_at: nowIso(),
-      });
+      await get().commitSteps([
+        updateStep('customers', id, { is_archived: true, archive_reason: reason?.trim() ?? '', archived_at: nowIso() }),
+        activityStep(get, 'archive', 'customer', id, heldName(id)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('archive', 'customer', id, heldName(id));
     },
 
     async unarchiveCustomer(id) {
-      await get().adapter.update('customers', id, { is_archived: false, archive_reason: '', archived_at: '' });
+      await get().commitSteps([
+        updateStep('customers', id, { is_archived: false, archive_reason: '', archived_at: '' }),
+        activityStep(get, 'unarchive', 'customer', id, heldName(id)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('unarchive', 'customer', id, heldName(id));
     },
 
     async deleteCustomer(id) {

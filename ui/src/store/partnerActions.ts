@@ -11,7 +11,7 @@ import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { roundHalfUp, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
-import { insertStep } from './writeSteps.ts';
+import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PartnerFields {
   name: string;
@@ -58,21 +58,27 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
   return {
     async addPartner(fields) {
       const id = newId();
-      await get().adapter.insert('partners', definedOnly({ id, ...fields, is_active: 1, created_at: nowIso() }));
-      await get().logActivity('create', 'partner', id, activityDetails.partner(fields.name, fields.share_percent));
+      await get().commitSteps([
+        insertStep('partners', definedOnly({ id, ...fields, is_active: 1, created_at: nowIso() })),
+        activityStep(get, 'create', 'partner', id, activityDetails.partner(fields.name, fields.share_percent)),
+      ]);
       await get().refreshAll();
     },
 
     async updatePartner(id, changes) {
-      await get().adapter.update('partners', id, pickGiven({ ...changes }, partnerEditable));
-      await get().logActivity('update', 'partner', id, changes.name);
+      await get().commitSteps([
+        updateStep('partners', id, pickGiven({ ...changes }, partnerEditable)),
+        activityStep(get, 'update', 'partner', id, changes.name),
+      ]);
       await get().refreshAll();
     },
 
     async deletePartner(id) {
       const partner = findById(get().partners, id);
-      await get().adapter.delete('partners', id);
-      await get().logActivity('delete', 'partner', id, partner === undefined ? undefined : textOf(partner.name));
+      await get().commitSteps([
+        deleteStep('partners', id),
+        activityStep(get, 'delete', 'partner', id, partner === undefined ? undefined : textOf(partner.name)),
+      ]);
       await get().refreshAll();
     },
 
