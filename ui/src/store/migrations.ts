@@ -9,6 +9,7 @@ import { type CashLedgerRow, cashBalanceUpTo, isClosingAdjustment } from '../cas
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { hashPin, isPinHash } from '../users/pin.ts';
 import { newId, nowIso } from './ids.ts';
+import { deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export const cashLedgerMarker = 'cash_ledger_reconciled_v2';
 
@@ -38,8 +39,9 @@ export async function recomputeCashLedgerClosings(adapter: StorageAdapter): Prom
   const closings = await adapter.getAll('daily_closings');
   if (closings.length > 0) {
     const cash = (await adapter.getAll('cash_transactions')).map(ledgerRow);
-    const adjustments = cash.filter(isClosingAdjustment);
-    if (adjustments.length > 0) await adapter.bulkDelete('cash_transactions', adjustments.map((row) => String(row.id)));
+    // The closings are rewritten in one batch; without the marker a start after
+    // a crash recomputes them all again from the same rows.
+    const steps = deleteSteps('cash_transactions', cash.filter(isClosingAdjustment));
 
     const ledger = cash.filter((row) => !isClosingAdjustment(row));
     const byDate = [...closings].sort((a, b) => (String(a.date) < String(b.date) ? -1 : String(a.date) > String(b.date) ? 1 : 0));
@@ -48,7 +50,7 @@ export async function recomputeCashLedgerClosings(adapter: StorageAdapter): Prom
       const counted = numberOr0(closing.cash_actual);
       const expected = cashBalanceUpTo(ledger, date);
       const difference = counted - expected;
-      await adapter.update('daily_closings', String(closing.id), { cash_expected: expected, difference });
+      steps.push(updateStep('daily_closings', String(closing.id), { cash_expected: expected, difference }));
       if (counted <= 0 || difference === 0) continue;
       const surplus = difference > 0;
       const row = {
@@ -65,9 +67,10 @@ export async function recomputeCashLedgerClosings(adapter: StorageAdapter): Prom
         notes: surplus ? `زيادة جرد الصندوق عند إغلاق ${date}` : `عجز جرد الصندوق عند إغلاق ${date}`,
         created_at: nowIso(),
       };
-      await adapter.insert('cash_transactions', row);
+      steps.push(insertStep('cash_transactions', row));
       ledger.push(row);
     }
+    if (steps.length > 0) await adapter.writeBatch(steps);
   }
   await adapter.setSetting(cashLedgerMarker, '1');
 }
