@@ -6,9 +6,10 @@
  * decimals. The log is not held in the store: its page reads it from the
  * host (activityReads.ts).
  */
-import type { Row } from '../storage/storageAdapter.ts';
-import type { StoreContext } from './appStore.ts';
+import type { WriteStep } from '../storage/storageAdapter.ts';
+import type { StoreContext, StoreGet } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export type ActivityAction =
   | 'login'
@@ -42,6 +43,11 @@ export type ActivityEntityType =
   | 'package';
 
 export interface ActivitySlice {
+  /**
+   * Writes the steps as one batch; the pages that show the log read it again
+   * when the batch has moved its number.
+   */
+  commitSteps(steps: readonly WriteStep[]): Promise<void>;
   logActivity(action: ActivityAction, entityType: ActivityEntityType, entityId?: string, details?: string): Promise<void>;
   /** Deletes the entries older than `days` days; gives how many went. */
   purgeActivityLog(days: number): Promise<number>;
@@ -88,28 +94,46 @@ export const activityDetails = {
   businessDataWiped: 'تصفير بيانات العمل',
 } as const;
 
+const activityCollection = 'activity_log';
+
+/** The step of one entry, naming whoever is signed in now. */
+export function activityStep(
+  get: StoreGet,
+  action: ActivityAction,
+  entityType: ActivityEntityType,
+  entityId?: string,
+  details?: string,
+): WriteStep {
+  const user = get().currentUser;
+  return insertStep(activityCollection, {
+    id: newId(),
+    ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
+    action,
+    entity_type: entityType,
+    ...(entityId === undefined ? {} : { entity_id: entityId }),
+    ...(details === undefined ? {} : { details }),
+    created_at: nowIso(),
+  });
+}
+
 export function createActivitySlice({ get }: StoreContext): ActivitySlice {
   return {
+    async commitSteps(steps) {
+      if (steps.length > 0) await get().adapter.writeBatch(steps);
+    },
+
     async logActivity(action, entityType, entityId, details) {
-      const user = get().currentUser;
-      const entry: Row = {
-        id: newId(),
-        ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
-        action,
-        entity_type: entityType,
-        ...(entityId === undefined ? {} : { entity_id: entityId }),
-        ...(details === undefined ? {} : { details }),
-        created_at: nowIso(),
-      };
-      await get().adapter.insert('activity_log', entry);
+      await get().commitSteps([activityStep(get, action, entityType, entityId, details)]);
     },
 
     async purgeActivityLog(days) {
       const { adapter } = get();
       const old = await adapter.findRows('activity_log', { where: [{ column: 'created_at', op: '<', value: purgeCutoff(days, Date.now()) }] });
       if (old.length === 0) return 0;
-      for (const row of old) await adapter.delete('activity_log', String(row.id));
-      await get().logActivity('delete', 'system', undefined, activityDetails.purge(old.length, days));
+      await get().commitSteps([
+        ...deleteSteps(activityCollection, old),
+        activityStep(get, 'delete', 'system', undefined, activityDetails.purge(old.length, days)),
+      ]);
       return old.length;
     },
   };

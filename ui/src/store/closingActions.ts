@@ -6,15 +6,16 @@
  * row; the day's appointments, payments and other cash rows stay.
  */
 import { expectedCashOf } from '../cash/ledger.ts';
-import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
-import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
 import { rowsOfVisits } from './visitRows.ts';
+import { deleteStep, insertStep } from './writeSteps.ts';
 
 export interface CloseDayInput {
   date?: string;
@@ -32,13 +33,14 @@ const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, r
 const optionalNumber = (value: unknown): number | null => (typeof value === 'number' ? value : null);
 
 export function createClosingSlice({ get }: StoreContext): ClosingSlice {
-  /** Removes the closings of a date with their adjustment rows. */
-  async function removeClosings(date: string): Promise<void> {
+  /** Removing the closings of a date with their adjustment rows. */
+  async function closingRemovalSteps(date: string): Promise<WriteStep[]> {
     const { adapter } = get();
+    const steps: WriteStep[] = [];
     for (const closing of await adapter.query('daily_closings', { date })) {
-      await deleteCashRowsByRef(adapter, 'closing', String(closing.id));
-      await adapter.delete('daily_closings', String(closing.id));
+      steps.push(...(await deleteCashRowSteps(adapter, 'closing', String(closing.id))), deleteStep('daily_closings', String(closing.id)));
     }
+    return steps;
   }
 
   async function dayFigures(date: string, cashActual: number): Promise<Row> {
@@ -71,16 +73,18 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
     async closeDay({ date, cash_actual: cashActual, notes }) {
       const day = date ?? get().selectedDate;
       const figures = await dayFigures(day, cashActual);
-      await removeClosings(day);
+      const steps = await closingRemovalSteps(day);
       const id = newId();
-      await get().adapter.insert(
-        'daily_closings',
-        definedOnly({ id, date: day, ...figures, notes: notes ?? undefined, closed_by: actingUserId(get), created_at: nowIso() }),
+      steps.push(
+        insertStep(
+          'daily_closings',
+          definedOnly({ id, date: day, ...figures, notes: notes ?? undefined, closed_by: actingUserId(get), created_at: nowIso() }),
+        ),
       );
       const difference = numberOf(figures.difference);
       if (difference !== 0) {
         const surplus = difference > 0;
-        await upsertCashRowByRef(get().adapter, actingUserId(get), {
+        steps.push(...cashRowSteps(actingUserId(get), {
           type: surplus ? 'other_in' : 'other_out',
           amount: Math.abs(difference),
           currency: sypCurrency,
@@ -89,15 +93,18 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
           ref_type: 'closing',
           ref_id: id,
           notes: surplus ? `زيادة جرد الصندوق عند إغلاق ${day}` : `عجز جرد الصندوق عند إغلاق ${day}`,
-        });
+        }));
       }
-      await get().logActivity('close_day', 'system', id, day);
+      steps.push(activityStep(get, 'close_day', 'system', id, day));
+      await get().commitSteps(steps);
       await get().refreshAll();
     },
 
     async reopenDay(date) {
-      await removeClosings(date);
-      await get().logActivity('update', 'system', undefined, activityDetails.reopenDay(date));
+      await get().commitSteps([
+        ...(await closingRemovalSteps(date)),
+        activityStep(get, 'update', 'system', undefined, activityDetails.reopenDay(date)),
+      ]);
       await get().refreshAll();
     },
   };

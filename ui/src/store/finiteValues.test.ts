@@ -26,6 +26,7 @@ describe('refusingNonFinite', () => {
     update: write('update'),
     bulkInsert: write('bulkInsert'),
     delete: write('delete'),
+    writeBatch: write('writeBatch'),
   } as unknown as StorageAdapter);
 
   it.each<[string, (adapter: StorageAdapter) => Promise<void>, string | null]>([
@@ -34,6 +35,16 @@ describe('refusingNonFinite', () => {
     ['a bulk insert', (a) => a.bulkInsert('customers', [{ id: 'c1' }, { id: 'c2', total_paid: -Infinity }]), nonFiniteText('customers', 'total_paid')],
     ['a finite insert', (a) => a.insert('expenses', { id: 'e2', amount: 1500 }), null],
     ['a delete', (a) => a.delete('expenses', 'e2'), null],
+    [
+      'a batch',
+      (a) =>
+        a.writeBatch([
+          { op: 'delete', collection: 'expenses', id: 'e2' },
+          { op: 'update', collection: 'debts', id: 'd1', changes: { paid_amount: Infinity } },
+        ]),
+      nonFiniteText('debts', 'paid_amount'),
+    ],
+    ['a finite batch', (a) => a.writeBatch([{ op: 'insert', collection: 'expenses', row: { id: 'e3', amount: 10 } }]), null],
   ])('%s', async (_, act, refusal) => {
     sent.length = 0;
     if (refusal === null) {

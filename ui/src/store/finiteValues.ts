@@ -4,7 +4,7 @@
  * so a row holding one (at any depth of a value written as JSON) is refused
  * before anything of its write is sent.
  */
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 
 /** The path of the first number in the value that is not finite, or null. */
 export function nonFiniteAt(value: unknown, path = ''): string | null {
@@ -20,18 +20,28 @@ export function nonFiniteAt(value: unknown, path = ''): string | null {
 export const nonFiniteText = (collection: string, field: string): string =>
   `رقم غير صالح في ${collection}.${field} — لم يُحفظ شيء`;
 
-function assertFinite(collection: string, rows: readonly Row[]): void {
-  for (const row of rows) {
+type Written = readonly (readonly [collection: string, row: Row])[];
+
+function assertFinite(written: Written): void {
+  for (const [collection, row] of written) {
     const field = nonFiniteAt(row);
     if (field !== null) throw new Error(nonFiniteText(collection, field));
   }
 }
 
-/** For each write that carries rows, those rows. */
-const rowsOf: Readonly<Record<string, (...args: never[]) => readonly Row[]>> = {
-  insert: (_collection: string, row: Row) => [row],
-  update: (_collection: string, _id: string, changes: Row) => [changes],
-  bulkInsert: (_collection: string, rows: readonly Row[]) => rows,
+const stepRow = (step: WriteStep): Row | undefined =>
+  step.op === 'insert' ? step.row : step.op === 'update' ? step.changes : undefined;
+
+/** For each write that carries rows, those rows with their collections. */
+const rowsOf: Readonly<Record<string, (...args: never[]) => Written>> = {
+  insert: (collection: string, row: Row) => [[collection, row]],
+  update: (collection: string, _id: string, changes: Row) => [[collection, changes]],
+  bulkInsert: (collection: string, rows: readonly Row[]) => rows.map((row) => [collection, row] as const),
+  writeBatch: (steps: readonly WriteStep[]) =>
+    steps.flatMap((step) => {
+      const row = stepRow(step);
+      return row === undefined ? [] : [[step.collection, row] as const];
+    }),
 };
 
 /** The adapter, refusing a write whose rows hold a number that is not finite; everything else passes through. */
@@ -43,7 +53,7 @@ export function refusingNonFinite(adapter: StorageAdapter): StorageAdapter {
       const rows = typeof name === 'string' ? rowsOf[name] : undefined;
       if (rows === undefined) return value.bind(target);
       return async (...args: never[]): Promise<unknown> => {
-        assertFinite(String(args[0]), rows(...args));
+        assertFinite(rows(...args));
         return value.apply(target, args);
       };
     },

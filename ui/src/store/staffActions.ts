@@ -7,9 +7,10 @@
  * them again once written.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export interface AttendanceEntry {
   barber_id: string;
@@ -49,24 +50,23 @@ export function createStaffActions({ get }: StoreContext): StaffActions {
 
   return {
     async saveAttendanceDay(date, entries) {
-      const { adapter } = get();
-      for (const row of await get().readAttendanceDay(date)) {
-        await adapter.delete('attendance', String(row.id));
-      }
-      for (const entry of entries) {
-        await adapter.insert(
-          'attendance',
-          authored({
-            barber_id: entry.barber_id,
-            date,
-            status: entry.status,
-            check_in: filled(entry.check_in),
-            check_out: filled(entry.check_out),
-            notes: filled(entry.notes),
-          }),
-        );
-      }
-      await get().logActivity('update', 'attendance', date, activityDetails.attendanceDay(date));
+      await get().commitSteps([
+        ...deleteSteps('attendance', await get().readAttendanceDay(date)),
+        ...entries.map((entry) =>
+          insertStep(
+            'attendance',
+            authored({
+              barber_id: entry.barber_id,
+              date,
+              status: entry.status,
+              check_in: filled(entry.check_in),
+              check_out: filled(entry.check_out),
+              notes: filled(entry.notes),
+            }),
+          ),
+        ),
+        activityStep(get, 'update', 'attendance', date, activityDetails.attendanceDay(date)),
+      ]);
     },
 
     async addAdjustment(fields) {
