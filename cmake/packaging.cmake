@@ -2,16 +2,16 @@
 # its resources beside it, where it looks for its help pages and demo data,
 # a command in /usr/bin, the desktop entry, the AppStream metainfo, the icons
 # at their sizes, the manual page, and the copyright and changelog files.
-# The maintainer and the home page are the maker's, from KAVELO_MAKER_CONFIG.
+# The vendor, the maintainer and the home page are the maker's, from KAVELO_MAKER_CONFIG.
 
 set(CPACK_PACKAGE_NAME kavelo-pro)
 set(CPACK_PACKAGE_VERSION 2.0.0)
 # The release's day, in the metainfo's form and in the Debian changelog's.
 set(KAVELO_RELEASE_DATE 2026-12-16)
 set(KAVELO_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 00:00:00 +0000")
-set(CPACK_PACKAGE_VENDOR "Tarnwick Soft")
 
 file(READ ${KAVELO_MAKER_CONFIG} KAVELO_MAKER_JSON)
+string(JSON CPACK_PACKAGE_VENDOR GET "${KAVELO_MAKER_JSON}" nameLatin)
 string(JSON KAVELO_MAKER_EMAIL GET "${KAVELO_MAKER_JSON}" email)
 string(JSON KAVELO_MAKER_SITE GET "${KAVELO_MAKER_JSON}" site)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KAVELO_MAKER_CONFIG})
