@@ -8,7 +8,7 @@
  */
 import type { WriteStep } from '../storage/storageAdapter.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
-import { newId, nowIso } from './ids.ts';
+import { newId } from './ids.ts';
 import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export type ActivityAction =
@@ -96,6 +96,18 @@ export const activityDetails = {
 
 const activityCollection = 'activity_log';
 
+let lastEntryMoment = 0;
+
+/**
+ * The moment of a new entry: now, or a millisecond after the previous entry,
+ * so that the entries of one batch keep the order they were made in when the
+ * log is read newest first.
+ */
+function entryMoment(): string {
+  lastEntryMoment = Math.max(Date.now(), lastEntryMoment + 1);
+  return new Date(lastEntryMoment).toISOString();
+}
+
 /** The step of one entry, naming whoever is signed in now. */
 export function activityStep(
   get: StoreGet,
@@ -112,7 +124,7 @@ export function activityStep(
     entity_type: entityType,
     ...(entityId === undefined ? {} : { entity_id: entityId }),
     ...(details === undefined ? {} : { details }),
-    created_at: nowIso(),
+    created_at: entryMoment(),
   });
 }
 
