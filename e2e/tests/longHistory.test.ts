@@ -6,9 +6,8 @@
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
-import { answer, chooseOption, clickButton, gone, signIn, waitForText } from '../steps.ts';
-import { openPage } from '../pageActions.ts';
+import { answer, type App, describeApp } from '../harness.ts';
+import { chooseOption, clickButton, gone, openPage, signIn, waitForText } from '../pageActions.ts';
 
 const stamp = new Date().toISOString();
 let today = '';
@@ -92,7 +91,7 @@ describeApp('a day on a long history', (it) => {
     await clickButton(app, '📋 قائمة');
     await (await app.waitFor(card('served'))).findElement(By.xpath(".//button[normalize-space(.)='✓ إنهاء وقبض']")).click();
     await app.waitFor('[data-testid=checkout]');
-    await clickButton(app, 'تأكيد القبض وإصدار إيصال', 'checkout');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال', '[data-testid=checkout]');
     await clickButton(app, 'تم');
     await app.waitFor(`${card('served')}[data-status=completed]`);
     assert.match(await app.evaluate<string>(`return document.querySelector('${card('served')} [data-testid=card-amounts]').innerText;`),
