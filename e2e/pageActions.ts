@@ -68,13 +68,18 @@ export async function clickButton(app: App, text: string, scope = ''): Promise<v
   await button.click();
 }
 
-/* The driver does not scroll a scrolling panel (a dialog, the sidebar) to what it clicks. */
+/*
+ * The driver does not scroll a scrolling panel (a dialog, the sidebar) to what
+ * it clicks; the middle keeps it clear of a dialog's button row held at the foot.
+ */
 async function scrollIntoView(app: App, element: WebElement): Promise<void> {
-  await app.driver.executeScript('arguments[0].scrollIntoView({ block: "nearest" });', element);
+  await app.driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', element);
 }
 
 export async function clickCss(app: App, css: string): Promise<void> {
-  await (await app.waitFor(css)).click();
+  const element = await app.waitFor(css);
+  await scrollIntoView(app, element);
+  await element.click();
 }
 
 /** The innerText of the first element matching css, '' when there is none. */
