@@ -15,7 +15,9 @@
  * costs about 200 ms under Xvfb, on every database alike). Every database
  * gets the same day of work first: 60 visits today at one barber with one
  * service line each. A step that passes the memory cap or the time limit is
- * given up, and the program started again for the steps after it.
+ * given up, and the program started again for the steps after it. Every
+ * step is timed in each of three rounds (KAVELO_BENCH_ROUNDS), and its
+ * shortest time kept: the machine is shared.
  *
  *   bench/history.sh once (it makes build/bench/history-datasets), then
  *   cd e2e && node --import tsx bench/window.ts
@@ -39,7 +41,9 @@ const databases = [
 const memoryCapMb = Number(process.env['KAVELO_BENCH_MEMORY_CAP_MB'] ?? 4500);
 const stepLimitMs = Number(process.env['KAVELO_BENCH_STEP_LIMIT_S'] ?? 120) * 1000;
 const dayVisits = 60;
-const checkedOut = 'bench-v00';
+/** Each round times every step again and keeps its shortest time. */
+const rounds = Number(process.env['KAVELO_BENCH_ROUNDS'] ?? 3);
+const dayVisitId = (n: number): string => `bench-v${String(n).padStart(2, '0')}`;
 
 /** A figure: milliseconds or megabytes, or why there is none. */
 type Figure = number | 'memory' | 'late' | 'failed';
@@ -88,9 +92,10 @@ function prepare(db: string): void {
   const today = localDate(new Date());
   const stamp = new Date().toISOString();
   const visits = Array.from({ length: dayVisits }, (_, i) => {
-    const id = `bench-v${String(i).padStart(2, '0')}`;
+    const id = dayVisitId(i);
     const time = `${String(9 + Math.floor(i / 5)).padStart(2, '0')}:${String((i % 5) * 10).padStart(2, '0')}`;
-    const status = i === 0 ? 'in_progress' : i % 2 ? 'booked' : 'confirmed';
+    // The first ones are in the chair, one for each round's checkout.
+    const status = i < rounds ? 'in_progress' : i % 2 ? 'booked' : 'confirmed';
     return `INSERT INTO appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, source,
               total_amount, discount, final_amount, created_at)
             VALUES ('${id}', 'bench-c1', 'bench-b1', '${today}', '${time}', 30, '${status}', 'phone', 0, 0, 0, '${stamp}');
@@ -145,6 +150,8 @@ const timedScript = `
   return performance.now() - start;`;
 
 interface Step {
+  /** How messages name the step. */
+  readonly label?: string;
   readonly click: string;
   readonly text?: string;
   /** Typed into the clicked field instead of a click. */
@@ -199,7 +206,7 @@ class Session {
     if (this.app === null) throw new Error('not started');
     const took = await this.timed(this.app, step);
     if (typeof took !== 'number') {
-      this.restartedAfter.push(step.text ?? step.click);
+      this.restartedAfter.push(step.label ?? step.text ?? step.click);
       await this.close();
       if (!(await this.start(new Map()))) throw new Error('the program no longer reaches its dashboard');
     }
@@ -209,19 +216,25 @@ class Session {
   private async timed(app: App, step: Step): Promise<Figure> {
     const pid = programPid(app);
     let watch: NodeJS.Timeout | undefined;
+    let late: NodeJS.Timeout | undefined;
     const capped = new Promise<'memory'>((done) => {
       watch = setInterval(() => residentMb(pid) > memoryCapMb && done('memory'), 250);
+    });
+    // A page whose thread never comes back does not answer the driver either.
+    const stuck = new Promise<null>((done) => {
+      late = setTimeout(() => done(null), stepLimitMs + 15_000);
     });
     const spec = { click: step.click, text: step.text ?? null, type: step.type ?? null, present: step.present,
                    absent: step.absent ?? [], limit: stepLimitMs };
     try {
-      const took = await Promise.race([app.evaluate<number | null>(timedScript, spec), capped]);
+      const took = await Promise.race([app.evaluate<number | null>(timedScript, spec), capped, stuck]);
       return took ?? 'late';
     } catch (error) {
-      console.log(`  ${step.text ?? step.click}: ${String(error).split('\n')[0]}`);
+      console.log(`  ${step.label ?? step.text ?? step.click}: ${String(error).split('\n')[0]}`);
       return 'failed';
     } finally {
       clearInterval(watch);
+      clearTimeout(late);
     }
   }
 
@@ -241,51 +254,57 @@ class Session {
   }
 }
 
+/** The better of two figures: the shorter time, else the one that has a time. */
+const better = (a: Figure | undefined, b: Figure): Figure =>
+  typeof a === 'number' && (typeof b !== 'number' || a < b) ? a : typeof b === 'number' || a === undefined ? b : a;
+
 async function measureDatabase(label: string, home: string): Promise<Figures> {
   const figures: Figures = new Map();
   const session = new Session(home);
   const step = async (name: string, s: Step): Promise<void> => {
-    const took = await session.measure(s);
-    figures.set(name, took);
-    console.log(`${label}: ${name} ${show(took, 'ms')}`);
+    // A step that had no time once is not tried again: it would only start the program again.
+    if (figures.has(name) && typeof figures.get(name) !== 'number') return;
+    figures.set(name, better(figures.get(name), await session.measure(s)));
   };
-  const go = (page: string): Step => ({ click: `[data-testid=sidebar] button[data-page=${page}]`, present: pageShown(page), absent: noLoading });
+  const go = (page: string): Step => ({ label: `page ${page}`, click: `[data-testid=sidebar] button[data-page=${page}]`, present: pageShown(page), absent: noLoading });
+  const search = 'main [data-page=customers] input[placeholder="بحث بالاسم أو رقم الهاتف..."]';
   try {
     if (!(await session.start(figures))) {
       console.log(`${label}: the dashboard never showed after signing in`);
       return figures;
     }
-    console.log(`${label}: keypad ${show(figures.get('keypad'), 'ms')}, PIN to dashboard ${show(figures.get('PIN to dashboard'), 'ms')}`);
     const pages = await session.evaluate<string[]>(
       `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`);
-    // The dashboard is on screen after signing in: it is timed last, coming back to it.
-    for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
+    for (let round = 0; round < rounds; ++round) {
+      console.log(`${label}: round ${round + 1} of ${rounds}`);
+      // The dashboard is on screen after signing in: it is timed last, coming back to it.
+      for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
 
-    await session.measure(go('appointments'));
-    await step('booking open', { click: '[data-testid=header] button', text: '+ حجز جديد',
-                                 present: ['[data-testid=new-booking] [data-testid=service-chooser] button'] });
-    await session.measure({ click: '[data-testid=new-booking] [data-testid=service-chooser] button', present: ['[data-testid=booking-summary]'] });
-    await step('booking save', { click: '[data-testid=new-booking] button', text: 'تأكيد الحجز',
-                                 present: ['main [data-page=appointments] h1'], absent: ['[data-testid=new-booking]'] });
-    await session.measure({ click: 'main [data-page=appointments] button', text: '📋 قائمة', present: ['[data-testid=appointment-card]'] });
-    const card = `[data-testid=appointment-card][data-appointment=${checkedOut}]`;
-    await step('checkout open', { click: `${card} button`, text: '✓ إنهاء وقبض',
-                                  present: ['[data-testid=checkout] [data-testid=checkout-subtotal]'], absent: ['[data-testid=checkout] [data-testid=loading]'] });
-    await step('checkout confirm', { click: '[data-testid=checkout] button', text: 'تأكيد القبض وإصدار إيصال',
-                                     present: ['[data-testid=receipt]'] });
-    await session.measure({ click: '[role=dialog] button', text: 'تم', present: [`${card}[data-status=completed]`] });
+      await session.measure(go('appointments'));
+      await step('booking open', { click: '[data-testid=header] button', text: '+ حجز جديد',
+                                   present: ['[data-testid=new-booking] [data-testid=service-chooser] button'] });
+      await session.measure({ click: '[data-testid=new-booking] [data-testid=service-chooser] button', present: ['[data-testid=booking-summary]'] });
+      await step('booking save', { click: '[data-testid=new-booking] button', text: 'تأكيد الحجز',
+                                   present: ['main [data-page=appointments] h1'], absent: ['[data-testid=new-booking]'] });
+      await session.measure({ click: 'main [data-page=appointments] button', text: '📋 قائمة', present: ['[data-testid=appointment-card]'] });
+      const card = `[data-testid=appointment-card][data-appointment=${dayVisitId(round)}]`;
+      await step('checkout open', { click: `${card} button`, text: '✓ إنهاء وقبض',
+                                    present: ['[data-testid=checkout] [data-testid=checkout-subtotal]'], absent: ['[data-testid=checkout] [data-testid=loading]'] });
+      await step('checkout confirm', { click: '[data-testid=checkout] button', text: 'تأكيد القبض وإصدار إيصال',
+                                       present: ['[data-testid=receipt]'] });
+      await session.measure({ click: '[role=dialog] button', text: 'تم', present: [`${card}[data-status=completed]`] });
 
-    await session.measure(go('customers'));
-    await step('customers search keystroke', { click: 'main [data-page=customers] input[placeholder="بحث بالاسم أو رقم الهاتف..."]',
-                                               type: 'ز', present: ['main [data-page=customers]'], absent: ['[data-testid=walk-in-card]'] });
-
+      await session.measure(go('customers'));
+      await step('customers search keystroke', { click: search, type: 'ز', present: ['main [data-page=customers]'], absent: ['[data-testid=walk-in-card]'] });
+      await session.measure({ click: search, type: '', present: ['[data-testid=walk-in-card]'] });
+    }
     // Let the page settle before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));
     figures.set('memory after every page', session.memoryMb());
+    for (const [name, figure] of figures) console.log(`${label}: ${name} ${show(figure, name.startsWith('memory') ? 'MB' : 'ms')}`);
     if (session.restartedAfter.length > 0) {
       console.log(`${label}: started again after ${session.restartedAfter.join(', ')}; the memory is of the steps since the last start`);
     }
-    console.log(`${label}: memory ${show(figures.get('memory after every page'), 'MB')}`);
   } finally {
     await session.close();
   }
