@@ -28,6 +28,7 @@
  *   App.waitFor(css)          the first element matching css, waited for.
  *   App.screenshot(label)     a PNG of the window in .artifacts/.
  *   App.logPath               the driver's and the program's output.
+ *   App.display               the X display the window is on.
  *   App.close()               ends the session and every process; idempotent.
  *
  * Environment:
@@ -77,6 +78,8 @@ export interface App {
   readonly dataHome: string;
   /* What the driver and the program wrote to stdout and stderr. */
   readonly logPath: string;
+  /* The X display the window is on, for X clients such as xprop. */
+  readonly display: string;
   invoke(name: string, args?: unknown): Promise<BridgeOutcome>;
   evaluate<T = unknown>(body: string, ...args: unknown[]): Promise<T>;
   rows(collection: string, filter?: Row): Promise<Row[]>;
@@ -289,8 +292,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
     liveRoots.delete(root);
   };
 
+  let display = process.env['DISPLAY'] ?? '';
   const open = async (): Promise<WebDriver> => {
-    let display = process.env['DISPLAY'];
     if (!(display && process.env['KAVELO_E2E_USE_DISPLAY'] === '1')) {
       const x = await startXvfb();
       xvfb = x.process;
@@ -337,6 +340,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
     programPath,
     dataHome,
     logPath: log,
+    display,
     invoke(name: string, ...rest: unknown[]) {
       // Without args the page's own default applies, as in the interface.
       const call = rest.length === 0 ? 'window.hostBridge.invoke(args[0])' : 'window.hostBridge.invoke(args[0], args[1])';

@@ -3,8 +3,8 @@
  * set up around it: signing in, pressing buttons, typing and choosing,
  * reading texts and amounts, the settings page's status line, pictures at
  * the window sizes we support, answering a native dialog through the
- * KAVELO_DIALOG_ANSWER hook, PIN hashes for test users and a system opener
- * that records what it opens.
+ * KAVELO_DIALOG_ANSWER hook, PIN hashes for test users, a system opener
+ * that records what it opens, and axe-core's serious findings on the page.
  *
  * Texts are read in the page in one step: React may replace an element
  * between two driver calls.
@@ -12,6 +12,7 @@
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after } from 'node:test';
@@ -147,6 +148,7 @@ export async function setField(app: App, css: string, text: string, enter = fals
 /** Picks the option of a select whose whole text is `label`, or with `part`, that holds it. */
 export async function chooseOption(app: App, css: string, label: string, part = false): Promise<void> {
   const select = await app.waitFor(css);
+  await scrollIntoView(app, select);
   const option = await app.driver.wait(async () => {
     for (const candidate of await select.findElements(By.css('option'))) {
       const text = (await candidate.getText()).trim();
@@ -242,18 +244,43 @@ async function resize(app: App, width: number, height: number): Promise<void> {
     .join('x') === `${width}x${height}`, 10_000, `the window never became ${width}x${height}`);
 }
 
-/** Pictures of the open dialog at each size; its panel must fit the window and read right to left with no text cut off. */
+/**
+ * Pictures of the open dialog at each size; its panel must fit the window,
+ * read right to left with no text cut off, keep its last button in sight
+ * whatever scrolls, and have no scrollbar of the page behind it.
+ */
 export async function lookAtDialog(app: App, label: string): Promise<string[]> {
   return atBothSizes(app, label, async (width, height) => {
-    const layout = await app.evaluate<{ direction: string; inside: boolean; clipped: string[] }>(`
+    const layout = await app.evaluate<{ direction: string; inside: boolean; clipped: string[]; lastButton: string; pageScrollers: string[] }>(`
       const panel = [...document.querySelectorAll('[role=dialog]')].pop();
       const box = panel.getBoundingClientRect();
       const clipped = [...panel.querySelectorAll('button, label, select, p, span')]
         .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== 'visible')
         .map((e) => e.textContent.trim().slice(0, 40));
-      return { direction: getComputedStyle(panel).direction, inside: box.left >= 0 && box.right <= innerWidth, clipped };`);
-    assert.deepEqual(layout, { direction: 'rtl', inside: true, clipped: [] }, `${label} at ${width} x ${height}`);
+      const last = [...panel.querySelectorAll('button')].filter((b) => b.offsetParent !== null).pop();
+      const seen = last?.getBoundingClientRect();
+      const lastButton = !seen || (seen.top >= Math.max(0, box.top) && seen.bottom <= Math.min(innerHeight, box.bottom))
+        ? 'in sight' : (last.textContent.trim() + ' is out of sight');
+      const scrolls = (e) => ['auto', 'scroll'].includes(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight
+        || ['auto', 'scroll'].includes(getComputedStyle(e).overflowX) && e.scrollWidth > e.clientWidth;
+      const pageScrollers = [...document.body.querySelectorAll('*')]
+        .filter((e) => !e.closest('[role=dialog]') && scrolls(e)).map((e) => e.tagName + '.' + e.className.slice(0, 40));
+      return { direction: getComputedStyle(panel).direction, inside: box.left >= 0 && box.right <= innerWidth, clipped, lastButton,
+               pageScrollers };`);
+    assert.deepEqual(layout, { direction: 'rtl', inside: true, clipped: [], lastButton: 'in sight', pageScrollers: [] },
+                     `${label} at ${width} x ${height}`);
   });
+}
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+/** axe-core's serious and critical findings on the page as it stands, one line each. */
+export async function seriousViolations(app: App): Promise<string[]> {
+  await app.driver.executeScript(`if (!window.axe) { ${axeSource} }`);
+  return app.evaluate<string[]>(`
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
+    return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .flatMap((v) => v.nodes.map((n) => v.id + ' ' + n.target.join(' ') + ': ' + n.failureSummary.replace(/\\s+/g, ' ').slice(0, 200)));`);
 }
 
 /**

@@ -3,7 +3,7 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { resolve } from 'node:path';
 
-// The maker's contacts are a build setting: another file of the same layout may stand in.
+// The maker's name and contacts are a build setting: another file of the same layout may stand in.
 const makerConfig = process.env.KAVELO_MAKER_CONFIG;
 
 export default defineConfig({

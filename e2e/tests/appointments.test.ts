@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
-import { atBothSizes, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, waitForText } from '../pageActions.ts';
+import { atBothSizes, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, typeInto, waitForText } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const opener = recordingOpener();
@@ -271,6 +271,28 @@ describeApp('the appointments page and the day board', (it) => {
     await app.waitFor('[data-testid=edit-appointment]');
     await (await app.waitFor('[role=dialog] button')).click();
     await gone(app, '[data-testid=edit-appointment]');
+  });
+
+  it('refuses a booking whose typed date it cannot read, with the field marked', async (app) => {
+    await clickButton(app, '+ حجز جديد');
+    await (await app.waitFor('[data-testid=service-chooser]')).findElement(By.xpath(".//button[div[1][normalize-space(.)='قص شعر']]")).click();
+    const date = '[data-testid=new-booking] input[placeholder="31/12/2026"]';
+    await typeInto(app, date, '32/01/2026');
+    await app.driver.wait(async () => (await (await app.waitFor(date)).getAttribute('aria-invalid')) === 'true', 20_000, 'the date is never marked');
+    // The mark is the field's own border and background, not those of the other fields of the dialog.
+    const looks = await app.evaluate<string[][]>(`
+      return [arguments[0], '#booking-source'].map((css) => {
+        const style = getComputedStyle(document.querySelector(css));
+        return [style.borderTopColor, style.backgroundColor];
+      });`, date);
+    assert.notDeepEqual(looks[0], looks[1]);
+    await atBothSizes(app, 'booking-invalid-date');
+    const before = (await app.rows('appointments')).length;
+    await clickButton(app, 'تأكيد الحجز');
+    await waitForText(app, '[data-testid=new-booking] [role=alert]', 'التاريخ غير صحيح — اكتبه يوم/شهر/سنة');
+    assert.equal((await app.rows('appointments')).length, before);
+    await clickButton(app, 'إلغاء', '[data-testid=new-booking]');
+    await gone(app, '[data-testid=new-booking]');
   });
 
   it('shows a failed read of a day instead of an empty day', async (app) => {

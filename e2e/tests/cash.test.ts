@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
 import {
-  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, waitForText,
+  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, typeInto, waitForText,
 } from '../pageActions.ts';
 
 let today = '';
@@ -351,5 +351,60 @@ describeApp('the money screens', (it) => {
     const [payment] = (await app.rows('cash_transactions')).filter((row) => row.ref_id === payableId);
     assert.deepEqual([payment?.type, payment?.amount_syp, payment?.notes], ['supplier_payment', 1600, 'دفعة التزام — مستودع العطور']);
     await balanceMatchesRows(app);
+  });
+
+  it('stores a movement typed in Arabic-Indic digits, copied amount and date, as typed', async (app) => {
+    await openPage(app, 'cash_box');
+    await clickButton(app, '+ حركة جديدة');
+    await chooseOption(app, '[data-testid=cash-type]', 'مسحوبات المالك', true);
+    await typeInto(app, `${dialog} [data-testid=amount]`, '١٢٬٥٠٠');
+    await typeInto(app, `${dialog} input[placeholder="31/12/2026"]`, '١٥/١٢/٢٠٢٦');
+    await clickButton(app, 'تسجيل الحركة');
+    await gone(app, dialog);
+    const typed = (await app.rows('cash_transactions')).filter((row) => row.type === 'owner_withdrawal');
+    assert.deepEqual(typed.map((row) => [row.amount, row.amount_syp, row.date]), [[12500, 12500, '2026-12-15']]);
+    await balanceMatchesRows(app);
+  });
+});
+
+describeApp('the cash box on a long history', (it) => {
+  // 300 rows, one a day going back from 2025-12-31, in and out by turns: the newest row is `long-0`.
+  const history = Array.from({ length: 300 }, (_, k) => {
+    const date = new Date(Date.UTC(2025, 11, 31) - k * 86_400_000).toISOString().slice(0, 10);
+    const incoming = k % 2 === 0;
+    return {
+      id: `long-${k}`, type: incoming ? 'other_in' : 'owner_withdrawal', direction: incoming ? 'in' : 'out',
+      amount: 1000 + k, currency: 'SYP', exchange_rate: 1, amount_syp: 1000 + k, date, created_at: `${date}T10:00:00.000Z`,
+    };
+  });
+  const shownIds = async (app: App): Promise<string[]> =>
+    app.evaluate<string[]>('return [...document.querySelectorAll("[data-testid=cash-row]")].map((row) => row.dataset.id);');
+
+  it('shows the newest rows with the balance of all of them, and the next ones on «عرض المزيد»', async (app) => {
+    await signInFirstRun(app, async () => {
+      answer(await app.invoke('bulk_insert', { collection: 'cash_transactions', json: JSON.stringify(history) }));
+    });
+    await openPage(app, 'cash_box');
+    const sum = (await app.rows('cash_transactions'))
+      .reduce((total, row) => total + (row.direction === 'in' ? 1 : -1) * Number(row.amount_syp), 0);
+    await app.driver.wait(async () => amountIn(await cardValue(app, 'cash-balance')) === sum, 20_000);
+    assert.equal(sum, history.reduce((total, row) => total + (row.direction === 'in' ? 1 : -1) * row.amount_syp, 0));
+    assert.equal(amountIn(await cardValue(app, 'cash-in')), history.filter((row) => row.direction === 'in').reduce((t, row) => t + row.amount_syp, 0));
+
+    const ids = history.map((row) => row.id);
+    await app.driver.wait(async () => (await shownIds(app)).length === 100, 20_000);
+    assert.deepEqual(await shownIds(app), ids.slice(0, 100));
+    await screenshots(app, 'cash-box-long', '[data-testid=show-more]');
+    for (const shown of [200, 300]) {
+      await clickButton(app, 'عرض المزيد');
+      await app.driver.wait(async () => (await shownIds(app)).length === shown, 20_000);
+      assert.deepEqual(await shownIds(app), ids.slice(0, shown));
+    }
+    await gone(app, '[data-testid=show-more]');
+
+    // The type filter reads its own rows, a window again.
+    await clickButton(app, '🏧 مسحوبات المالك', 'main [role=group]');
+    await app.driver.wait(async () => (await shownIds(app)).length === 100, 20_000);
+    assert.deepEqual(await shownIds(app), ids.filter((_, k) => k % 2 === 1).slice(0, 100));
   });
 });

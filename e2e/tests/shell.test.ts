@@ -266,10 +266,10 @@ describeApp('the application shell', (it) => {
                  panel: getComputedStyle(document.querySelector('[role=dialog]')).backgroundColor };`);
       assert.equal(heading.text, 'استعادة رمز الدخول');
       assert.notEqual(heading.color, heading.panel, 'the dialog title is drawn in the colour of its panel');
-      // config/maker.json ships without an e-mail address or WhatsApp number.
+      // config/maker.json ships with an e-mail address and without a WhatsApp number.
       const channels = await app.evaluate<string[]>(
         "return [...document.querySelectorAll('[role=dialog] .flex-wrap button')].map((b) => b.innerText);");
-      assert.deepEqual(channels, ['📋 نسخ النص']);
+      assert.deepEqual(channels, ['📧 بريد إلكتروني', '📋 نسخ النص']);
     });
 
     it('refuses codes the maker did not sign, and the owner PIN stays', async (app) => {

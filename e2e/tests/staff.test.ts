@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { By, type WebElement } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
 import {
-  amountIn, atBothSizes, clickButton, clickCss, gone, openPage, signInFirstRun, textOf, typeInto, waitForText,
+  amountIn, atBothSizes, clickButton, clickCss, gone, openPage, signIn, signInFirstRun, textOf, typeInto, waitForText,
 } from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
@@ -98,7 +98,7 @@ describeApp('staff screens', (it) => {
 
     await clickButton(app, '💵 تسوية / دفع للحلاق');
     const dialog = await app.waitFor('[data-testid=payout-dialog]');
-    const amount = await dialog.findElement(By.css('input[type=number]'));
+    const amount = await dialog.findElement(By.css('input[inputmode=decimal]'));
     assert.equal(await amount.getAttribute('value'), '60000');
     await typeInto(app, amount, '25000');
     await typeInto(app, '[data-testid=payout-dialog] input[placeholder="31/12/2026"]', dateText(week[6] ?? ''));
@@ -130,10 +130,17 @@ describeApp('staff screens', (it) => {
     await openPage(app, 'services');
     await clickButton(app, '+ إضافة خدمة');
     await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: قص شعر رجالي"]', 'قص شعر');
-    await typeInto(app, '[data-testid=service-form] input[placeholder="مثال: 50"]', '0');
-    const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[type=number]'));
+    const [price] = await app.driver.findElements(By.css('[data-testid=service-form] input[inputmode=decimal]'));
     assert.ok(price);
     await typeInto(app, price, '20000');
+    // An override beyond 100 % is marked and not saved.
+    const override = '[data-testid=service-form] input[placeholder="مثال: 50"]';
+    const services = (await app.rows('services')).length;
+    await typeInto(app, override, '150');
+    await clickButton(app, 'إضافة');
+    assert.equal(await (await app.waitFor(override)).getAttribute('aria-invalid'), 'true');
+    assert.equal((await app.rows('services')).length, services);
+    await typeInto(app, override, '0');
     await photograph(app, 'service-form');
     await clickButton(app, 'إضافة');
     await gone(app, '[data-testid=service-form]');
@@ -160,9 +167,9 @@ describeApp('staff screens', (it) => {
     const [barberList, , deduction] = await form.findElements(By.css('select'));
     assert.ok(barberList && deduction);
     await barberList.findElement(By.css(`option[value="${barberId}"]`)).click();
-    await typeInto(app, '[data-testid=advance-form] input[type=number]', '1000');
+    await typeInto(app, '[data-testid=advance-form] input[inputmode=decimal]', '1000');
     await deduction.findElement(By.css('option[value=installments]')).click();
-    await typeInto(app, (await form.findElements(By.css('input[type=number]')))[1] as WebElement, '3');
+    await typeInto(app, (await form.findElements(By.css('input[inputmode=decimal]')))[1] as WebElement, '3');
     await photograph(app, 'advance-form');
     await clickButton(app, 'تسجيل السلفة');
     await gone(app, '[data-testid=advance-form]');
@@ -187,5 +194,27 @@ describeApp('staff screens', (it) => {
       'return [...document.querySelectorAll("[data-testid=hr-aggregate] tbody tr td")].map((e) => e.innerText);');
     assert.deepEqual(cells.slice(0, 4).map((cell, i) => (i === 0 ? cell : amountIn(cell))), ['سامر', 6, 0, 1]);
     await photograph(app, 'hr-reports');
+  });
+
+  it('draws a long list of advances a window at a time, the total over all of them', async (app) => {
+    for (let i = 0; i < 120; i++) {
+      const date = `2025-${String(1 + (i % 12)).padStart(2, '0')}-${String(1 + (i % 28)).padStart(2, '0')}`;
+      await app.insertRow('advances', { id: `long-${i}`, barber_id: barberId, amount: 100, amount_syp: 100, remaining: 100, date });
+    }
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await openPage(app, 'advances');
+    await waitForAmount(app, '[data-testid=advances-total]', 1_000 + 120 * 100);
+    const drawn = async () => (await app.driver.findElements(By.css('[data-advance]'))).length;
+    assert.equal(await drawn(), 50);
+    await app.evaluate('document.querySelector("[data-testid=show-more]").scrollIntoView();');
+    await photograph(app, 'advances-window');
+    for (const expected of [100, 121]) {
+      await clickCss(app, '[data-testid=show-more]');
+      await app.driver.wait(async () => (await drawn()) === expected, 20_000, `${expected} advances never drawn`);
+    }
+    await gone(app, '[data-testid=show-more]');
+    // The advance recorded today is still the first drawn, ahead of last year's.
+    assert.doesNotMatch(String(await (await app.waitFor('[data-advance]')).getAttribute('data-advance')), /^long-/);
   });
 }, { env: printEnv(pdf) });

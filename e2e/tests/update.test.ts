@@ -127,7 +127,7 @@ if (testKeyProgram === undefined) {
         await app.invoke('set_setting', { key: 'update_last_check', value: '0' });
       });
       await clickButton(app, 'استعرض منتجاتنا');
-      await waitForText(app, '[data-testid=catalogue-status]', 'قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع دلمارش سوفت');
+      await waitForText(app, '[data-testid=catalogue-status]', 'قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع تارنويك سوفت');
       assert.deepEqual((await cardNames(app))[0], 'كافيلو برو — Kavelo Pro');
       assert.equal((await cardNames(app)).length, 4);
       const footer = await app.evaluate<{ text: string; color: string; background: string }>(`

@@ -4,6 +4,7 @@
  * the navigation rule that keeps the window on the program's own page.
  */
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
@@ -34,6 +35,17 @@ describeApp('the program window', (it) => {
     it('carries the program title, the page its own', async (app) => {
       assert.equal(await windowTitleOf(app), windowTitle);
       assert.equal(await app.driver.getTitle(), pageTitle);
+    });
+
+    it("is named by the desktop entry's id and carries the icon at every size the package installs", async (app) => {
+      const x = (tool: string, ...args: string[]): string =>
+        execFileSync(tool, ['-display', app.display, ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+      const line = x('xwininfo', '-root', '-tree').split('\n').find((l) => l.includes(`"${windowTitle}"`));
+      assert.ok(line, 'no window carries the program title');
+      assert.match(line, /\("com\.tarnwick\.kavelo-pro" "com\.tarnwick\.kavelo-pro"\)/);
+      const icons = x('xprop', '-id', line.trim().split(' ')[0]!, '-len', String(64 << 20), '_NET_WM_ICON');
+      assert.deepEqual([...icons.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`),
+                       ['32x32', '128x128', '256x256']);
     });
   });
 

@@ -5,7 +5,8 @@
 ** Input: byte 0 picks the command, byte 1 the collection (one of the 27
 ** most of the time, else the first field as given), and the rest splits at
 ** NUL bytes into the fields that fill the command's text arguments, then
-** its number arguments (a journal epoch is mostly the current one).
+** its number arguments (a journal epoch is mostly the current one), then
+** a structured argument (a batch's steps) read from its field as JSON.
 ** Besides the sanitizers, every call must be answered, must leave no
 ** transaction open, and a JSON answer must be exactly the text the JSON
 ** library writes for the value it parses to.
@@ -25,6 +26,7 @@
 #include "commands/settings.hpp"
 #include "db/change_journal.hpp"
 #include "db/schema.hpp"
+#include "lib/json_depth.hpp"
 #include "lib/json_text.hpp"
 
 using namespace kavelo;
@@ -61,6 +63,7 @@ struct Command {
   bool has_collection;
   bool answers_json;
   std::vector<const char*> counts = {};  // number arguments, from the fields' digits
+  const char* value = nullptr;  // an argument read from its field as JSON, as a bridge reads the call
 };
 
 const Command kCommands[] = {
@@ -81,6 +84,7 @@ const Command kCommands[] = {
     {"init_db", {}, false, false},
     {"changes_since", {}, false, true, {"epoch", "seq"}},
     {"read_collections", {"collections"}, false, true},
+    {"write_batch", {}, false, false, {}, "steps"},
 };
 
 }  // namespace
@@ -104,6 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* key : cmd.counts) {
     const std::string digits = next < fields.size() ? fields[next++] : std::string();
     args[key] = std::strtoull(digits.c_str(), nullptr, 10);
+  }
+  if (cmd.value) {
+    const std::string text = next < fields.size() ? fields[next++] : std::string();
+    if (nesting_fault(text)) return 0;  // the bridges refuse the call before reading it
+    json v = json::parse(text, nullptr, false);
+    args[cmd.value] = v.is_discarded() ? json(text) : std::move(v);
   }
   if (cmd.counts.size() && data[1] % 2 == 0) {
     // Mostly the journal's own epoch, so that the changes are read, not only reloads.

@@ -33,7 +33,6 @@ TEST(Restore, ReplacesEveryTableAndEmptiesTheOnesTheDocumentLacks) {
       {"customers", json::array({kCustomer, json::object()})},
       {"application_settings", json::array({{{"key", "salon_name"}, {"value", "صالون"}}})},
       {"not_a_table", json::array({1})},
-      {"payments", "not an array"},
   };
   Answer a = host.call("restore_backup", restore_args(data));
   ASSERT_TRUE(a.ok) << a.error;
@@ -48,6 +47,7 @@ TEST(Restore, ReplacesEveryTableAndEmptiesTheOnesTheDocumentLacks) {
 }
 
 TEST(Restore, AFailureLeavesEverythingAsItWas) {
+  const std::string kNotRows = "تعذّرت الاستعادة: المجموعة payments في الملف ليست قائمة صفوف.";
   struct Case {
     const char* name;
     std::string json;
@@ -55,7 +55,12 @@ TEST(Restore, AFailureLeavesEverythingAsItWas) {
   } cases[] = {
       {"not JSON", "{", ""},
       {"not an object", "[1]", "Expected JSON object"},
-      {"a row that is no object", json{{"customers", json::array({kCustomer, 5})}}.dump(), "Expected JSON object"},
+      {"a text for a list", json{{"customers", json::array({kCustomer})}, {"payments", "x"}}.dump(), kNotRows},
+      {"an object for a list", json{{"customers", json::array({kCustomer})}, {"payments", json::object()}}.dump(), kNotRows},
+      {"a number for a list", json{{"customers", json::array({kCustomer})}, {"payments", 5}}.dump(), kNotRows},
+      {"null for a list", json{{"customers", json::array({kCustomer})}, {"payments", nullptr}}.dump(), kNotRows},
+      {"a list holding a number", json{{"customers", json::array({kCustomer})}, {"payments", {json::object(), 5}}}.dump(),
+       kNotRows},
       {"a column the table lacks",
        json{{"customers", json::array({{{"id", "c2"}, {"name", "x"}, {"created_at", "y"}, {"no_such", 1}}})}}.dump(),
        "table customers has no column named no_such"},
@@ -65,12 +70,16 @@ TEST(Restore, AFailureLeavesEverythingAsItWas) {
   for (const auto& c : cases) {
     SchemaHost host;
     host.insert("customers", {{"id", "keep"}, {"name", "باقٍ"}, {"created_at", "2025-01-01"}});
+    host.insert("appointments", {{"id", "a"}, {"customer_id", "keep"}, {"date", "2026-01-02"}, {"start_time", "10:00"},
+                                 {"duration_minutes", 30}, {"created_at", "x"}});
+    host.insert("payments", {{"id", "p"}, {"appointment_id", "a"}, {"amount", 5}, {"amount_syp", 5}, {"created_at", "x"}});
     Answer a = host.call("restore_backup", {{"json", c.json}});
     EXPECT_FALSE(a.ok) << c.name;
     if (!c.error.empty()) EXPECT_EQ(a.error, c.error) << c.name;
     EXPECT_FALSE(a.error.empty()) << c.name;
     json rows = host.all("customers");
     ASSERT_EQ(rows.size(), 2u) << c.name << " (walk-in and the kept row)";
+    EXPECT_EQ(host.all("payments").size(), 1u) << c.name;
     EXPECT_FALSE(host.all("users").is_null()) << c.name << ": users still there";
     EXPECT_EQ(raw_value(host.db(), "PRAGMA foreign_keys"), "1") << c.name;
   }

@@ -193,3 +193,23 @@ TEST(ReadCollections, RefusesNamesOutsideTheJournalBeforeReadingAnything) {
     if (!c.error.empty()) EXPECT_EQ(a.error, c.error);
   }
 }
+
+TEST(ChangeJournal, SeesABatchAsItsRowsAndNothingOfARefusedOne) {
+  JournalHost host;
+  host.insert("customers", host.customer("c1"));
+  const json start = host.position();
+  const json insert = {{"op", "insert"}, {"collection", "customers"}, {"row", host.customer("c2")}};
+  const json refused = {{"op", "insert"}, {"collection", "customers"}, {"row", host.customer("c1")}};
+  EXPECT_EQ(host.call("write_batch", {{"steps", {insert, refused}}}).error, "step 2: UNIQUE constraint failed: customers.id");
+  EXPECT_EQ(host.since(start).at("changes"), json::object());
+
+  const json rename = {{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", {{"name", "سامر"}}}};
+  const json barber = {{"op", "insert"}, {"collection", "barbers"}, {"row", {{"id", "b1"}, {"name", "خالد"}, {"created_at", "x"}}}};
+  host.ok("write_batch", {{"steps", {insert, rename, barber}}});
+  const json answer = host.since(start);
+  EXPECT_EQ(answer.at("epoch"), start.at("epoch"));
+  const json all = host.all("customers");  // walk_in, c1, c2
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(answer.at("changes").at("customers").at("rows"), json::array({all[1], all[2]}));
+  EXPECT_EQ(answer.at("changes").at("barbers").at("rows"), host.all("barbers"));
+}

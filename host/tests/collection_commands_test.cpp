@@ -277,3 +277,52 @@ TEST_F(Collections, BulkDeleteReadsItsIdsBeforeTakingTheLock) {
             0u);
   EXPECT_EQ(ids("customers"), (Ids{"c1", "c2", "walk_in"}));
 }
+
+TEST_F(Collections, WriteBatchAppliesItsStepsInOrderAsOneWhole) {
+  const json steps = {
+      {{"op", "insert"}, {"collection", "customers"}, {"row", {{"id", "c3"}, {"name", "C"}, {"created_at", "x"}}}},
+      {{"op", "update"}, {"collection", "customers"}, {"id", "c3"}, {"changes", {{"phone", "0933"}}}},
+      {{"op", "update"}, {"collection", "appointments"}, {"id", "a4"}, {"changes", {{"customer_id", "c3"}}}},
+      {{"op", "delete"}, {"collection", "appointments"}, {"id", "a3"}},
+      {{"op", "delete"}, {"collection", "customers"}, {"id", "nobody"}},
+  };
+  Answer a = call("write_batch", {{"steps", steps}});
+  ASSERT_TRUE(a.ok) << a.error;
+  EXPECT_EQ(a.value, nullptr);
+  EXPECT_EQ(ok("get_by_id", {{"collection", "customers"}, {"id", "c3"}})["phone"], "0933");
+  EXPECT_EQ(ok("get_by_id", {{"collection", "appointments"}, {"id", "a4"}})["customer_id"], "c3");
+  EXPECT_EQ(ids("appointments"), (Ids{"a1", "a2", "a4"}));
+  EXPECT_TRUE(call("write_batch", {{"steps", json::array()}}).ok);
+}
+
+TEST_F(Collections, WriteBatchRefusesWholeAtItsFirstFailingStepWithThatStepsMessage) {
+  const json good = {{"op", "insert"}, {"collection", "customers"}, {"row", {{"id", "n1"}, {"name", "N"}, {"created_at", "x"}}}};
+  const json later = {{"op", "delete"}, {"collection", "appointments"}, {"id", "a1"}};
+  const struct {
+    json step;
+    const char* error;
+  } cases[] = {
+      {{{"op", "insert"}, {"collection", "Customers"}, {"row", json::object()}}, "step 2: Collection not allowed: Customers"},
+      {{{"op", "insert"}, {"collection", "customers"}, {"row", json::array()}}, "step 2: Expected JSON object"},
+      {{{"op", "insert"}, {"collection", "customers"}, {"row", {{"id", "c1"}, {"name", "Z"}, {"created_at", "x"}}}},
+       "step 2: UNIQUE constraint failed: customers.id"},
+      {{{"op", "insert"}, {"collection", "customers"}, {"row", {{"id", "n2"}, {"nope", 1}}}},
+       "step 2: table customers has no column named nope"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", {{"name", nullptr}}}},
+       "step 2: NOT NULL constraint failed: customers.name"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", 5}, {"changes", json::object()}},
+       "step 2: invalid args `id` for command `write_batch`: invalid type: integer, expected a string"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}}, 
+       "step 2: invalid args `changes` for command `write_batch`: command write_batch missing required key changes"},
+      {{{"op", "delete"}, {"collection", "customers"}, {"id", "c1"}}, "step 2: FOREIGN KEY constraint failed"},
+      {{{"op", "upsert"}, {"collection", "customers"}}, "step 2: unknown op upsert, expected insert, update or delete"},
+      {"x", "step 2: Expected JSON object"},
+  };
+  const json before = {all("customers"), all("appointments")};
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("write_batch", {{"steps", {good, c.step, later}}}).error, c.error) << c.step.dump();
+    EXPECT_EQ(json({all("customers"), all("appointments")}), before) << c.step.dump();
+  }
+  EXPECT_EQ(call("write_batch", {{"steps", "[]"}}).error,
+            "invalid args `steps` for command `write_batch`: invalid type: string, expected an array");
+}

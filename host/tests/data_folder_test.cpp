@@ -181,7 +181,7 @@ TEST(MoveDatabase, AFailedPointerWriteLeavesTheCheckedCopy) {
   TempDir target;
   host.app.app_data = target / "no_such_folder";
   Answer a = host.call("move_database", {{"newDir", (target / "new").string()}});
-  EXPECT_EQ(a.error, "تعذر حفظ المسار الجديد: " + os_text(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(a.error, "تعذر حفظ المسار الجديد: الملف أو المجلد غير موجود: " + os_text(std::errc::no_such_file_or_directory));
   EXPECT_TRUE(fs::exists(target / "new" / "kavelo_pro.db"));
 }
 

@@ -131,7 +131,7 @@ TEST(DemoScenario, FailuresLeaveTheDatabaseAsItWas) {
       EXPECT_EQ(a.error, c.error) << c.name;
     }
     if (!c.document)
-      EXPECT_EQ(a.error, "Failed to read demo file at " + file.string() + ": No such file or directory");
+      EXPECT_EQ(a.error, "Failed to read demo file at " + file.string() + ": الملف أو المجلد غير موجود: No such file or directory");
     EXPECT_EQ(host.all("customers").size(), 2u) << c.name;
     EXPECT_EQ(raw_value(host.db(), "PRAGMA foreign_keys"), "1") << c.name;
   }

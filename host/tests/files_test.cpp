@@ -71,10 +71,10 @@ TEST(FileCommands, TextFilesRoundTripExactlyAndKeepTheirMark) {
 TEST(FileCommands, FailuresCarryTheSystemText) {
   HostFixture host;
   auto missing = host.dir() / "no-folder" / "f.txt";
-  EXPECT_EQ(host.call("read_text_file", {{"filePath", missing.string()}}).error, "No such file or directory");
-  EXPECT_EQ(host.call("read_import_file", {{"filePath", missing.string()}}).error, "No such file or directory");
-  EXPECT_EQ(host.call("write_text_file", {{"filePath", missing.string()}, {"content", ""}}).error,
-            "No such file or directory")
+  const std::string text = "الملف أو المجلد غير موجود: No such file or directory";
+  EXPECT_EQ(host.call("read_text_file", {{"filePath", missing.string()}}).error, text);
+  EXPECT_EQ(host.call("read_import_file", {{"filePath", missing.string()}}).error, text);
+  EXPECT_EQ(host.call("write_text_file", {{"filePath", missing.string()}, {"content", ""}}).error, text)
       << "the folder is not created";
   write_bytes(host.dir() / "cp1256.txt", "\xC7\xE1");
   EXPECT_FALSE(host.call("read_text_file", {{"filePath", (host.dir() / "cp1256.txt").string()}}).ok);

@@ -85,7 +85,7 @@ TEST(FullDisk, AnAutomaticBackupFailsWithoutLeavingAPartOrPruningTheGoodOnes) {
     a = host.call("save_auto_backup", {{"json", std::string(4 * kLimit, ' ')}, {"keep", 1}});
   }
   EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.error, std::make_error_code(std::errc::file_too_large).message());
+  EXPECT_EQ(a.error, "القرص ممتلئ: " + std::make_error_code(std::errc::file_too_large).message());
   EXPECT_EQ(names_in(folder), std::set<std::string>{older}) << "no part file, and the older backup is not pruned";
   expect_live_database_whole(host, 50);
 
@@ -129,4 +129,28 @@ TEST(FullDisk, AFailedReplaceKeepsTheFileThatWasThere) {
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier backup");
   EXPECT_EQ(names_in(host.dir().path()).count(".kavelo-pro-backup-2026-01-01.json." + std::to_string(getpid()) + ".part"), 0u);
+}
+
+TEST(FullDisk, ABatchThatMeetsAFullDiskWritesNothing) {
+  SchemaHost host;
+  fill(host, 50);
+  json steps = json::array();
+  for (int i = 0; i < 100; ++i)
+    steps.push_back({{"op", "insert"}, {"collection", "customers"},
+                     {"row", {{"id", "big" + std::to_string(i)}, {"name", std::string(2000, 'x')}, {"created_at", "x"}}}});
+  const json batch = {{"steps", steps}};
+  Answer a;
+  {
+    FileSizeLimit full;
+    a = host.call("write_batch", batch);
+  }
+  // The engine reports the file-size limit as a plain I/O error.
+  EXPECT_EQ(a.error, "disk I/O error");
+  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM customers WHERE id LIKE 'big%'"), "0");
+  expect_live_database_whole(host, 50);
+
+  // A database that may not grow is the engine's own full disk.
+  ASSERT_EQ(raw_sql(host.db(), "PRAGMA max_page_count = " + raw_value(host.db(), "PRAGMA page_count")), "");
+  EXPECT_EQ(host.call("write_batch", batch).error, "step 2: القرص ممتلئ: database or disk is full");
+  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM customers WHERE id LIKE 'big%'"), "0");
 }

@@ -56,8 +56,11 @@ class Runner {
   void send(const json& line) { ASSERT_TRUE(try_send(line)); }
 
   /* False when the runner is gone (the test must ignore SIGPIPE for that). */
-  bool try_send(const json& line) {
-    std::string text = line.dump() + "\n";
+  bool try_send(const json& line) { return send_text(line.dump()); }
+
+  /* One line as it is, for lines no JSON value writes. */
+  bool send_text(const std::string& line) {
+    std::string text = line + "\n";
     return write(to_, text.data(), text.size()) == ssize_t(text.size());
   }
 

@@ -1,6 +1,7 @@
 // The shell's rules that need no window: the opener's address rule, the
 // grant table, the bridge's wire format and the embedded-file table.
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -94,7 +95,10 @@ TEST(AppContext, IdentityWindowAndUpdater) {
   EXPECT_EQ(ctx.config.updater.endpoints[0].rfind("https://", 0), 0u);
   EXPECT_EQ(ctx.config.updater.endpoints[1], "http://127.0.0.1:8787/kavelopro/latest.json");
   EXPECT_EQ(ctx.config.updater.public_key.size(), 152u);
-  EXPECT_EQ(ctx.icon->size(), 4096u);
+  // The window carries an icon at each size the package installs.
+  std::vector<int> sides;
+  for (const WindowIcon& icon : ctx.icons) sides.push_back(icon.side);
+  EXPECT_EQ(sides, (std::vector<int>{32, 128, 256}));
 }
 
 TEST(SemVer, ParsesReleaseAndPreReleaseTextsAndRefusesOthers) {

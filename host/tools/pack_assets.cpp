@@ -1,10 +1,11 @@
 /*
 ** Build-time packer: compresses every file of the interface build with
 ** Brotli into a generated C++ table (path -> compressed bytes), computes the
-** CSP hash of each script file, and converts the window icon PNG into the
-** raw RGBA pixels the program carries.
+** CSP hash of each script file, and converts the window's icon PNGs (square,
+** one for each size the package ships) into the raw RGBA pixels the program
+** carries.
 **
-**   pack_assets OUT.cpp DIST_DIR ICON_32x32.png
+**   pack_assets OUT.cpp DIST_DIR ICON.png...
 **
 ** Every file is stored compressed, also where that makes it larger, so the
 ** shell has one way to serve them all.
@@ -58,17 +59,18 @@ static void write_bytes(std::ostream& out, const std::string& bytes) {
   }
 }
 
-static std::string icon_rgba(const fs::path& png) {
+/* The pixels of a square PNG, rows of red, green, blue and alpha; its side in `side`. */
+static std::string icon_rgba(const fs::path& png, int& side) {
   GError* err = nullptr;
   GdkPixbuf* pb = gdk_pixbuf_new_from_file(png.c_str(), &err);
   if (!pb) throw std::runtime_error(std::string("cannot load icon: ") + err->message);
-  if (gdk_pixbuf_get_width(pb) != 32 || gdk_pixbuf_get_height(pb) != 32)
-    throw std::runtime_error("the window icon must be 32 x 32 pixels");
+  side = gdk_pixbuf_get_width(pb);
+  if (gdk_pixbuf_get_height(pb) != side) throw std::runtime_error("a window icon must be square: " + png.string());
   GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pb) ? g_object_ref(pb) : gdk_pixbuf_add_alpha(pb, FALSE, 0, 0, 0);
   std::string out;
   const guchar* px = gdk_pixbuf_read_pixels(rgba);
   int stride = gdk_pixbuf_get_rowstride(rgba);
-  for (int y = 0; y < 32; ++y) out.append(reinterpret_cast<const char*>(px + y * stride), 32 * 4);
+  for (int y = 0; y < side; ++y) out.append(reinterpret_cast<const char*>(px + y * stride), side * 4);
   g_object_unref(rgba);
   g_object_unref(pb);
   return out;
@@ -84,8 +86,8 @@ static std::string escape(const std::string& s) {
 }
 
 int main(int argc, char** argv) try {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: pack_assets OUT.cpp DIST_DIR ICON_32x32.png\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: pack_assets OUT.cpp DIST_DIR ICON.png...\n");
     return 2;
   }
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
@@ -114,15 +116,22 @@ int main(int argc, char** argv) try {
     table << "    {\"" << escape(paths[i]) << "\", file" << i << ", sizeof file" << i << ", "
           << content.size() << "},\n";
   }
-  out << "const EmbeddedFile kFiles[] = {\n" << table.str() << "};\n"
-      << "const WindowIcon kIcon = {\n";
-  write_bytes(out, icon_rgba(argv[3]));
-  out << "};\n}  // namespace\n\n"
+  out << "const EmbeddedFile kFiles[] = {\n" << table.str() << "};\n";
+  std::ostringstream icons;
+  for (int i = 3; i < argc; ++i) {
+    int side = 0;
+    std::string pixels = icon_rgba(argv[i], side);
+    out << "const std::uint8_t icon" << i << "[] = {\n";
+    write_bytes(out, pixels);
+    out << "};\n";
+    icons << "    {" << side << ", icon" << i << "},\n";
+  }
+  out << "const WindowIcon kIcons[] = {\n" << icons.str() << "};\n}  // namespace\n\n"
          "EmbeddedAssets make_embedded_assets() {\n"
          "  EmbeddedAssets a;\n  a.files = kFiles;\n";
   for (const std::string& h : hashes) out << "  a.script_hashes.push_back(\"" << h << "\");\n";
   out << "  return a;\n}\n\n"
-         "const WindowIcon& default_window_icon() { return kIcon; }\n\n}  // namespace kavelo\n";
+         "std::span<const WindowIcon> window_icons() { return kIcons; }\n\n}  // namespace kavelo\n";
 
   // Only touch the output when it changed, so an unchanged interface
   // build does not recompile the table.

@@ -6,8 +6,9 @@
 ** like one are ever counted or pruned, so anything else the user keeps
 ** there is left alone. The lock is held only to read the folder setting.
 **
-** Restoring a backup: every table is emptied and refilled from the
-** document in one transaction, with foreign-key checks off around it so
+** Restoring a backup: a document whose collections are not all lists of
+** row objects is refused before anything is touched; otherwise every table
+** is emptied and refilled from the document in one transaction, with foreign-key checks off around it so
 ** that the walk order need not follow the references. A failure anywhere
 ** rolls the whole import back, so the data stay exactly as they were.
 **
@@ -29,6 +30,7 @@
 #include "file_io.hpp"
 #include "json_input.hpp"
 #include "lib/utf8.hpp"
+#include "lib/fault_text.hpp"
 
 namespace kavelo {
 
@@ -44,19 +46,6 @@ static constexpr std::array<std::string_view, 27> SNAPSHOT_TABLE_ORDER = {
     "debts", "payables", "cash_transactions", "partners",
     "attendance", "pay_adjustments", "leaves"};
 
-std::optional<std::string> exec_sql(sqlite3* db, const std::string& sql) {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
-  return std::string(sqlite3_errmsg(db));
-}
-
-std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body) {
-  if (auto err = exec_sql(db, "BEGIN DEFERRED")) return err;
-  std::optional<std::string> err = body(db);
-  if (!err) err = exec_sql(db, "COMMIT");
-  if (err && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return err;
-}
-
 CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
   auto g = state.lock();
   JournalPause pause(g.db());  // wholesale: no row-by-row journal, a new epoch after
@@ -66,14 +55,26 @@ CommandResult with_foreign_keys_off(DbState& state, const SqlStep& body) {
   return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }
 
+/* Every collection the document holds must be a list of row objects;
+** judged before anything is deleted. */
+static std::optional<std::string> shape_fault(const json& document) {
+  for (std::string_view name : SNAPSHOT_TABLE_ORDER) {
+    auto rows = document.find(std::string(name));
+    if (rows == document.end()) continue;
+    bool rows_only = rows->is_array();
+    for (std::size_t i = 0; rows_only && i < rows->size(); ++i) rows_only = (*rows)[i].is_object();
+    if (!rows_only) return "تعذّرت الاستعادة: المجموعة " + std::string(name) + " في الملف ليست قائمة صفوف.";
+  }
+  return std::nullopt;
+}
+
 static std::optional<std::string> fill_tables(sqlite3* db, const json& document) {
   for (std::string_view name : SNAPSHOT_TABLE_ORDER) {
     std::string table(name);
     if (auto err = exec_sql(db, "DELETE FROM " + table)) return err;
     auto rows = document.find(table);
-    if (rows == document.end() || !rows->is_array()) continue;
+    if (rows == document.end()) continue;
     for (const json& row : *rows) {
-      if (!row.is_object()) return std::string("Expected JSON object");
       if (row.empty()) continue;
       if (auto failed = insert_object(db, "INSERT OR REPLACE", table, row)) return failed->error();
     }
@@ -82,6 +83,7 @@ static std::optional<std::string> fill_tables(sqlite3* db, const json& document)
 }
 
 std::optional<std::string> import_snapshot(sqlite3* db, const json& document) {
+  if (auto fault = shape_fault(document)) return fault;
   return run_transaction(db, [&](sqlite3* c) { return fill_tables(c, document); });
 }
 
@@ -122,7 +124,7 @@ static std::variant<std::uint64_t, std::string> prune_auto_backups(const std::fi
                                                                    std::uint64_t keep) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return ec.message();
+  if (ec) return file_fault_text(ec);
   std::vector<std::filesystem::path> backups;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
@@ -140,12 +142,12 @@ static CommandResult save_auto_backup(DbState& db, const PathsState& paths, cons
   const std::filesystem::path folder = backup_folder(db, paths);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return CommandResult::failure(ec.message());
+  if (ec) return CommandResult::failure(file_fault_text(ec));
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   if (seconds < 0) return CommandResult::failure("system clock is set before 1970");
   const auto file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
-  if (!replace_file_bytes(file, document, ec)) return CommandResult::failure(ec.message());
+  if (!replace_file_bytes(file, document, ec)) return CommandResult::failure(file_fault_text(ec));
   auto left = prune_auto_backups(folder, keep);
   if (auto* err = std::get_if<std::string>(&left)) return CommandResult::failure(*err);
   return CommandResult::count(std::get<std::uint64_t>(left));

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "db/transaction.hpp"
 #include "lib/dispatcher.hpp"
 
 namespace kavelo {
@@ -28,15 +28,6 @@ std::optional<std::string> import_snapshot(sqlite3* db, const nlohmann::json& do
 /* Takes the lock and runs import_snapshot with foreign keys off around it:
 ** restore_backup's whole database work. */
 CommandResult load_snapshot(DbState& state, const nlohmann::json& document);
-
-/* A piece of database work: the engine's message on failure. */
-using SqlStep = std::function<std::optional<std::string>(sqlite3*)>;
-
-/* One statement text; the engine's message on failure. */
-std::optional<std::string> exec_sql(sqlite3* db, const std::string& sql);
-
-/* body between BEGIN DEFERRED and COMMIT; a failure anywhere rolls back. */
-std::optional<std::string> run_transaction(sqlite3* db, const SqlStep& body);
 
 /* Takes the lock, switches foreign keys off, runs body and switches them on
 ** again whatever it gave (that last failure is ignored). Nothing else runs

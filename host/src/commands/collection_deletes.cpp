@@ -16,21 +16,16 @@
 
 namespace kavelo {
 
-namespace {
-
-/* The engine's message when the delete fails. */
-std::optional<std::string> delete_by_id(sqlite3* db, const std::string& table, const std::string& id) {
+std::optional<std::string> delete_step(sqlite3* db, const std::string& table, const std::string& id) {
   Statement st(db, "DELETE FROM " + table + " WHERE id = ?1");
   if (!st.prepared() || st.bind_text(1, id) != SQLITE_OK || !run_statement(st)) return st.error();
   return std::nullopt;
 }
 
-}  // namespace
-
 CommandResult delete_row(DbState& db, const std::string& collection, const std::string& id) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
-  if (auto e = delete_by_id(g.db(), collection, id)) return CommandResult::failure(*e);
+  if (auto e = delete_step(g.db(), collection, id)) return CommandResult::failure(*e);
   return CommandResult::nothing();
 }
 
@@ -46,7 +41,7 @@ CommandResult bulk_delete(DbState& db, const std::string& collection, const std:
   if (sqlite3_exec(c, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
     return CommandResult::failure(engine_message(c));
   for (const std::string& id : ids)
-    if (auto e = delete_by_id(c, collection, id)) return CommandResult::failure(*e);
+    if (auto e = delete_step(c, collection, id)) return CommandResult::failure(*e);
   if (sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return CommandResult::failure(engine_message(c));
   bound_journal(c);

@@ -97,6 +97,14 @@ std::vector<SqlValue> row_params(const nlohmann::json& object);
 std::optional<CommandResult> insert_object(sqlite3* db, const char* verb, const std::string& table,
                                            const nlohmann::json& row);
 
+/* The single-row writes, for a table that has passed the whitelist, on a
+** connection whose lock the caller holds: the value checks of insert_row,
+** update_row and delete_row and their one statement. The failure text. */
+std::optional<std::string> insert_step(sqlite3* db, const std::string& table, const nlohmann::json& row);
+std::optional<std::string> update_step(sqlite3* db, const std::string& table, const std::string& id,
+                                       const nlohmann::json& changes);
+std::optional<std::string> delete_step(sqlite3* db, const std::string& table, const std::string& id);
+
 /* Binds params as ?1 .. ?n; false at the first bind the engine refuses. */
 bool bind_params(Statement& st, const std::vector<SqlValue>& params);
 

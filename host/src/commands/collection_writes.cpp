@@ -38,12 +38,29 @@ std::optional<CommandResult> insert_object(sqlite3* db, const char* verb, const 
   return execute(db, sql, row_params(row));
 }
 
+std::optional<std::string> insert_step(sqlite3* db, const std::string& table, const json& row) {
+  if (auto fault = not_an_object(row)) return fault;
+  if (auto failed = insert_object(db, "INSERT", table, row)) return failed->error();
+  return std::nullopt;
+}
+
+std::optional<std::string> update_step(sqlite3* db, const std::string& table, const std::string& id,
+                                       const json& changes) {
+  if (auto fault = not_an_object(changes)) return fault;
+  std::vector<SqlValue> params = row_params(changes);
+  params.emplace_back(id);
+  std::string sql = "UPDATE " + table + " SET " + sql_assignments(changes, ", ") + " WHERE id = ?" +
+                    std::to_string(params.size());
+  if (auto failed = execute(db, sql, params)) return failed->error();
+  return std::nullopt;
+}
+
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& text) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
-  Parsed<json> row = parse_object(text);
+  Parsed<json> row = parse_json(text);
   if (auto* e = std::get_if<std::string>(&row)) return CommandResult::failure(*e);
-  if (auto failed = insert_object(g.db(), "INSERT", collection, std::get<json>(row))) return *failed;
+  if (auto e = insert_step(g.db(), collection, std::get<json>(row))) return CommandResult::failure(*e);
   return CommandResult::nothing();
 }
 
@@ -51,14 +68,9 @@ CommandResult update_row(DbState& db, const std::string& collection, const std::
                          const std::string& text) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
-  Parsed<json> parsed = parse_object(text);
-  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
-  const json& changes = std::get<json>(parsed);
-  std::vector<SqlValue> params = row_params(changes);
-  params.emplace_back(id);
-  std::string sql = "UPDATE " + collection + " SET " + sql_assignments(changes, ", ") +
-                    " WHERE id = ?" + std::to_string(params.size());
-  if (auto failed = execute(g.db(), sql, params)) return *failed;
+  Parsed<json> changes = parse_json(text);
+  if (auto* e = std::get_if<std::string>(&changes)) return CommandResult::failure(*e);
+  if (auto e = update_step(g.db(), collection, id, std::get<json>(changes))) return CommandResult::failure(*e);
   return CommandResult::nothing();
 }
 
@@ -68,7 +80,7 @@ CommandResult bulk_insert(DbState& db, const std::string& collection, const std:
   Parsed<json> rows = parse_array(text);
   if (auto* e = std::get_if<std::string>(&rows)) return CommandResult::failure(*e);
   for (const json& row : std::get<json>(rows)) {
-    if (!row.is_object()) return CommandResult::failure("Expected JSON object");
+    if (auto fault = not_an_object(row)) return CommandResult::failure(*fault);
     if (auto failed = insert_object(g.db(), "INSERT OR IGNORE", collection, row)) return *failed;
   }
   bound_journal(g.db());

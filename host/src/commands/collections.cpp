@@ -1,7 +1,8 @@
 /*
 ** The command wrappers of the collection family: each reads its arguments
 ** in the command's order (the database state first), stops at the first
-** that cannot be read, and hands the texts unchanged to its body.
+** that cannot be read, and hands the texts (for write_batch its list of
+** steps) unchanged to its body.
 */
 #include "commands/collections.hpp"
 
@@ -81,6 +82,13 @@ CommandResult run_bulk_insert(ArgReader& a) {
   return bulk_insert(*db, *collection, *json);
 }
 
+CommandResult run_write_batch(ArgReader& a) {
+  DbState* db = a.db();
+  const nlohmann::json* steps = a.list("steps");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return write_batch(*db, *steps);
+}
+
 CommandResult run_delete_row(ArgReader& a) {
   DbState* db = a.db();
   const std::string* collection = a.text("collection");
@@ -131,6 +139,7 @@ void add_collection_commands(CommandTable& t) {
   t.emplace("insert_row", CommandEntry{CommandMode::sync, run_insert_row});
   t.emplace("update_row", CommandEntry{CommandMode::sync, run_update_row});
   t.emplace("bulk_insert", CommandEntry{CommandMode::sync, run_bulk_insert});
+  t.emplace("write_batch", CommandEntry{CommandMode::sync, run_write_batch});
   t.emplace("delete_row", CommandEntry{CommandMode::sync, run_delete_row});
   t.emplace("bulk_delete", CommandEntry{CommandMode::sync, run_bulk_delete});
   t.emplace("clear_collection", CommandEntry{CommandMode::sync, run_clear_collection});

@@ -24,6 +24,8 @@ CommandResult insert_row(DbState& db, const std::string& collection, const std::
 CommandResult update_row(DbState& db, const std::string& collection, const std::string& id,
                          const std::string& json);
 CommandResult bulk_insert(DbState& db, const std::string& collection, const std::string& json);
+/* The steps (a JSON array) in one transaction; see collection_batch.cpp. */
+CommandResult write_batch(DbState& db, const nlohmann::json& steps);
 
 CommandResult delete_row(DbState& db, const std::string& collection, const std::string& id);
 CommandResult bulk_delete(DbState& db, const std::string& collection, const std::string& json);

@@ -25,6 +25,7 @@
 #include "lib/json_text.hpp"
 #include "lib/utf8.hpp"
 #include "shell/app_handle.hpp"
+#include "lib/fault_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -50,10 +51,10 @@ CommandResult set_backup_dir(DbState& db, const std::string& dir) {
   if (folder.empty()) return CommandResult::failure("المجلد فارغ");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + ec.message());
+  if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + file_fault_text(ec));
   const fs::path probe = fs::path(folder) / kWriteTestName;
   if (!write_file_bytes(probe, "ok", ec))
-    return CommandResult::failure("المجلد غير قابل للكتابة: " + ec.message());
+    return CommandResult::failure("المجلد غير قابل للكتابة: " + file_fault_text(ec));
   fs::remove(probe, ec);
 
   auto g = db.lock();
@@ -77,8 +78,6 @@ bool same_folder(const fs::path& a, const fs::path& b) {
   return named(a) == named(b);
 }
 
-std::string connection_error(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
-
 /* The first row of the copy's integrity check, on a connection of its
 ** own; nothing, with error set to the failing step's text, when the check
 ** could not run. */
@@ -88,7 +87,7 @@ std::optional<std::string> integrity_answer(const fs::path& copy, std::string& e
   int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection check(raw);
   if (rc != SQLITE_OK) {
-    error = "تعذر فتح النسخة الجديدة للفحص: " + connection_error(raw, rc);
+    error = "تعذر فتح النسخة الجديدة للفحص: " + open_failure(raw, rc);
     return std::nullopt;
   }
   Statement st(check.get(), "PRAGMA integrity_check");
@@ -108,7 +107,7 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
   const fs::path folder(folder_text);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return CommandResult::failure("تعذر إنشاء المجلد الجديد: " + ec.message());
+  if (ec) return CommandResult::failure("تعذر إنشاء المجلد الجديد: " + file_fault_text(ec));
   if (same_folder(folder, paths.data_root))
     return CommandResult::failure("المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر.");
   const fs::path copy = folder / kDatabaseFileName;
@@ -141,7 +140,7 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
   std::optional<fs::path> app_data = app.app_data_dir();
   if (!app_data) return CommandResult::failure("no home or data folder is set");
   if (!replace_file_bytes(*app_data / kPointerFileName, folder_text, ec))
-    return CommandResult::failure("تعذر حفظ المسار الجديد: " + ec.message());
+    return CommandResult::failure("تعذر حفظ المسار الجديد: " + file_fault_text(ec));
   return CommandResult::text(copy.string());
 }
 

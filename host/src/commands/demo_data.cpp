@@ -23,6 +23,7 @@
 #include "file_io.hpp"
 #include "json_input.hpp"
 #include "shell/app_handle.hpp"
+#include "lib/fault_text.hpp"
 
 namespace kavelo {
 
@@ -104,7 +105,7 @@ static CommandResult load_demo_scenario(const AppHandle& app, DbState& state) {
   std::error_code ec;
   auto bytes = read_file_bytes(file, ec);
   if (!bytes)
-    return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + ec.message());
+    return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + file_fault_text(ec));
 
   auto parsed = parse_json(*bytes);
   if (auto* err = std::get_if<std::string>(&parsed))

@@ -9,6 +9,7 @@
 #include "file_io.hpp"
 #include "lib/utf8.hpp"
 #include "text_decoding.hpp"
+#include "lib/fault_text.hpp"
 
 namespace kavelo {
 
@@ -17,21 +18,21 @@ static constexpr const char* kProductsCache = "products-cache.json";
 static CommandResult read_text_file(const std::string& path) {
   std::error_code ec;
   auto bytes = read_file_bytes(path, ec);
-  if (!bytes) return CommandResult::failure(ec.message());
+  if (!bytes) return CommandResult::failure(file_fault_text(ec));
   if (!is_valid_utf8(*bytes)) return CommandResult::failure("stream did not contain valid UTF-8");
   return CommandResult::text(std::move(*bytes));
 }
 
 static CommandResult write_text_file(const std::string& path, const std::string& content) {
   std::error_code ec;
-  if (!replace_file_bytes(path, content, ec)) return CommandResult::failure(ec.message());
+  if (!replace_file_bytes(path, content, ec)) return CommandResult::failure(file_fault_text(ec));
   return CommandResult::nothing();
 }
 
 static CommandResult read_import_file(const std::string& path) {
   std::error_code ec;
   auto bytes = read_file_bytes(path, ec);
-  if (!bytes) return CommandResult::failure(ec.message());
+  if (!bytes) return CommandResult::failure(file_fault_text(ec));
   auto decoded = decode_import_bytes(*bytes);
   if (auto* err = std::get_if<DecodeError>(&decoded)) return CommandResult::failure(err->text);
   return CommandResult::text(std::move(std::get<std::string>(decoded)));
@@ -43,7 +44,7 @@ static CommandResult load_products_cache(const PathsState& paths) {
   if (!bytes) {
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
       return CommandResult::nothing();
-    return CommandResult::failure("تعذر قراءة كاش المنتجات: " + ec.message());
+    return CommandResult::failure("تعذر قراءة كاش المنتجات: " + file_fault_text(ec));
   }
   if (!is_valid_utf8(*bytes))
     return CommandResult::failure("تعذر قراءة كاش المنتجات: stream did not contain valid UTF-8");
@@ -53,7 +54,7 @@ static CommandResult load_products_cache(const PathsState& paths) {
 static CommandResult save_products_cache(const PathsState& paths, const std::string& json) {
   std::error_code ec;
   if (!write_file_bytes(paths.data_root / kProductsCache, json, ec))
-    return CommandResult::failure("تعذر حفظ كاش المنتجات: " + ec.message());
+    return CommandResult::failure("تعذر حفظ كاش المنتجات: " + file_fault_text(ec));
   return CommandResult::nothing();
 }
 

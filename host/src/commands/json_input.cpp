@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "lib/json_depth.hpp"
+
 namespace kavelo {
 
 using nlohmann::json;
@@ -31,6 +33,7 @@ std::string reader_message(const json::exception& e) {
 }  // namespace
 
 Parsed<json> parse_json(const std::string& text) {
+  if (auto fault = nesting_fault(text)) return *fault;
   try {
     return json::parse(text);
   } catch (const json::exception& e) {
@@ -96,20 +99,21 @@ const char* kind_of(const json& v) {
 
 std::string wrong_type(const std::string& text, std::optional<std::size_t> index,
                        const json& found, const char* expected) {
-  std::size_t at = value_start(text, index);
-  std::size_t line = 1, line_start = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if (text[i] == '\n') ++line, line_start = i + 1;
-  return "parse error at line " + std::to_string(line) + ", column " +
-         std::to_string(at - line_start + 1) + ": invalid type: " + kind_of(found) +
-         ", expected " + expected;
+  return parse_error_at(text, value_start(text, index),
+                        std::string("invalid type: ") + kind_of(found) + ", expected " + expected);
 }
 
 }  // namespace
 
+std::optional<std::string> not_an_object(const json& v) {
+  if (v.is_object()) return std::nullopt;
+  return "Expected JSON object";
+}
+
 Parsed<json> parse_object(const std::string& text) {
   Parsed<json> v = parse_json(text);
-  if (auto* j = std::get_if<json>(&v); j && !j->is_object()) return std::string("Expected JSON object");
+  if (auto* j = std::get_if<json>(&v))
+    if (auto fault = not_an_object(*j)) return *fault;
   return v;
 }
 

@@ -6,6 +6,7 @@
 */
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +18,9 @@ namespace kavelo {
 /* Either the value read or the failure text. */
 template <class T>
 using Parsed = std::variant<T, std::string>;
+
+/* "Expected JSON object" for any value but an object. */
+std::optional<std::string> not_an_object(const nlohmann::json& v);
 
 /* Any one JSON value. */
 Parsed<nlohmann::json> parse_json(const std::string& text);

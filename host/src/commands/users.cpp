@@ -36,6 +36,7 @@
 #include "commands/file_io.hpp"
 #include "db/statement.hpp"
 #include "lib/utf8.hpp"
+#include "lib/fault_text.hpp"
 
 namespace kavelo {
 
@@ -292,25 +293,25 @@ std::variant<DeviceCode, std::string> device_code(const AppHandle& app) {
   for (int round = 0; round < 3; ++round) {
     auto stored = read_file_bytes(file, ec);
     if (stored && is_device_code(*stored)) return DeviceCode{*stored};
-    if (!stored && !is_missing(ec)) return "تعذّر قراءة رمز الجهاز: " + ec.message();
+    if (!stored && !is_missing(ec)) return "تعذّر قراءة رمز الجهاز: " + file_fault_text(ec);
     if (stored) {
       fs::remove(file, ec);
-      if (ec) return "تعذّر حفظ رمز الجهاز: " + ec.message();
+      if (ec) return "تعذّر حفظ رمز الجهاز: " + file_fault_text(ec);
     }
 
     fs::create_directories(*dir, ec);
-    if (ec) return "تعذّر حفظ رمز الجهاز: " + ec.message();
+    if (ec) return "تعذّر حفظ رمز الجهاز: " + file_fault_text(ec);
     std::string fresh = new_device_code();
     const fs::path temp = *dir / (std::string(kDeviceIdFileName) + "." + random_suffix() + ".tmp");
     std::error_code ignored;
     if (!write_file_bytes(temp, fresh, ec)) {
       fs::remove(temp, ignored);
-      return "تعذّر حفظ رمز الجهاز: " + ec.message();
+      return "تعذّر حفظ رمز الجهاز: " + file_fault_text(ec);
     }
     fs::create_hard_link(temp, file, ec);
     fs::remove(temp, ignored);
     if (!ec) return DeviceCode{std::move(fresh)};
-    if (ec != std::errc::file_exists) return "تعذّر حفظ رمز الجهاز: " + ec.message();
+    if (ec != std::errc::file_exists) return "تعذّر حفظ رمز الجهاز: " + file_fault_text(ec);
   }
   return "تعذّر حفظ رمز الجهاز";
 }

@@ -51,7 +51,7 @@ AppContext build_app_context(EmbeddedAssets assets) {
   ctx.package = PackageInfo{kProductName, *version, "", "", "kavelo-pro"};
 
   ctx.grants = build_grant_table();
-  ctx.icon = &default_window_icon();
+  ctx.icons = window_icons();
   return ctx;
 }
 

@@ -5,9 +5,9 @@
 */
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,20 +74,23 @@ struct PackageInfo {
   std::string package_name;
 };
 
-inline constexpr int kWindowIconSide = 32;
-using WindowIcon = std::array<std::uint8_t, kWindowIconSide * kWindowIconSide * 4>;  // RGBA rows
+/* A window icon: side x side pixels of red, green, blue and alpha, rows one after another. */
+struct WindowIcon {
+  int side = 0;
+  const std::uint8_t* rgba = nullptr;
+};
 
 struct AppContext {
   AppConfig config;
   EmbeddedAssets assets;
   PackageInfo package;
   GrantTable grants;
-  const WindowIcon* icon = nullptr;
+  std::span<const WindowIcon> icons;  // one for each size the package ships, smallest first
 };
 
 AppContext build_app_context(EmbeddedAssets assets);
 
-/* The pixels of the default window icon, compiled in. */
-const WindowIcon& default_window_icon();
+/* The window's icons, compiled in. */
+std::span<const WindowIcon> window_icons();
 
 }  // namespace kavelo

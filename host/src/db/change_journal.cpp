@@ -5,6 +5,7 @@
 
 #include "commands/collection_values.hpp"
 #include "db/statement.hpp"
+#include "db/transaction.hpp"
 
 namespace kavelo {
 
@@ -15,11 +16,6 @@ bool is_journaled(std::string_view collection) {
 namespace {
 
 constexpr std::string_view kTriggerKinds[] = {"insert", "update", "delete"};
-
-std::optional<std::string> exec(sqlite3* db, const std::string& sql) {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
-  return engine_message(db);
-}
 
 std::string trigger_name(std::string_view table, std::string_view kind) {
   return "journal_" + std::string(table) + "_" + std::string(kind);
@@ -58,7 +54,7 @@ std::variant<bool, std::string> install_triggers(sqlite3* db) {
     bool complete = true;
     for (std::string_view kind : kTriggerKinds) complete = complete && triggers.contains(trigger_name(name, kind));
     if (complete) continue;
-    if (auto err = exec(db, trigger_sql(name))) return *err;
+    if (auto err = exec_sql(db, trigger_sql(name))) return *err;
     added = true;
   }
   return added;
@@ -68,7 +64,7 @@ std::variant<bool, std::string> install_triggers(sqlite3* db) {
 
 std::optional<std::string> open_journal(sqlite3* db) {
   // A row that REPLACE pushes out must fire the delete trigger too.
-  return exec(db,
+  return exec_sql(db,
               "PRAGMA recursive_triggers = ON;"
               "CREATE TEMP TABLE IF NOT EXISTS change_journal ("
               " seq INTEGER PRIMARY KEY AUTOINCREMENT, collection TEXT NOT NULL, row INTEGER NOT NULL);"
@@ -87,7 +83,7 @@ std::optional<std::string> start_epoch(sqlite3* db) {
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
-  return exec(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
+  return exec_sql(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
                       std::to_string(state->now.seq) + "; DELETE FROM change_journal;");
 }
 
@@ -98,7 +94,7 @@ std::optional<std::string> bound_journal(sqlite3* db) {
   const std::int64_t keep_after = state->now.seq - kJournalLimit;
   if (keep_after <= state->dropped_through) return std::nullopt;
   const std::string through = std::to_string(keep_after);
-  return exec(db, "DELETE FROM change_journal WHERE seq <= " + through +
+  return exec_sql(db, "DELETE FROM change_journal WHERE seq <= " + through +
                       "; UPDATE change_epoch SET dropped_through = " + through + ";");
 }
 
@@ -121,7 +117,7 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   std::string drops;
   for (std::string_view name : ALLOWED_COLLECTIONS)
     for (std::string_view kind : kTriggerKinds) drops += "DROP TRIGGER IF EXISTS temp." + trigger_name(name, kind) + ";";
-  exec(db_, drops);
+  exec_sql(db_, drops);
 }
 
 JournalPause::~JournalPause() {

@@ -8,7 +8,8 @@
 **
 ** The engine's message for the last failure is read from the connection
 ** (sqlite3_errmsg) right after the failing call, before anything else runs
-** on it, and passed on unchanged.
+** on it, and passed on unchanged but for the machine's faults (full disk,
+** read-only or missing file), which an Arabic sentence names first.
 */
 #pragma once
 
@@ -20,13 +21,23 @@
 
 #include <sqlite3.h>
 
+#include "lib/fault_text.hpp"
+
 namespace kavelo {
 
 /* What a JSON value becomes on its way into a statement. */
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
-/* The engine's own message for the connection's last failure. */
-inline std::string engine_message(sqlite3* db) { return sqlite3_errmsg(db); }
+/* The engine's own message for the connection's last failure, a fault of
+** the machine behind the sentence that names it. */
+inline std::string engine_message(sqlite3* db) {
+  return engine_fault_text(sqlite3_extended_errcode(db), sqlite3_system_errno(db), sqlite3_errmsg(db));
+}
+
+/* The same for a connection that failed to open, which may not exist. */
+inline std::string open_failure(sqlite3* db, int rc) {
+  return db ? engine_message(db) : engine_fault_text(rc, 0, sqlite3_errstr(rc));
+}
 
 class Statement {
  public:

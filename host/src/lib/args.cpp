@@ -17,23 +17,29 @@ static const char* kind_of(const nlohmann::json& v) {
 }
 
 void ArgReader::fail(const char* key, const std::string& reason) {
-  failure_ = "invalid args `" + std::string(key) + "` for command `" +
-             request_.name + "`: " + reason;
+  failure_ = "invalid args `" + std::string(key) + "` for command `" + std::string(name_) + "`: " + reason;
 }
 
 const nlohmann::json* ArgReader::lookup(const char* key) {
   if (failed()) return nullptr;
-  if (std::holds_alternative<RawPayload>(request_.arguments)) {
-    fail(key, "command " + request_.name + " expected a value for key " + key +
-                  " but the call carried a byte payload");
+  if (!args_) {
+    fail(key, "command " + std::string(name_) + " expected a value for key " + key + " but the call carried a byte payload");
     return nullptr;
   }
-  const auto& args = std::get<nlohmann::json>(request_.arguments);
-  if (args.is_object()) {
-    auto it = args.find(key);
-    if (it != args.end()) return &*it;
+  if (args_->is_object()) {
+    auto it = args_->find(key);
+    if (it != args_->end()) return &*it;
   }
-  fail(key, "command " + request_.name + " missing required key " + key);
+  fail(key, "command " + std::string(name_) + " missing required key " + key);
+  return nullptr;
+}
+
+const nlohmann::json* ArgReader::value(const char* key) { return lookup(key); }
+
+const nlohmann::json* ArgReader::list(const char* key) {
+  const nlohmann::json* v = lookup(key);
+  if (!v || v->is_array()) return v;
+  fail(key, std::string("invalid type: ") + kind_of(*v) + ", expected an array");
   return nullptr;
 }
 
@@ -49,8 +55,8 @@ const std::string* ArgReader::text(const char* key) {
 
 AppHandle* ArgReader::app() {
   if (failed()) return nullptr;
-  if (!request_.app) fail("app", "no application handle for command " + request_.name);
-  return request_.app;
+  if (!app_) fail("app", "no application handle for command " + std::string(name_));
+  return app_;
 }
 
 std::optional<std::uint64_t> ArgReader::count(const char* key) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data_paths.hpp"
 #include "db_state.hpp"
@@ -23,12 +24,22 @@ namespace kavelo {
 class ArgReader {
  public:
   ArgReader(const CommandRequest& request, const SharedState& state)
-      : request_(request), state_(state) {}
+      : name_(request.name),
+        args_(std::get_if<nlohmann::json>(&request.arguments)),
+        app_(request.app),
+        state_(&state) {}
+  /* The members of one object inside a command's arguments (a step of a
+  ** batch), read with the same messages; no managed state behind it. */
+  ArgReader(std::string_view command, const nlohmann::json& object) : name_(command), args_(&object) {}
 
   /* A JSON string under key; null when it cannot be read. */
   const std::string* text(const char* key);
   /* A JSON number written as plain non-negative digits. */
   std::optional<std::uint64_t> count(const char* key);
+  /* Any JSON value under key. */
+  const nlohmann::json* value(const char* key);
+  /* A JSON array under key. */
+  const nlohmann::json* list(const char* key);
 
   DbState* db() { return managed<DbState>("db"); }
   const PathsState* paths() { return managed<PathsState>("paths"); }
@@ -44,13 +55,15 @@ class ArgReader {
   template <class T>
   T* managed(const char* key) {
     if (failed()) return nullptr;
-    T* v = state_.get<T>();
-    if (!v) fail(key, "state not managed for command " + request_.name);
+    T* v = state_ ? state_->get<T>() : nullptr;
+    if (!v) fail(key, "state not managed for command " + std::string(name_));
     return v;
   }
 
-  const CommandRequest& request_;
-  const SharedState& state_;
+  std::string_view name_;
+  const nlohmann::json* args_;  // null for a byte payload
+  AppHandle* app_ = nullptr;
+  const SharedState* state_ = nullptr;
   std::optional<std::string> failure_;
 };
 

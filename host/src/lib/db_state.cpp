@@ -6,12 +6,34 @@
 ** identifier, and on a default connection a double-quoted word that names
 ** no column silently becomes a string; with the switch off it can only ever
 ** be a name, so a crafted key fails instead of turning into data.
+**
+** A commit hook compares the data path with the file opened (see
+** OpenedFile): a write never lands in a file that was deleted or replaced.
 */
 #include "db_state.hpp"
 
+#include <sys/stat.h>
+
 #include "db/change_journal.hpp"
+#include "db/statement.hpp"
 
 namespace kavelo {
+
+OpenedFile::OpenedFile(std::filesystem::path path) : path_(std::move(path)) {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return;
+  known_ = true;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+}
+
+bool OpenedFile::still_there() const {
+  if (!known_) return true;
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+static int refuse_commit_elsewhere(void* file) { return static_cast<const OpenedFile*>(file)->still_there() ? 0 : 1; }
 
 DbState::Guard::~Guard() {
   if (lock_.owns_lock() && db_ && !sqlite3_get_autocommit(db_))
@@ -21,7 +43,7 @@ DbState::Guard::~Guard() {
 static SqliteError error_of(sqlite3* db, int rc) {
   SqliteError e;
   e.code = rc;
-  e.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  e.message = open_failure(db, rc);
   return e;
 }
 
@@ -44,7 +66,9 @@ std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
   if (rc != SQLITE_OK) return error_of(raw, rc);
   if (open_journal(raw) || watch_collections(raw)) return error_of(raw, sqlite3_errcode(raw));
 
-  return std::make_unique<DbState>(std::move(conn));
+  auto file = std::make_unique<OpenedFile>(path);
+  sqlite3_commit_hook(raw, refuse_commit_elsewhere, file.get());
+  return std::make_unique<DbState>(std::move(conn), std::move(file));
 }
 
 }  // namespace kavelo

@@ -57,9 +57,26 @@ struct SqliteError {
   std::string message;
 };
 
+/* The database file as it was opened, by device and inode. While the data
+** path names another file, or none (the folder deleted, the file replaced),
+** the connection's commit hook turns every commit into a rollback: writes
+** would otherwise land in a file that the next start never sees. One stat
+** of the path per write transaction. */
+class OpenedFile {
+ public:
+  explicit OpenedFile(std::filesystem::path path);
+  bool still_there() const;
+
+ private:
+  std::filesystem::path path_;
+  bool known_ = false;  // the path could be looked at when opened
+  unsigned long long device_ = 0, inode_ = 0;
+};
+
 class DbState {
  public:
-  explicit DbState(Connection c) : conn_(std::move(c)) {}
+  explicit DbState(Connection c, std::unique_ptr<OpenedFile> file = nullptr)
+      : file_(std::move(file)), conn_(std::move(c)) {}
 
   /* Holds the lock for as long as it lives. */
   class Guard {
@@ -78,6 +95,7 @@ class DbState {
 
  private:
   std::mutex mutex_;
+  std::unique_ptr<OpenedFile> file_;  // outlives the connection, whose hook points at it
   Connection conn_;
 };
 

@@ -15,6 +15,7 @@
 #include "data_paths.hpp"
 #include "db_state.hpp"
 #include "db/database_copy.hpp"
+#include "db/statement.hpp"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,7 @@ Connection open_plain(const fs::path& path, std::string& error) {
   int rc = sqlite3_open_v2(path.c_str(), &raw, kOpenFlags, nullptr);
   Connection c(raw);
   if (rc != SQLITE_OK) {
-    error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    error = open_failure(raw, rc);
     return Connection();
   }
   sqlite3_extended_result_codes(raw, 1);
@@ -91,7 +92,7 @@ std::optional<std::string> migrate_legacy_portable_data(const fs::path& app_data
   }
   std::error_code ec;
   fs::rename(copy, new_db, ec);
-  if (ec) return "اعتماد القاعدة المهاجرة: " + ec.message();
+  if (ec) return "اعتماد القاعدة المهاجرة: " + file_fault_text(ec);
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "../lib/dispatcher.hpp"
+#include "../lib/json_depth.hpp"
 #include "../lib/json_text.hpp"
 #include "../lib/setup.hpp"
 #include "../lib/data_paths.hpp"
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
+    if (auto fault = nesting_fault(line)) {
+      // Only the line's own members are built, so that the answer still carries its id.
+      json shallow = json::parse(line, [](int depth, json::parse_event_t, json&) { return depth <= 1; }, false);
+      answer(shallow.is_object() ? shallow.value("id", json()) : json(), CommandResult::failure("malformed line: " + *fault));
+      continue;
+    }
     json msg = json::parse(line, nullptr, false);
     json id = msg.is_object() && msg.contains("id") ? msg["id"] : json();
     if (msg.is_discarded() || !msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {

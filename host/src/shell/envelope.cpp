@@ -1,5 +1,6 @@
 #include "envelope.hpp"
 
+#include "../lib/json_depth.hpp"
 #include "../lib/json_text.hpp"
 
 namespace kavelo {
@@ -7,6 +8,10 @@ namespace kavelo {
 using nlohmann::json;
 
 std::optional<BridgeCall> parse_call(const std::string& text, std::string& error) {
+  if (auto fault = nesting_fault(text)) {
+    error = "malformed call: " + *fault;
+    return std::nullopt;
+  }
   json msg = json::parse(text, nullptr, false);
   if (msg.is_discarded() || !msg.is_object()) {
     error = "malformed call: expected a JSON object";

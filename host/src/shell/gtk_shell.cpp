@@ -12,6 +12,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -253,9 +254,14 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), s);
 }
 
-GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
-  return gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSide,
-                                  kWindowIconSide, kWindowIconSide * 4, nullptr, nullptr);
+/* Every size at once, so the desktop picks the one it draws (title bar, task switcher, dock). */
+void set_window_icons(GtkWindow* w, std::span<const WindowIcon> icons) {
+  GList* list = nullptr;
+  for (const WindowIcon& icon : icons)
+    list = g_list_append(list, gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.side, icon.side,
+                                                        icon.side * 4, nullptr, nullptr));
+  gtk_window_set_icon_list(w, list);
+  g_list_free_full(list, g_object_unref);
 }
 
 void build_window(Shell& s, const WindowSettings& ws) {
@@ -305,10 +311,7 @@ void build_window(Shell& s, const WindowSettings& ws) {
   gtk_window_set_geometry_hints(w, nullptr, &limits, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(w, ws.resizable);
   gtk_window_set_decorated(w, ws.decorated);
-  if (GdkPixbuf* icon = icon_pixbuf(*s.context->icon)) {
-    gtk_window_set_icon(w, icon);
-    g_object_unref(icon);
-  }
+  set_window_icons(w, s.context->icons);
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
   attach_printing(s.view, w);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete), &s);
@@ -326,7 +329,12 @@ ShellOptions parse_shell_options(int argc, char** argv) {
 
 int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks) {
   remember_command_line(argc, argv);
+  // The desktop entry's id names the window, so that docks match the two:
+  // Wayland's app_id is the program name, X11's WM_CLASS the name and the
+  // class (which GTK's start-up would otherwise derive, capitalised).
+  g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(&argc, &argv)) fatal("running the application failed", "no display could be opened");
+  gdk_set_program_class(context.config.identifier.c_str());
   Shell& s = shell();
   s.context = &context;
   s.hooks = std::move(hooks);

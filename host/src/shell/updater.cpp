@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include "../lib/json_depth.hpp"
 #include "minisign.hpp"
 
 namespace kavelo {
@@ -250,6 +251,7 @@ int compare_versions(const SemVer& a, const SemVer& b) {
 
 std::variant<ReleaseInfo, UpdateCheckError> parse_release(const std::string& text) {
   using nlohmann::json;
+  if (nesting_fault(text)) return UpdateCheckError{"the release document is not a JSON object"};
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return UpdateCheckError{"the release document is not a JSON object"};
   auto text_of = [&](const json& o, const char* key) -> std::string {

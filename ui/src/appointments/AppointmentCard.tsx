@@ -12,6 +12,7 @@ import { findById, numberOf, textOf } from '../store/rowReaders.ts';
 import { addMinutesToTime } from '../store/time.ts';
 import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import {
   appointmentStatusActions,
   appointmentWaValues,
@@ -20,7 +21,6 @@ import {
   isActiveStatus,
   paidMark,
   serviceNames,
-  serviceRowsOf,
   statusOf,
 } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
@@ -39,7 +39,7 @@ export interface AppointmentCardProps {
 
 const actionClass = 'rounded-lg px-3 py-1 text-xs font-bold disabled:cursor-not-allowed disabled:opacity-50';
 const outlineAction = `${actionClass} border border-slate-300 bg-white text-slate-700 hover:bg-slate-50`;
-const whatsappAction = `${actionClass} bg-green-600 text-white hover:bg-green-700`;
+const whatsappAction = `${actionClass} bg-green-700 text-white hover:bg-green-800`;
 
 const whatsappFailedText = 'تعذّر فتح واتساب — تحقّق من صحة رقم الزبون أو من تثبيت واتساب على الجهاز';
 
@@ -48,14 +48,14 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const customers = useAppStore((s) => s.customers);
   const barbers = useAppStore((s) => s.barbers);
   const services = useAppStore((s) => s.services);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const currentUser = useAppStore((s) => s.currentUser);
   const [opening, setOpening] = useState(false);
 
   const status = statusOf(appointment);
   const customer = findById(customers, textOf(appointment.customer_id));
   const customerName = textOf(customer?.name);
-  const names = serviceNames(serviceRowsOf(appointmentServices, appointment.id), services, barbers);
+  const names = serviceNames(rowsOfVisit(dayServiceLines, appointment.id), services, barbers);
   const start = textOf(appointment.start_time);
   const end = addMinutesToTime(start, numberOf(appointment.duration_minutes));
   const active = isActiveStatus(status);
@@ -82,7 +82,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
       <div className="flex items-start gap-4">
         <div dir="ltr" className="w-20 shrink-0 rounded-lg bg-slate-100 px-2 py-1.5 text-center text-sm font-bold text-slate-700">
           <div>{start}</div>
-          <div className="text-xs font-normal text-slate-500">{end}</div>
+          <div className="text-xs font-normal text-slate-600">{end}</div>
         </div>
         <div className="min-w-0 flex-1">
           <div className="font-bold text-slate-800" data-testid="card-customer">{customerName || 'زبون'}</div>

@@ -112,10 +112,10 @@ export function DeleteAppointmentDialog({ appointment, onClose }: DeleteAppointm
 
 export function BulkCloseDialog({ onClose }: { readonly onClose: () => void }) {
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const bulkCompleteAppointments = useAppStore((s) => s.bulkCompleteAppointments);
   // Fixed when the dialog opens: the visits it names are the ones it closes.
-  const [plan] = useState(() => bulkClosePlan(appointments, appointmentServices));
+  const [plan] = useState(() => bulkClosePlan(appointments, dayServiceLines));
 
   return (
     <ConfirmActionDialog title="إغلاق مهام اليوم" confirmLabel="نعم، أغلق الكل" busyLabel="جارٍ الإغلاق..." onClose={onClose}

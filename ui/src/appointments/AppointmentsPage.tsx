@@ -174,13 +174,13 @@ export function AppointmentsPage() {
         )}
         <div className="ms-auto flex flex-wrap gap-2">
           {served > 0 && (
-            <button type="button" className="rounded-lg bg-orange-500 px-3 py-1.5 text-sm font-bold text-white hover:bg-orange-600"
+            <button type="button" className="rounded-lg bg-orange-700 px-3 py-1.5 text-sm font-bold text-white hover:bg-orange-800"
                     title="إنهاء وقبض كل المهام المفتوحة نقداً" onClick={() => setDialog({ kind: 'bulk' })}>
               {`⚡ إغلاق مهام اليوم (${served})`}
             </button>
           )}
           {selectedDate === today && (
-            <button type="button" className="rounded-lg bg-amber-500 px-3 py-1.5 text-sm font-bold text-white hover:bg-amber-600"
+            <button type="button" className="rounded-lg bg-amber-400 px-3 py-1.5 text-sm font-bold text-amber-950 hover:bg-amber-500"
                     title="تسجيل خدمة لزبون جاء بلا موعد والانتقال مباشرة إلى القبض" onClick={() => setDialog({ kind: 'quick' })}>
               ⚡ زبون مباشر
             </button>

@@ -31,7 +31,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
       <div className="flex items-center justify-between gap-2 rounded-lg border border-blue-200 bg-blue-50 px-3 py-2 text-sm" data-testid="chosen-customer">
         <span className="font-bold">
           {nameOf(customers, chosenId) ?? ''}
-          {chosenId === walkInCustomerId && <span className="ms-1 font-normal text-slate-500">(الافتراضي)</span>}
+          {chosenId === walkInCustomerId && <span className="ms-1 font-normal text-slate-600">(الافتراضي)</span>}
         </span>
         <button type="button" className="text-blue-700 hover:underline" onClick={() => onChoose(null)}>تغيير</button>
       </div>
@@ -43,7 +43,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
       <button type="button" onClick={() => onChoose(walkInCustomerId)}
               className="flex w-full items-center justify-between rounded-lg bg-slate-100 px-3 py-2 text-sm hover:bg-slate-200">
         <span className="font-bold">زبون غير دائم (افتراضي)</span>
-        <span className="text-xs text-slate-500">بدون تسجيل</span>
+        <span className="text-xs text-slate-600">بدون تسجيل</span>
       </button>
       <input className={fieldClass} autoFocus placeholder="أو ابحث عن زبون مسجّل بالاسم أو الهاتف..." value={search}
              onChange={(event) => setSearch(event.target.value)} />

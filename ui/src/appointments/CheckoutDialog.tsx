@@ -18,6 +18,7 @@ import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
 import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { type PaymentMethod, walkInCustomerId } from '../store/vocabulary.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import { checkoutErrorText, checkoutTotals, debtRepaidOf, latestRateOf, visitHasBarber } from './checkoutRules.ts';
 import {
   BarberPicker,
@@ -43,7 +44,7 @@ function startingFields(appointment: Row, payments: readonly Row[], correction: 
   if (!correction) {
     return { discount: 0, currency: sypCurrency, method: 'cash', amount: 0, amountText: '', creditAsked: 0, creditGrantAsked: 0, forgive: false };
   }
-  const first = payments.find((payment) => payment.appointment_id === appointment.id);
+  const [first] = payments;
   const amount = numberOf(first?.amount);
   return {
     discount: numberOf(appointment.discount),
@@ -59,7 +60,7 @@ function startingFields(appointment: Row, payments: readonly Row[], correction: 
 
 export function CheckoutDialog({ appointment: given, onClose, correction = false }: CheckoutDialogProps) {
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const customers = useAppStore((s) => s.customers);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const debts = useAppStore((s) => s.debts);
@@ -69,11 +70,11 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
 
   const id = String(given.id);
   const appointment = findById(appointments, id) ?? given;
-  const rows = appointmentServices.filter((row) => row.appointment_id === id);
+  const rows = rowsOfVisit(dayServiceLines, id);
   const subtotal = subtotalOf(rows);
   const customerId = textOf(appointment.customer_id);
 
-  const [fields, setFields] = useState(() => startingFields(appointment, useAppStore.getState().payments, correction));
+  const [fields, setFields] = useState(() => startingFields(appointment, rowsOfVisit(useAppStore.getState().dayPayments, id), correction));
   const [reason, setReason] = useState('');
   const [pickerOpen, setPickerOpen] = useState(false);
   const [busy, run] = useBusyAction();

@@ -5,6 +5,8 @@
  * the figures it is given (from checkoutRules.ts) and reports the user's
  * edits; the dialog keeps the state and sends.
  */
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { useState } from 'react';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
@@ -26,8 +28,7 @@ const methods = Object.keys(paymentMethodLabels) as PaymentMethod[];
 
 /** A typed amount: empty, negative or not a number counts as 0; above `max` counts as `max`. */
 function typedAmount(text: string, max = Infinity): number {
-  const value = Number(text);
-  return Number.isFinite(value) && value > 0 ? Math.min(value, max) : 0;
+  return Math.min(readNumberIn(text, amountRange) ?? 0, max);
 }
 
 function FigureLine({ label, amount, strong = false, testId }: { readonly label: string; readonly amount: number; readonly strong?: boolean; readonly testId?: string }) {
@@ -169,8 +170,8 @@ export function PaymentSection({ fields, totals, rate, holdsCredit, edit }: {
         <label htmlFor="checkout-amount" className={labelClass}>
           المبلغ المدفوع الآن {foreign ? `(${fields.currency})` : '(ل.س)'} — {fields.method === 'credit' ? 'اترك 0 ليسجَّل الكامل ديناً' : 'اترك 0 للكامل'}
         </label>
-        <input id="checkout-amount" type="number" min={0} className={fieldClass} placeholder={String(totals.dueInCurrency)}
-               value={fields.amountText} onChange={(event) => edit({ amountText: event.target.value, amount: typedAmount(event.target.value) })} />
+        <NumberInput id="checkout-amount" range={amountRange} placeholder={String(totals.dueInCurrency)}
+                     value={fields.amountText} onChange={(text) => edit({ amountText: text, amount: typedAmount(text) })} />
       </div>
 
       {totals.overpaid > 0 && (

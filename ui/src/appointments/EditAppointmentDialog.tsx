@@ -6,6 +6,7 @@
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { TimePicker } from '../shell/kit/TimePicker.tsx';
@@ -15,6 +16,7 @@ import { useAppStore } from '../store/index.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import { BarberField, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } from './BookingParts.tsx';
 import { bookingFigures, editConflictText, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
@@ -30,10 +32,8 @@ const editableStatuses = appointmentStatuses.filter((status) => status !== 'comp
 
 const isArchived = (row: Row): boolean => row.is_archived === true || row.is_archived === 1;
 
-function storedLines(appointmentServices: readonly Row[], appointmentId: unknown): ChosenLine[] {
-  return appointmentServices
-    .filter((row) => row.appointment_id === appointmentId)
-    .map((row) => {
+function storedLines(dayServiceLines: readonly Row[], appointmentId: unknown): ChosenLine[] {
+  return rowsOfVisit(dayServiceLines, appointmentId).map((row) => {
       const barberId = textOf(row.barber_id);
       return barberId === '' ? { service_id: textOf(row.service_id) } : { service_id: textOf(row.service_id), barber_id: barberId };
     });
@@ -52,10 +52,11 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
   const [status, setStatus] = useState(textOf(appointment.status));
   const [notes, setNotes] = useState(textOf(appointment.notes));
   const [lines, setLines] = useState<readonly ChosenLine[]>(() =>
-    storedLines(useAppStore.getState().appointmentServices, appointment.id),
+    storedLines(useAppStore.getState().dayServiceLines, appointment.id),
   );
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
   const figures = bookingFigures(lines, services, barberId, null);
   const offeredCustomers = customers.filter((row) => !isArchived(row) || row.id === appointment.customer_id);
 
@@ -66,6 +67,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
 
   const save = () => {
     if (lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
+    if (!dates.allReadable) return setError(unreadableDateText);
     const id = String(appointment.id);
     const changes = {
       customer_id: customerId,
@@ -109,7 +111,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
           <BarberField id="edit-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={changeBarber} />
           <div>
             <span className={labelClass}>التاريخ</span>
-            <DateInput value={date} onChange={setDate} className={fieldClass} />
+            <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
           </div>
           <div>
             <span className={labelClass}>الوقت</span>

@@ -11,6 +11,7 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { TimePicker } from '../shell/kit/TimePicker.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatDuration } from '../store/time.ts';
@@ -47,6 +48,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
   const service = useServiceLines();
   const credit = useCustomerCredit(customerId, null);
 
@@ -60,6 +62,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
   const confirm = () => {
     if (customerId === null) return setError('اختر زبوناً');
     if (service.lines.length === 0) return setError('اختر خدمة واحدة على الأقل');
+    if (!dates.allReadable) return setError(unreadableDateText);
     const trimmedNotes = notes.trim();
     const request = {
       customer_id: customerId,
@@ -112,7 +115,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
               <BarberField id="booking-barber" label="الحلاق" emptyLabel="أي حلاق متاح" value={barberId} onChange={setBarberId} />
               <div>
                 <span className={labelClass}>التاريخ</span>
-                <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} />
+                <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} onReadable={dates.reportFor('date')} />
                 {date > todayLocalDate() && <p className="mt-1 text-xs font-bold text-blue-700">حجز مسبق ليوم قادم ✓</p>}
               </div>
               <div>

@@ -11,10 +11,12 @@ import { formatLongDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { paymentMethodLabels, type PaymentMethod } from '../store/vocabulary.ts';
+import { rowsOfVisit } from '../store/visitRows.ts';
 import { receiptFigures, receiptSums } from './receiptRules.ts';
 import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerCredit.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface ReceiptViewProps {
   readonly appointmentId: string;
@@ -25,22 +27,22 @@ const shownTime = (): string => new Date().toLocaleTimeString('ar-SY', { hour: '
 
 export function ReceiptView({ appointmentId, onClose }: ReceiptViewProps) {
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
-  const allPayments = useAppStore((s) => s.payments);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
+  const dayPayments = useAppStore((s) => s.dayPayments);
   const services = useAppStore((s) => s.services);
   const barbers = useAppStore((s) => s.barbers);
   const customers = useAppStore((s) => s.customers);
   const salonName = useAppStore((s) => s.salonName);
   const [time] = useState(shownTime);
   const appointment = findById(appointments, appointmentId);
-  const payments = allPayments.filter((payment) => payment.appointment_id === appointmentId);
+  const payments = rowsOfVisit(dayPayments, appointmentId);
   const figures = appointment === undefined ? undefined : receiptFigures(appointment, payments);
   const movesCredit = figures !== undefined && (figures.creditApplied > 0 || figures.creditCarried > 0);
   const credit = useCustomerCredit(appointment?.customer_id, null, movesCredit);
 
   if (appointment === undefined || figures === undefined) return null;
 
-  const rows = appointmentServices.filter((row) => row.appointment_id === appointmentId);
+  const rows = rowsOfVisit(dayServiceLines, appointmentId);
   const namesBarbers = new Set(rows.map((row) => textOf(row.barber_id)).filter((id) => id !== '')).size > 1;
   const barberName = nameOf(barbers, appointment.actual_barber_id);
 
@@ -92,7 +94,7 @@ export function ReceiptView({ appointmentId, onClose }: ReceiptViewProps) {
       </div>
       <div className="no-print mt-4 space-y-2">
         {credit.kind === 'failed' && <ErrorLine text={loadFailureText(credit.error)} />}
-        <div className="flex gap-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" className={`${primaryButton} flex-1`}
                   onClick={() => printWithTitle({ title: `${salonName} — إيصال قبض`, isolationClass: 'printing-receipt' })}>
             🖨️ طباعة

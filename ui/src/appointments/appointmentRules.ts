@@ -30,10 +30,10 @@ export interface StatusAction {
 
 const step = {
   confirm: { status: 'confirmed', label: 'تأكيد', colour: 'bg-indigo-600 hover:bg-indigo-700 text-white' },
-  arrive: { status: 'arrived', label: 'حضر الزبون', colour: 'bg-yellow-500 hover:bg-yellow-600 text-white' },
+  arrive: { status: 'arrived', label: 'حضر الزبون', colour: 'bg-yellow-400 hover:bg-yellow-500 text-yellow-950' },
   cancel: { status: 'cancelled', label: 'إلغاء', colour: 'bg-red-600 hover:bg-red-700 text-white' },
   noShow: { status: 'no_show', label: 'لم يحضر', colour: 'bg-gray-500 hover:bg-gray-600 text-white' },
-  start: { status: 'in_progress', label: 'بدء الخدمة', colour: 'bg-orange-500 hover:bg-orange-600 text-white' },
+  start: { status: 'in_progress', label: 'بدء الخدمة', colour: 'bg-orange-700 hover:bg-orange-800 text-white' },
   reopen: { status: 'booked', label: 'إعادة فتح', colour: 'bg-blue-600 hover:bg-blue-700 text-white' },
 } as const satisfies Record<string, StatusAction>;
 
@@ -54,9 +54,6 @@ export const statusOf = (appointment: Row): AppointmentStatus => {
   const status = appointmentStatuses.find((known) => known === appointment.status);
   return status ?? 'booked';
 };
-
-export const serviceRowsOf = (appointmentServices: readonly Row[], appointmentId: unknown): Row[] =>
-  appointmentServices.filter((row) => row.appointment_id === appointmentId);
 
 /** The names of the visit's services, each with its barber when the rows name more than one barber. */
 export function serviceNames(rows: readonly Row[], services: readonly Row[], barbers: readonly Row[]): string[] {

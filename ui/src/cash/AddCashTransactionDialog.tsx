@@ -6,6 +6,9 @@
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange } from '../shell/typedNumbers.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
@@ -57,6 +60,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
   const [notes, setNotes] = useState('');
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
 
   const amount = numberFromInput(amountText);
   const rate = rateForNewAmount(exchangeRates, currency);
@@ -111,6 +115,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
   const save = () =>
     run(async () => {
       if (amount <= 0) return setError('أدخل مبلغاً صحيحاً أكبر من صفر');
+      if (!dates.allReadable) return setError(unreadableDateText);
       if (type === 'barber_payment' && linkedId === '') return setError('اختر الحلاق');
       if (link !== null && linked === undefined) return setError(link.missing);
       setError('');
@@ -199,15 +204,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
 
         <div className="grid grid-cols-2 gap-3">
           <Field plain label={link === null ? 'المبلغ *' : `المبلغ * (${currency})`}>
-            <input
-              type="number"
-              min={0}
-              max={linked === undefined ? undefined : Math.max(0, unpaidAmount(linked))}
-              value={amountText}
-              onChange={(event) => setAmountText(event.target.value)}
-              className={fieldClass}
-              data-testid="amount"
-            />
+            <NumberInput range={amountRange} value={amountText} onChange={setAmountText} data-testid="amount" />
           </Field>
           <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={setCurrency} disabled={link !== null} />
@@ -217,7 +214,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
 
         {link === null ? (
           <Field plain label="التاريخ">
-            <DateInput value={date} onChange={setDate} className={fieldClass} />
+            <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
           </Field>
         ) : (
           <p className="text-xs leading-relaxed text-gray-600">{link.note}</p>

@@ -1,10 +1,11 @@
 /*
  * The cash box: the drawer's balance and totals over every row, the rows
- * newest first with a filter by type, and the dialogs that record, edit and
- * delete manual rows and enter the opening balances. Rows of a source record
- * are listed but locked: they change only through that record.
+ * newest first with a filter by type, a window of them at a time, and the
+ * dialogs that record, edit and delete manual rows and enter the opening
+ * balances. Rows of a source record are listed but locked: they change only
+ * through that record.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
@@ -12,14 +13,16 @@ import { numberOf, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, isAutoCashRow, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { AddCashTransactionDialog } from './AddCashTransactionDialog.tsx';
-import { cashBoxTotals, cashRowsOfType, manualCashTypes, type CashFilter } from './cashBox.ts';
+import { manualCashTypes, type CashFilter } from './cashBox.ts';
 import { signedRowAmount, FigureCard, FilterButtons, MoneyPage } from './cashUi.tsx';
 import { EditCashTransactionDialog } from './EditCashTransactionDialog.tsx';
-import type { CashLedgerRow } from './ledger.ts';
 import { OpeningBalancesDialog } from './OpeningBalancesDialog.tsx';
 import { ConfirmDialog, MessageDialog } from '../shell/kit/dialogs.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
 import { iconButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { listPageSize } from '../store/cashReads.ts';
+import { useKeptLoad } from './useKeptLoad.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'opening' } | { kind: 'edit'; row: Row } | { kind: 'delete'; row: Row } | { kind: 'refused' };
 
@@ -31,18 +34,18 @@ const filterOptions: ReadonlyArray<{ key: CashFilter; label: string }> = [
 const labelOf = (row: Row): string => cashTypeLabels[row.type as CashType] ?? textOf(row.type);
 const isIn = (row: Row): boolean => row.direction === 'in';
 
+const followed = ['cash_transactions'] as const;
+
 const lockHint = 'تُدار هذه الحركة تلقائياً من سجلها المصدر (الموعد/المصروف/الدين/الالتزام/إغلاق اليومية) — عدّلها أو احذفها من هناك';
 
 export function CashBoxPage() {
-  const rows = useAppStore((s) => s.cashTransactions);
+  const readCashBoxTotals = useAppStore((s) => s.readCashBoxTotals);
   const editCashTransaction = useAppStore((s) => s.editCashTransaction);
   const deleteCashTransaction = useAppStore((s) => s.deleteCashTransaction);
   const [filter, setFilter] = useState<CashFilter>('all');
   const [dialog, setDialog] = useState<Dialog | null>(null);
   const close = () => setDialog(null);
-
-  const totals = cashBoxTotals(rows as unknown as CashLedgerRow[]);
-  const shown = cashRowsOfType(rows, filter);
+  const totals = useFollowedLoad(followed, readCashBoxTotals);
 
   // The confirmation closes after any outcome; a refusal of an automatic row then says why.
   const remove = async (row: Row) => {
@@ -71,27 +74,18 @@ export function CashBoxPage() {
         </div>
       </div>
 
-      <div className="grid grid-cols-3 gap-3">
-        <FigureCard label="الرصيد الحالي" value={formatMoney(totals.balance)} tone={totals.balance >= 0 ? 'green' : 'red'} testId="cash-balance" />
-        <FigureCard label="إجمالي الوارد" value={formatMoney(totals.cashIn)} tone="slate" testId="cash-in" />
-        <FigureCard label="إجمالي الصادر" value={formatMoney(totals.cashOut)} tone="slate" testId="cash-out" />
-      </div>
+      {totals.kind === 'failed' && <LoadFailure error={totals.error} />}
+      {totals.kind === 'done' && (
+        <div className="grid grid-cols-3 gap-3">
+          <FigureCard label="الرصيد الحالي" value={formatMoney(totals.value.balance)} tone={totals.value.balance >= 0 ? 'green' : 'red'} testId="cash-balance" />
+          <FigureCard label="إجمالي الوارد" value={formatMoney(totals.value.cashIn)} tone="slate" testId="cash-in" />
+          <FigureCard label="إجمالي الصادر" value={formatMoney(totals.value.cashOut)} tone="slate" testId="cash-out" />
+        </div>
+      )}
 
       <FilterButtons options={filterOptions} value={filter} onChange={setFilter} />
 
-      {shown.length === 0 ? (
-        <div className="rounded-xl border border-dashed border-gray-300 bg-white p-10 text-center text-gray-500">
-          <p className="text-4xl">🗃️</p>
-          <p className="mt-2 font-bold">لا توجد حركات{filter === 'all' ? '' : ` من نوع «${cashTypeLabels[filter]}»`}</p>
-          <p className="mt-1 text-sm">ابدأ بتسجيل حركة جديدة أو إدخال الأرصدة الافتتاحية</p>
-        </div>
-      ) : (
-        <ul className="divide-y divide-gray-100 rounded-xl border border-gray-200 bg-white" data-testid="cash-rows">
-          {shown.map((row) => (
-            <CashRowItem key={String(row.id)} row={row} onEdit={() => setDialog({ kind: 'edit', row })} onDelete={() => setDialog({ kind: 'delete', row })} />
-          ))}
-        </ul>
-      )}
+      <CashRows key={filter} filter={filter} onEdit={(row) => setDialog({ kind: 'edit', row })} onDelete={(row) => setDialog({ kind: 'delete', row })} />
 
       {dialog?.kind === 'add' && <AddCashTransactionDialog onClose={close} />}
       {dialog?.kind === 'opening' && <OpeningBalancesDialog onClose={close} />}
@@ -113,6 +107,49 @@ export function CashBoxPage() {
         />
       )}
     </MoneyPage>
+  );
+}
+
+interface CashRowsProps {
+  readonly filter: CashFilter;
+  readonly onEdit: (row: Row) => void;
+  readonly onDelete: (row: Row) => void;
+}
+
+/** The rows of one filter, newest first, a window at a time. */
+function CashRows({ filter, onEdit, onDelete }: CashRowsProps) {
+  const readCashBoxRows = useAppStore((s) => s.readCashBoxRows);
+  const [limit, setLimit] = useState(listPageSize);
+  const load = useCallback(() => readCashBoxRows(filter, limit), [readCashBoxRows, filter, limit]);
+  const loaded = useKeptLoad(followed, filter, load);
+
+  if (loaded.kind === 'failed') return <LoadFailure error={loaded.error} />;
+  if (loaded.kind === 'loading') return null;
+  const shown = loaded.value;
+  if (shown.rows.length === 0) {
+    return (
+      <div className="rounded-xl border border-dashed border-gray-300 bg-white p-10 text-center text-gray-500">
+        <p className="text-4xl">🗃️</p>
+        <p className="mt-2 font-bold">لا توجد حركات{filter === 'all' ? '' : ` من نوع «${cashTypeLabels[filter]}»`}</p>
+        <p className="mt-1 text-sm">ابدأ بتسجيل حركة جديدة أو إدخال الأرصدة الافتتاحية</p>
+      </div>
+    );
+  }
+  return (
+    <>
+      <ul className="divide-y divide-gray-100 rounded-xl border border-gray-200 bg-white" data-testid="cash-rows">
+        {shown.rows.map((row) => (
+          <CashRowItem key={String(row.id)} row={row} onEdit={() => onEdit(row)} onDelete={() => onDelete(row)} />
+        ))}
+      </ul>
+      {shown.more && (
+        <div className="text-center">
+          <button type="button" className={secondaryButton} data-testid="show-more" onClick={() => setLimit(limit + listPageSize)}>
+            عرض المزيد
+          </button>
+        </div>
+      )}
+    </>
   );
 }
 

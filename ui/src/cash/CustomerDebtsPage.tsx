@@ -4,7 +4,9 @@
  * rate; a payment at another rate moves the debt's exchange difference.
  */
 import { useState } from 'react';
+import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
@@ -15,7 +17,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { MoneyPage, saveFailed } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
-import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
+import { editFailureText, moneyProblem, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, pendingCommission, type StatusFilter } from './owedRecordListing.ts';
 import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
@@ -109,7 +111,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
   const save = () =>
     run(async () => {
       if (customer === null) return setError('اختر زبوناً');
-      if (money.amount <= 0) return setError('أدخل مبلغاً صحيحاً');
+      if (moneyProblem(money) !== '') return setError(moneyProblem(money));
       setError('');
       try {
         await addDebt({
@@ -188,10 +190,12 @@ export function EditDebtDialog(props: { readonly debt: Row; readonly onClose: ()
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
   const [money, moneyFields] = useEditedRecordMoney(debt);
+  const dates = useReadableDates();
 
   const save = () =>
     run(async () => {
-      if (money.amount <= 0) return setError('أدخل مبلغاً صحيحاً');
+      if (moneyProblem(money) !== '') return setError(moneyProblem(money));
+      if (!dates.allReadable) return setError(unreadableDateText);
       setError('');
       try {
         await onSave(String(debt.id), { amount: money.amount, currency: money.currency, exchange_rate: money.rate, date, notes: trimmedOrNull(notes) });
@@ -213,7 +217,7 @@ export function EditDebtDialog(props: { readonly debt: Row; readonly onClose: ()
         </div>
         {moneyFields}
         <Field plain label="التاريخ">
-          <input type="date" value={date} onChange={(event) => event.target.value !== '' && setDate(event.target.value)} className={fieldClass} />
+          <DateInput value={date} onChange={setDate} className={fieldClass} hint={false} onReadable={dates.reportFor('date')} />
         </Field>
         <Field plain label="ملاحظات">
           <input value={notes} onChange={(event) => setNotes(event.target.value)} className={fieldClass} />

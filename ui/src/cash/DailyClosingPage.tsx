@@ -5,7 +5,7 @@
  * update, the day's operating summary, the visits still open, and the closed
  * day's figures with a warning once later changes have overtaken them.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { PageTitle } from '../shell/PageTitle.tsx';
@@ -15,6 +15,8 @@ import { addDays, formatLongDate } from '../store/dates.ts';
 import { numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { FigureCard, formatRate, MoneyPage, numberFromInput, signedRowAmount } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
 import { optionalText } from './formText.ts';
@@ -24,16 +26,22 @@ import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { useKeptLoad } from './useKeptLoad.ts';
+
+const followed = ['cash_transactions'] as const;
+const followedLog = ['activity_log'];
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
 
 export function DailyClosingPage() {
   const date = useAppStore((s) => s.selectedDate);
   const appointments = useAppStore((s) => s.appointments);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
-  const activityLog = useAppStore((s) => s.activityLog);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const readCashDay = useAppStore((s) => s.readCashDay);
+  const readCashRecordedAfter = useAppStore((s) => s.readCashRecordedAfter);
+  const readVisitCorrectionsSince = useAppStore((s) => s.readVisitCorrectionsSince);
   const closeDay = useAppStore((s) => s.closeDay);
   const [counted, setCounted] = useState('0');
   const [notes, setNotes] = useState('');
@@ -41,12 +49,25 @@ export function DailyClosingPage() {
   const [error, setError] = useState('');
   const [closing, runClosing] = useBusyAction();
 
-  const figures = dayFigures(appointments, appointmentServices, cashTransactions, date);
   const closed = dailyClosings.find((row) => row.date === date);
+  const closedAt = closed === undefined ? undefined : textOf(closed.created_at);
+  const load = useCallback(
+    async () => ({
+      day: await readCashDay(date),
+      recordedAfter: closedAt === undefined ? [] : await readCashRecordedAfter(date, closedAt),
+    }),
+    [readCashDay, readCashRecordedAfter, date, closedAt],
+  );
+  const cash = useKeptLoad(followed, date, load);
   const dayIds = new Set<unknown>(appointments.filter((a) => a.date === date).map((a) => a.id));
-  const stale = closed !== undefined && isClosingStale(closed, cashTransactions, activityLog, dayIds);
+  // The ids as one text, so that the read is made again only when the day's visits change.
+  const dayIdsText = JSON.stringify([...dayIds].map(String));
+  const loadCorrections = useCallback(
+    async () => (closedAt === undefined ? [] : readVisitCorrectionsSince(closedAt, JSON.parse(dayIdsText) as string[])),
+    [readVisitCorrectionsSince, closedAt, dayIdsText],
+  );
+  const corrections = useFollowedLoad(followedLog, loadCorrections);
   const countedCash = numberFromInput(counted);
-  const difference = countedCash - figures.expectedCash;
 
   /** Runs a store action of the page; a failure shows its text instead of passing silently. */
   const attempt = async (action: () => Promise<unknown>) => {
@@ -65,6 +86,20 @@ export function DailyClosingPage() {
         setNotes('');
       }),
     );
+
+  if (cash.kind !== 'done') {
+    return (
+      <MoneyPage page="closing">
+        <PageTitle page="closing" />
+        {cash.kind === 'failed' && <LoadFailure error={cash.error} />}
+      </MoneyPage>
+    );
+  }
+  const figures = dayFigures(appointments, dayServiceLines, cash.value.day, date);
+  const stale =
+    closed !== undefined &&
+    isClosingStale(closed, cash.value.recordedAfter, corrections.kind === 'done' ? corrections.value : [], dayIds);
+  const difference = countedCash - figures.expectedCash;
 
   return (
     <MoneyPage page="closing">
@@ -122,7 +157,7 @@ export function DailyClosingPage() {
           </p>
           <div className="grid gap-3 md:grid-cols-2">
             <Field plain label="النقد الفعلي في الصندوق">
-              <input type="number" min={0} value={counted} onChange={(event) => setCounted(event.target.value)} className={fieldClass} data-testid="counted-cash" />
+              <NumberInput range={amountRange} value={counted} onChange={setCounted} data-testid="counted-cash" />
             </Field>
             <Field plain label="ملاحظات">
               <input value={notes} onChange={(event) => setNotes(event.target.value)} placeholder="اختياري" className={fieldClass} data-testid="closing-notes" />
@@ -184,8 +219,8 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
   const foreign = currencies.filter((currency) => !storedTrue(currency.is_base));
 
   const update = (code: string) => {
-    const rate = Number(typed[code] ?? '');
-    if (!Number.isFinite(rate) || rate <= 0) return;
+    const rate = readNumberIn(typed[code] ?? '', rateRange);
+    if (rate === null) return;
     void attempt(async () => {
       await setExchangeRate(code, rate);
       setTyped((all) => ({ ...all, [code]: '' }));
@@ -204,12 +239,11 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
               <span className="w-40 text-gray-600" data-testid="current-rate">
                 الحالي: {formatRate(latestRate(exchangeRates, code) ?? 0)} ل.س
               </span>
-              <input
-                type="number"
-                min={0}
+              <NumberInput
+                range={rateRange}
                 placeholder="سعر جديد"
                 value={typed[code] ?? ''}
-                onChange={(event) => setTyped((all) => ({ ...all, [code]: event.target.value }))}
+                onChange={(text) => setTyped((all) => ({ ...all, [code]: text }))}
                 className="w-36 rounded-lg border border-gray-300 px-2 py-1.5"
               />
               <button type="button" className={secondaryButton} onClick={() => update(code)}>

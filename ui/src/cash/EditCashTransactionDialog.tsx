@@ -5,6 +5,9 @@
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange, rateRange } from '../shell/typedNumbers.ts';
 import { useAppStore } from '../store/index.ts';
 import type { CashTransactionChanges } from '../store/cashActions.ts';
 import { sypCurrency } from '../store/money.ts';
@@ -12,7 +15,7 @@ import { numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
-import { CurrencySelect, numberFromInput, saveFailed } from './cashUi.tsx';
+import { badRateText, CurrencySelect, numberFromInput, saveFailed } from './cashUi.tsx';
 import { trimmedOrNull } from './formText.ts';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange } from './rates.ts';
@@ -38,22 +41,26 @@ export function EditCashTransactionDialog(props: {
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
   const amount = numberFromInput(amountText);
+  const rate = currency === sypCurrency ? 1 : numberFromInput(rateText, rateRange);
+  const dates = useReadableDates();
 
   const changeCurrency = (code: string) => {
     setCurrency(code);
-    setRateText(String(rateAfterCurrencyChange(exchangeRates, code, numberFromInput(rateText))));
+    setRateText(String(rateAfterCurrencyChange(exchangeRates, code, numberFromInput(rateText, rateRange))));
   };
 
   const save = () =>
     run(async () => {
       if (amount <= 0) return setError('أدخل مبلغاً صحيحاً أكبر من صفر');
+      if (rate <= 0) return setError(badRateText);
+      if (!dates.allReadable) return setError(unreadableDateText);
       setError('');
       try {
         await onSave(String(tx.id), {
           type,
           amount,
           currency,
-          exchange_rate: currency === sypCurrency ? 1 : numberFromInput(rateText),
+          exchange_rate: rate,
           date,
           party_name: trimmedOrNull(party),
           notes: trimmedOrNull(notes),
@@ -75,7 +82,7 @@ export function EditCashTransactionDialog(props: {
         </Field>
         <div className="grid grid-cols-2 gap-3">
           <Field plain label="المبلغ *">
-            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={fieldClass} data-testid="amount" />
+            <NumberInput range={amountRange} value={amountText} onChange={setAmountText} data-testid="amount" />
           </Field>
           <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={changeCurrency} />
@@ -83,7 +90,7 @@ export function EditCashTransactionDialog(props: {
         </div>
         <RateFields amount={amount} currency={currency} rateText={rateText} onRate={setRateText} />
         <Field plain label="التاريخ">
-          <DateInput value={date} onChange={setDate} className={fieldClass} />
+          <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
         </Field>
         <NotesField plain placeholder="اختياري" value={notes} onChange={setNotes} />
         <DirectionLine type={type} />

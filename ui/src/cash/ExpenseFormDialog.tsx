@@ -4,6 +4,8 @@
  */
 import { useState } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange } from '../shell/typedNumbers.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
@@ -74,7 +76,7 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
       <div className="space-y-3">
         <div className="grid grid-cols-2 gap-3">
           <Field plain label="المبلغ *">
-            <input type="number" min={0} value={amountText} onChange={(event) => setAmountText(event.target.value)} className={fieldClass} data-testid="amount" />
+            <NumberInput range={amountRange} value={amountText} onChange={setAmountText} data-testid="amount" />
           </Field>
           <Field plain label="العملة">
             <CurrencySelect value={currency} onChange={setCurrency} />

@@ -1,9 +1,9 @@
 /*
- * The salon's expenses of the day chosen in the header, with their total,
- * and the list of expense categories. Every expense keeps its own cash row
+ * The salon's expenses of the day chosen in the header, a window of them at
+ * a time, with the total of all of them, and the list of expense categories. Every expense keeps its own cash row
  * through the store, so nothing here touches the cash box.
  */
-import { useState, type KeyboardEvent } from 'react';
+import { useCallback, useState, type KeyboardEvent } from 'react';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
@@ -12,9 +12,11 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { MoneyPage } from './cashUi.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { ExpenseFormDialog } from './ExpenseFormDialog.tsx';
-import { categoryUses, expensesOfDay } from './expenses.ts';
 import { ButtonRow, ConfirmDialog } from '../shell/kit/dialogs.tsx';
 import { iconButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { LoadFailure } from '../shell/kit/useLoaded.tsx';
+import { listPageSize } from '../store/cashReads.ts';
+import { useKeptLoad } from './useKeptLoad.ts';
 
 type Dialog =
   | { kind: 'form'; expense?: Row }
@@ -22,11 +24,14 @@ type Dialog =
   | { kind: 'deleteCategory'; category: Row }
   | { kind: 'categoryInUse'; category: Row; uses: number };
 
+const followed = ['expenses'] as const;
+
 const expenseAmount = (expense: Row): string =>
   formatMoneyWithOriginal(numberOf(expense.amount_syp), numberOf(expense.amount), textOf(expense.currency));
 
 export function ExpensesPage() {
-  const expenses = useAppStore((s) => s.expenses);
+  const readExpensesOfDay = useAppStore((s) => s.readExpensesOfDay);
+  const readExpenseCategoryUses = useAppStore((s) => s.readExpenseCategoryUses);
   const categories = useAppStore((s) => s.expenseCategories);
   const selectedDate = useAppStore((s) => s.selectedDate);
   const addExpenseCategory = useAppStore((s) => s.addExpenseCategory);
@@ -36,8 +41,11 @@ export function ExpensesPage() {
   const [dialog, setDialog] = useState<Dialog | null>(null);
   const [renaming, setRenaming] = useState<{ id: string; name: string } | null>(null);
   const [newCategory, setNewCategory] = useState('');
+  const [drawn, setDrawn] = useState({ date: selectedDate, limit: listPageSize });
+  const limit = drawn.date === selectedDate ? drawn.limit : listPageSize;
   const close = () => setDialog(null);
-  const day = expensesOfDay(expenses, selectedDate);
+  const load = useCallback(() => readExpensesOfDay(selectedDate, limit), [readExpensesOfDay, selectedDate, limit]);
+  const day = useKeptLoad(followed, selectedDate, load);
 
   const addCategory = () => {
     const name = newCategory.trim();
@@ -58,8 +66,8 @@ export function ExpensesPage() {
     if (event.key === 'Escape') setRenaming(null);
   };
 
-  const askDelete = (category: Row) => {
-    const uses = categoryUses(expenses, category.id);
+  const askDelete = async (category: Row) => {
+    const uses = await readExpenseCategoryUses(String(category.id));
     setDialog(uses > 0 ? { kind: 'categoryInUse', category, uses } : { kind: 'deleteCategory', category });
   };
 
@@ -68,9 +76,11 @@ export function ExpensesPage() {
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div>
           <PageTitle page="expenses" />
-          <p className="-mt-3 text-sm text-gray-600" data-testid="expenses-total">
-            مصروفات اليوم: <strong>{formatMoney(day.totalSyp)}</strong>
-          </p>
+          {day.kind === 'done' && (
+            <p className="-mt-3 text-sm text-gray-600" data-testid="expenses-total">
+              مصروفات اليوم: <strong>{formatMoney(day.value.totalSyp)}</strong>
+            </p>
+          )}
         </div>
         <button type="button" className={primaryButton} onClick={() => setDialog({ kind: 'form' })}>
           + تسجيل مصروف
@@ -103,7 +113,7 @@ export function ExpensesPage() {
                 <button type="button" className={iconButton} title="إعادة تسمية" onClick={() => setRenaming({ id: String(category.id), name: textOf(category.name) })}>
                   ✏️
                 </button>
-                <button type="button" className={iconButton} title="حذف" onClick={() => askDelete(category)}>
+                <button type="button" className={iconButton} title="حذف" onClick={() => void askDelete(category)}>
                   🗑️
                 </button>
               </span>
@@ -125,14 +135,16 @@ export function ExpensesPage() {
         </span>
       </div>
 
-      {day.rows.length === 0 ? (
+      {day.kind === 'failed' && <LoadFailure error={day.error} />}
+      {day.kind === 'done' && day.value.rows.length === 0 && (
         <div className="rounded-xl border border-dashed border-gray-300 bg-white p-10 text-center text-gray-500">
           <p className="text-4xl">💸</p>
           <p className="mt-2 font-bold">لا مصروفات لهذا اليوم</p>
         </div>
-      ) : (
+      )}
+      {day.kind === 'done' && day.value.rows.length > 0 && (
         <ul className="divide-y divide-gray-100 rounded-xl border border-gray-200 bg-white" data-testid="expense-rows">
-          {day.rows.map((expense) => {
+          {day.value.rows.map((expense) => {
             const beneficiary = textOf(expense.beneficiary);
             return (
               <li key={String(expense.id)} className="flex items-center gap-3 px-4 py-3" data-testid="expense-row">
@@ -156,6 +168,13 @@ export function ExpensesPage() {
             );
           })}
         </ul>
+      )}
+      {day.kind === 'done' && day.value.more && (
+        <div className="text-center">
+          <button type="button" className={secondaryButton} data-testid="show-more" onClick={() => setDrawn({ date: selectedDate, limit: limit + listPageSize })}>
+            عرض المزيد
+          </button>
+        </div>
       )}
 
       {dialog?.kind === 'form' && <ExpenseFormDialog expense={dialog.expense} onClose={close} />}

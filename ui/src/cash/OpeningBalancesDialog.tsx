@@ -6,6 +6,7 @@
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
@@ -42,6 +43,7 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
   const [nextKey, setNextKey] = useState(1);
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
   const rateOf = (code: string) => rateForNewAmount(exchangeRates, code);
   const activeCustomers = customers.filter((customer) => !customer.is_archived);
 
@@ -56,6 +58,7 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
 
   const save = () =>
     run(async () => {
+      if (!dates.allReadable) return setError(unreadableDateText);
       setError('');
       const outcome = await saveOpeningBalances(draft, { addCashTransaction, addPayable, addDebt, addAdvance }, rateOf);
       if (outcome.failed === null) return onClose();
@@ -71,7 +74,7 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
           الحلاقين من سلف. كل بند يُسجَّل في مكانه الطبيعي موسوماً بـ«رصيد افتتاحي».
         </p>
         <Field plain label="تاريخ البدء (يُسجَّل به كل بند)">
-          <DateInput value={draft.date} onChange={(date) => setDraft((d) => ({ ...d, date }))} className={fieldClass} />
+          <DateInput value={draft.date} onChange={(date) => setDraft((d) => ({ ...d, date }))} className={fieldClass} onReadable={dates.reportFor('date')} />
         </Field>
 
         <fieldset className="rounded-lg border border-gray-200 p-3">

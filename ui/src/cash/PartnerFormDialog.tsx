@@ -4,8 +4,11 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { percentRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { errorLineClass, fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface PartnerFormDialogProps {
   readonly partner?: Row | undefined;
@@ -24,11 +27,9 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
   const [busy, setBusy] = useState(false);
 
   const save = async () => {
-    const percent = Number(share);
+    const percent = readNumberIn(share, percentRange);
     if (name.trim() === '') return setError('أدخل اسم الشريك');
-    if (share.trim() === '' || !Number.isFinite(percent) || percent < 0 || percent > 100) {
-      return setError('النسبة يجب أن تكون بين ٠ و ١٠٠');
-    }
+    if (percent === null) return setError('النسبة يجب أن تكون بين ٠ و ١٠٠');
     const base = { name: name.trim(), share_percent: percent };
     // An emptied field clears the stored value; a new partner just leaves it out.
     const given = (text: string) => (text.trim() === '' ? null : text.trim());
@@ -59,8 +60,7 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
         </label>
         <label className="block">
           <span className={labelClass}>نسبة الشريك من صافي الربح * (%)</span>
-          <input className={fieldClass} type="number" min={0} max={100} step={0.5} dir="ltr" value={share}
-                 onChange={(e) => setShare(e.target.value)} data-field="share" />
+          <NumberInput range={percentRange} required dir="ltr" value={share} onChange={setShare} data-field="share" />
         </label>
         <label className="block">
           <span className={labelClass}>الهاتف</span>
@@ -71,7 +71,7 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
           <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </label>
         {error !== '' && <p className={errorLineClass} role="alert">{error}</p>}
-        <div className="flex gap-2 pt-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" disabled={busy} onClick={() => void save()}
                   className={primaryButton}>
             {busy ? 'جارٍ الحفظ…' : partner ? 'حفظ التعديلات' : 'إضافة'}

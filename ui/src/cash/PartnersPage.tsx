@@ -13,6 +13,7 @@ import { PartnerFormDialog } from './PartnerFormDialog.tsx';
 import { ProfitDistributionPanel } from './ProfitDistributionPanel.tsx';
 import { activeShareSum, isActivePartner } from './profitDistribution.ts';
 import { secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 type Form = { readonly partner?: Row } | null;
 
@@ -33,7 +34,7 @@ function DeletePartnerDialog({ partner, onClose }: { partner: Row; onClose: () =
       <p className="mb-4">
         هل أنت متأكد من حذف الشريك «{textOf(partner.name)}» ({numberOf(partner.share_percent)}%)؟ تبقى حركات التوزيع السابقة محفوظة في الصندوق. لا يمكن التراجع.
       </p>
-      <div className="flex gap-2">
+      <div className={`${dialogFoot} flex gap-2`}>
         <button type="button" disabled={busy} onClick={() => void confirm()}
                 className="rounded-lg bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700 disabled:opacity-50">
           نعم، احذف

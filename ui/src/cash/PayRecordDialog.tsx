@@ -10,11 +10,13 @@ import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { numberOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { formatRate, numberFromInput, saveFailed } from './cashUi.tsx';
+import { badRateText, formatRate, numberFromInput, saveFailed } from './cashUi.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, rateRange } from '../shell/typedNumbers.ts';
 import { latestRate } from './rates.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, recordRate, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 import { paymentExchangeDiff, type RecordKind } from './owedRecordListing.ts';
-import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { ErrorLine, Field } from '../shell/kit/fields.tsx';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 
@@ -46,7 +48,7 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
   const [busy, run] = useBusyAction();
   const amount = numberFromInput(amountText);
   const foreign = currency !== sypCurrency;
-  const rate = foreign ? numberFromInput(rateText) : 1;
+  const rate = foreign ? numberFromInput(rateText, rateRange) : 1;
   const gain = paymentExchangeDiff(kind, amount, rate, recorded);
 
   const changeAmount = (text: string) => setAmountText(numberFromInput(text) > remainder ? String(remainder) : text);
@@ -54,6 +56,7 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
   const pay = () =>
     run(async () => {
       if (amount <= 0) return;
+      if (rate <= 0) return setError(badRateText);
       setError('');
       try {
         await onPay(String(record.id), amount, rate);
@@ -76,12 +79,12 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
           <p className="font-bold">الباقي: {formatMoneyWithOriginal(unpaidAmountSyp(record), remainder, currency)}</p>
         </div>
         <Field plain label={`المبلغ المراد سداده (${currency})`}>
-          <input type="number" min={0} max={remainder} value={amountText} onChange={(event) => changeAmount(event.target.value)} className={fieldClass} data-testid="pay-amount" />
+          <NumberInput range={amountRange} value={amountText} onChange={changeAmount} data-testid="pay-amount" />
         </Field>
         {foreign && (
           <>
             <Field plain label="سعر الصرف عند السداد">
-              <input type="number" min={0} value={rateText} onChange={(event) => setRateText(event.target.value)} className={fieldClass} data-testid="pay-rate" />
+              <NumberInput range={rateRange} required value={rateText} onChange={setRateText} data-testid="pay-rate" />
               <span className="mt-1 block text-xs text-gray-500">سعر التسجيل المثبّت: {formatRate(recorded)}</span>
             </Field>
             <p data-testid="pay-in-pounds">

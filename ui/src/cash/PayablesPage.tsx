@@ -6,6 +6,7 @@
 import { useState, type ReactNode } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
@@ -17,7 +18,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { MoneyPage, saveFailed } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
 import { optionalText, trimmedOrNull } from './formText.ts';
-import { editFailureText, useEditedRecordMoney, useNewRecordMoney } from './recordForms.tsx';
+import { editFailureText, moneyProblem, useEditedRecordMoney, useNewRecordMoney, type RecordMoney } from './recordForms.tsx';
 import { fullAmount, RecordList } from './RecordList.tsx';
 import { openTotals, type StatusFilter } from './owedRecordListing.ts';
 import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
@@ -49,7 +50,7 @@ export function PayablesPage() {
         <div>
           <PageTitle page="payables" />
           <p className="-mt-3 text-sm" data-testid="records-total">
-            المستحق علينا: <strong className="text-orange-600">{formatMoney(totals.totalSyp)}</strong> · {totals.count} التزام مفتوح
+            المستحق علينا: <strong className="text-orange-700">{formatMoney(totals.totalSyp)}</strong> · {totals.count} التزام مفتوح
           </p>
         </div>
         <button type="button" className={primaryButton} onClick={() => setDialog({ kind: 'add' })}>
@@ -102,10 +103,13 @@ function usePayableFields(payable?: Row) {
   const [dueDate, setDueDate] = useState(textOf(payable?.due_date));
   const [notes, setNotes] = useState(textOf(payable?.notes));
   const values = { party, description, date, dueDate, notes };
+  const dates = useReadableDates();
   /** What keeps the form from saving, or "" when nothing does. */
-  const problem = (amount: number): string => {
+  const problem = (money: RecordMoney): string => {
     if (party.trim() === '') return 'أدخل اسم الجهة الدائنة';
-    return amount <= 0 ? 'أدخل مبلغاً صحيحاً' : '';
+    const moneyError = moneyProblem(money);
+    if (moneyError !== '') return moneyError;
+    return dates.allReadable ? '' : unreadableDateText;
   };
   const partyField = (
     <Field plain label="الجهة الدائنة *">
@@ -124,10 +128,10 @@ function usePayableFields(payable?: Row) {
       {moneyFields}
       <div className="grid grid-cols-2 gap-3">
         <Field plain label="تاريخ الالتزام">
-          <DateInput value={date} onChange={setDate} className={fieldClass} />
+          <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
         </Field>
         <Field plain label="تاريخ الاستحقاق" testId="due-date">
-          <DateInput value={dueDate} onChange={setDueDate} className={fieldClass} optional />
+          <DateInput value={dueDate} onChange={setDueDate} className={fieldClass} optional onReadable={dates.reportFor('due')} />
         </Field>
       </div>
       <Field plain label="ملاحظات">
@@ -147,8 +151,8 @@ export function AddPayableDialog({ onClose }: { readonly onClose: () => void }) 
 
   const save = () =>
     run(async () => {
-      setError(problem(money.amount));
-      if (problem(money.amount) !== '') return;
+      setError(problem(money));
+      if (problem(money) !== '') return;
       try {
         await addPayable({
           party_name: values.party.trim(),
@@ -207,8 +211,8 @@ export function EditPayableDialog(props: { readonly payable: Row; readonly onClo
 
   const save = () =>
     run(async () => {
-      setError(problem(money.amount));
-      if (problem(money.amount) !== '') return;
+      setError(problem(money));
+      if (problem(money) !== '') return;
       try {
         await onSave(String(payable.id), {
           party_name: values.party.trim(),

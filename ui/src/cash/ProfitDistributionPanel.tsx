@@ -9,12 +9,15 @@ import { todayLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { DistributionResult } from '../store/partnerActions.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
-import { readPeriodRows } from './periodRows.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { periodRowCollections, readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
+
+const followed = ['cash_transactions'] as const;
 
 const dateField = 'w-32 rounded-lg border border-slate-300 px-2 py-1 text-center text-sm';
 
@@ -22,21 +25,26 @@ export function ProfitDistributionPanel() {
   const adapter = useAppStore((s) => s.adapter);
   const barbers = useAppStore((s) => s.barbers);
   const partners = useAppStore((s) => s.partners);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
+  const readDistributionsFor = useAppStore((s) => s.readDistributionsFor);
   const distributeProfits = useAppStore((s) => s.distributeProfits);
   const [from, setFrom] = useState(() => periodRange('month', '', '').from);
   const [to, setTo] = useState(() => periodRange('today', '', '').to);
   const [busy, setBusy] = useState(false);
+  const dates = useReadableDates();
   const [result, setResult] = useState<DistributionResult | null>(null);
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
-  const loaded = useLoaded(load);
+  const loaded = useFollowedLoad(periodRowCollections, load);
+  const loadPaid = useCallback(() => readDistributionsFor(from, to), [readDistributionsFor, from, to]);
+  const paid = useFollowedLoad(followed, loadPaid);
   const net =
-    loaded.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
-  const lines = distributionLines(partners, cashTransactions, net, from, to);
+    loaded.kind === 'done' && paid.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
+  const lines = distributionLines(partners, paid.kind === 'done' ? paid.value : [], net, from, to);
+  const failure = loaded.kind === 'failed' ? loaded.error : paid.kind === 'failed' ? paid.error : undefined;
   const pending = pendingLines(lines);
 
   const distribute = async () => {
+    if (!dates.allReadable) return;
     setBusy(true);
     try {
       setResult(await distributeProfits({ period_from: from, period_to: to, netProfit: net, date: todayLocalDate() }));
@@ -55,15 +63,15 @@ export function ProfitDistributionPanel() {
       <div className="mb-3 flex flex-wrap items-start gap-3">
         <label className="flex items-start gap-2">
           <span className="pt-1 text-sm font-bold">من</span>
-          <DateInput value={from} onChange={setFrom} hint={false} className={dateField} />
+          <DateInput value={from} onChange={setFrom} hint={false} className={dateField} onReadable={dates.reportFor('from')} />
         </label>
         <label className="flex items-start gap-2">
           <span className="pt-1 text-sm font-bold">إلى</span>
-          <DateInput value={to} onChange={setTo} hint={false} className={dateField} />
+          <DateInput value={to} onChange={setTo} hint={false} className={dateField} onReadable={dates.reportFor('to')} />
         </label>
       </div>
-      {loaded.kind === 'failed' ? (
-        <LoadFailure error={loaded.error} />
+      {failure !== undefined ? (
+        <LoadFailure error={failure} />
       ) : (
         <>
           <div data-testid="distribution-net">

@@ -1,7 +1,8 @@
 /*
  * The list both the debts and the payables pages show: the filter by
  * status, one line per record with what is left of it, its buttons, and the
- * line shown when nothing matches.
+ * line shown when nothing matches. Lines are drawn a window at a time; the
+ * page's totals cover every record.
  */
 import type { ReactNode } from 'react';
 import { formatMoneyWithOriginal } from '../shell/formatMoney.ts';
@@ -11,6 +12,7 @@ import { FilterButtons } from './cashUi.tsx';
 import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts';
 import { recordsOf, statusFilters, type StatusFilter } from './owedRecordListing.ts';
 import { iconButton } from '../shell/kit/buttons.ts';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 
 const emptyWords: Readonly<Record<StatusFilter, string>> = { open: 'مفتوحة', paid: 'مسددة', all: '' };
 
@@ -39,12 +41,13 @@ export interface RecordListProps {
 }
 
 export function RecordList(props: RecordListProps) {
-  const shown = recordsOf(props.records, props.filter);
+  const matching = recordsOf(props.records, props.filter);
+  const { shown, more } = useRowWindow(matching, props.filter);
   const openText = props.openTone === 'red' ? 'text-red-700' : 'text-orange-600';
   return (
     <>
       <FilterButtons options={statusFilters} value={props.filter} onChange={props.onFilter} />
-      {shown.length === 0 ? (
+      {matching.length === 0 ? (
         <div className="rounded-xl border border-dashed border-gray-300 bg-white p-10 text-center text-gray-500">
           <p className="text-4xl">{props.emptyIcon}</p>
           <p className="mt-2 font-bold">
@@ -78,7 +81,7 @@ export function RecordList(props: RecordListProps) {
                 </div>
                 <div className="flex shrink-0 items-center gap-1">
                   {!paid && (
-                    <button type="button" className="rounded-lg bg-green-600 px-3 py-1 text-sm font-bold text-white hover:bg-green-700" onClick={() => props.onPay(record)}>
+                    <button type="button" className="rounded-lg bg-green-700 px-3 py-1 text-sm font-bold text-white hover:bg-green-800" onClick={() => props.onPay(record)}>
                       سداد
                     </button>
                   )}
@@ -99,6 +102,7 @@ export function RecordList(props: RecordListProps) {
           })}
         </ul>
       )}
+      {more}
     </>
   );
 }

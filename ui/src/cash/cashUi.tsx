@@ -4,6 +4,7 @@
  */
 import type { ReactNode } from 'react';
 import { fieldClass } from '../shell/kit/fields.tsx';
+import { amountRange, readNumberIn, type NumberRange } from '../shell/typedNumbers.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
@@ -12,10 +13,11 @@ import type { Row } from '../storage/storageAdapter.ts';
 
 export const saveFailed = 'تعذّر الحفظ — حاول مجدداً';
 
-/** A typed number; empty or unreadable text counts as 0. */
-export function numberFromInput(text: string): number {
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
+export const badRateText = 'أدخل سعر صرف صحيحاً أكبر من صفر';
+
+/** A typed amount (or, with `rateRange`, a rate); empty, unreadable or out-of-range text counts as 0. */
+export function numberFromInput(text: string, range: NumberRange = amountRange): number {
+  return readNumberIn(text, range) ?? 0;
 }
 
 /** A cash row's amount with its sign, as every list of cash rows shows it. */

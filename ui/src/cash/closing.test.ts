@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
-import { dayFigures, isClosingStale } from './closing.ts';
+import { dayFigures, isClosingStale, type LedgerRow } from './closing.ts';
+import { cashDayOf } from './ledger.ts';
 
 const day = '2024-03-10';
 
@@ -19,7 +20,7 @@ describe('dayFigures', () => {
     { appointment_id: 'a2', commission_amount: 900 },
     { appointment_id: 'a4', commission_amount: 700 },
   ];
-  const cash: Row[] = [
+  const cash: LedgerRow[] = [
     { id: 'earlier', date: '2024-03-09', direction: 'in', amount_syp: 10_000, created_at: '2024-03-09T10:00:00Z' },
     { id: 'short9', date: '2024-03-09', direction: 'out', amount_syp: 500, ref_type: 'closing', created_at: '2024-03-09T20:00:00Z' },
     { id: 'late', date: day, direction: 'out', amount_syp: 2000, created_at: '2024-03-10T15:00:00Z' },
@@ -27,7 +28,7 @@ describe('dayFigures', () => {
     { id: 'own', date: day, direction: 'in', amount_syp: 300, ref_type: 'closing', created_at: '2024-03-10T21:00:00Z' },
     { id: 'next', date: '2024-03-11', direction: 'in', amount_syp: 99_999, created_at: '2024-03-11T09:00:00Z' },
   ];
-  const figures = dayFigures(appointments, lines, cash, day);
+  const figures = dayFigures(appointments, lines, cashDayOf(cash, day), day);
 
   it('sums the completed visits of the day', () => {
     expect([figures.appointmentsCount, figures.completedCount, figures.revenue, figures.commissions]).toEqual([6, 2, 8000, 2400]);

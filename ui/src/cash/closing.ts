@@ -6,7 +6,7 @@
 import type { Row } from '../storage/storageAdapter.ts';
 import { paidAmountOf } from '../store/money.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import { cashBalanceUpTo, cashRowsOfDay, isClosingAdjustment, totalCashIn, totalCashOut, type CashLedgerRow } from './ledger.ts';
+import { cashRowsOfDay, expectedCashOf, isClosingAdjustment, totalCashIn, totalCashOut, type CashDay, type CashLedgerRow } from './ledger.ts';
 
 const openStatuses: readonly unknown[] = ['booked', 'confirmed', 'arrived', 'in_progress'];
 const servedStatuses: readonly unknown[] = ['arrived', 'in_progress'];
@@ -27,21 +27,20 @@ export interface DayFigures {
   readonly beingServed: Row[];
 }
 
-type LedgerRow = Row & CashLedgerRow;
+export type LedgerRow = Row & CashLedgerRow;
 
 const storedNumber = (value: unknown): number | null => (typeof value === 'number' ? value : null);
 
 export function dayFigures(
   appointments: readonly Row[],
   appointmentServices: readonly Row[],
-  cashRows: readonly Row[],
+  cash: CashDay<LedgerRow>,
   date: string,
 ): DayFigures {
   const ofDay = appointments.filter((appointment) => appointment.date === date);
   const completed = ofDay.filter((appointment) => appointment.status === 'completed');
   const completedIds = new Set(completed.map((appointment) => appointment.id));
-  const ledger = cashRows as readonly LedgerRow[];
-  const dayRows = cashRowsOfDay(ledger, date);
+  const dayRows = cashRowsOfDay(cash.rows, date);
   const cashIn = totalCashIn(dayRows);
   const cashOut = totalCashOut(dayRows);
   const open = ofDay.filter((appointment) => openStatuses.includes(appointment.status));
@@ -60,13 +59,15 @@ export function dayFigures(
     cashIn,
     cashOut,
     net: cashIn - cashOut,
-    expectedCash: cashBalanceUpTo(ledger, date),
+    expectedCash: expectedCashOf(cash, date),
     open,
     beingServed: open.filter((appointment) => servedStatuses.includes(appointment.status)),
   };
 }
 
-const staleActions: readonly unknown[] = ['correct', 'undo_complete'];
+/** The logged actions on a closed day's visit that make its closing stale. */
+export const closingStaleActions = ['correct', 'undo_complete'] as const;
+const staleActions: readonly unknown[] = closingStaleActions;
 
 /**
  * A closed day's figures are stale once money of that day or earlier was

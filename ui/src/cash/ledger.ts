@@ -34,6 +34,21 @@ export function cashBalanceUpTo(rows: readonly CashLedgerRow[], date: string): n
   return balance;
 }
 
+/** What a closing reads of the ledger: one day's rows and the balance every earlier day leaves. */
+export interface CashDay<Row extends CashLedgerRow = CashLedgerRow> {
+  readonly rows: readonly Row[];
+  readonly carried: number;
+}
+
+export function cashDayOf<Row extends CashLedgerRow>(rows: readonly Row[], date: string): CashDay<Row> {
+  return { rows: rows.filter((row) => row.date === date), carried: cashBalanceUpTo(rows.filter((row) => row.date < date), date) };
+}
+
+/** `cashBalanceUpTo` over every row, from the day's rows and what earlier days carry. */
+export function expectedCashOf(day: CashDay, date: string): number {
+  return day.carried + cashBalanceUpTo(day.rows, date);
+}
+
 /** The rows of one day in the order they were made. */
 export function cashRowsOfDay<Row extends CashLedgerRow>(rows: readonly Row[], date: string): Row[] {
   const key = (row: Row): string => row.created_at ?? '';

@@ -1,11 +1,14 @@
 /*
  * The rows a period's profit is computed from, read through the storage
- * adapter: the records dated in the period, and the service lines and
- * attendance whole, since those are matched to the period's records.
+ * adapter: the records dated in the period with the service lines of its
+ * visits (the expenses read by period), and the attendance whole, since it is
+ * matched to the period's records.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
+import { readExpensesIn } from '../store/cashReads.ts';
+import { readRowsOfVisits, readVisitsIn } from '../store/visitReads.ts';
 
 export interface PeriodRows {
   readonly appointments: Row[];
@@ -16,19 +19,21 @@ export interface PeriodRows {
   readonly attendance: Row[];
 }
 
+/** What `readPeriodRows` reads: a page follows these to read again. */
+export const periodRowCollections = ['appointments', 'appointment_services', 'expenses', 'debts', 'payables', 'attendance'];
+
 export async function readPeriodRows(adapter: StorageAdapter, range: PeriodRange): Promise<PeriodRows> {
-  const [appointments, appointmentServices, expenses, debts, payables, attendance] = await Promise.all([
-    adapter.getAll('appointments'),
-    adapter.getAll('appointment_services'),
-    adapter.getAll('expenses'),
+  const [appointments, expenses, debts, payables, attendance] = await Promise.all([
+    readVisitsIn(adapter, range),
+    readExpensesIn(adapter, range),
     adapter.getAll('debts'),
     adapter.getAll('payables'),
     adapter.getAll('attendance'),
   ]);
   return {
-    appointments: datedIn(appointments, range),
-    appointmentServices,
-    expenses: datedIn(expenses, range),
+    appointments,
+    appointmentServices: await readRowsOfVisits(adapter, 'appointment_services', appointments),
+    expenses,
     debts: datedIn(debts, range),
     payables: datedIn(payables, range),
     attendance,

@@ -7,13 +7,15 @@ import { useState, type ReactElement } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
+import { badRateText, CurrencySelect, numberFromInput, saveFailed, SypEquivalent } from './cashUi.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, rateRange } from '../shell/typedNumbers.ts';
 import { paidSoFar } from './PayRecordDialog.tsx';
 import { RateFields } from './RateFields.tsx';
 import { rateAfterCurrencyChange, rateForNewAmount } from './rates.ts';
 import { recordAmount, recordCurrency, recordRate } from './owedRecords.ts';
 import { errorText } from '../shell/kit/errorText.ts';
-import { Field, fieldClass } from '../shell/kit/fields.tsx';
+import { Field } from '../shell/kit/fields.tsx';
 
 export interface RecordMoney {
   readonly amount: number;
@@ -26,7 +28,7 @@ function AmountAndCurrency(props: { readonly amountText: string; readonly onAmou
   return (
     <div className="grid grid-cols-2 gap-3">
       <Field plain label="المبلغ *">
-        <input type="number" min={0} value={props.amountText} onChange={(event) => props.onAmount(event.target.value)} className={fieldClass} data-testid="amount" />
+        <NumberInput range={amountRange} value={props.amountText} onChange={props.onAmount} data-testid="amount" />
       </Field>
       <Field plain label="العملة">
         <CurrencySelect value={props.currency} onChange={props.onCurrency} />
@@ -59,9 +61,9 @@ export function useEditedRecordMoney(record: Row): [RecordMoney, ReactElement] {
   const amount = numberFromInput(amountText);
   const changeCurrency = (code: string) => {
     setCurrency(code);
-    setRateText(String(rateAfterCurrencyChange(exchangeRates, code, numberFromInput(rateText))));
+    setRateText(String(rateAfterCurrencyChange(exchangeRates, code, numberFromInput(rateText, rateRange))));
   };
-  const money = { amount, currency, rate: currency === sypCurrency ? 1 : numberFromInput(rateText) };
+  const money = { amount, currency, rate: currency === sypCurrency ? 1 : numberFromInput(rateText, rateRange) };
   const fields = (
     <>
       <AmountAndCurrency amountText={amountText} onAmount={setAmountText} currency={currency} onCurrency={changeCurrency} />
@@ -69,6 +71,12 @@ export function useEditedRecordMoney(record: Row): [RecordMoney, ReactElement] {
     </>
   );
   return [money, fields];
+}
+
+/** What keeps the money of a record from being saved, or "" when nothing does. */
+export function moneyProblem(money: RecordMoney): string {
+  if (money.amount <= 0) return 'أدخل مبلغاً صحيحاً';
+  return money.rate > 0 ? '' : badRateText;
 }
 
 /** What an edit's failure says; lowering the amount below what was paid quotes the paid amount. */

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CustomerRecord } from '../store/index.ts';
-import { CancelButton } from '../shell/kit/dialogs.tsx';
+import { CancelButton, dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export function ArchiveCustomerDialog({ customer, onClose }: { readonly customer: CustomerRecord; readonly onClose: () => void }) {
   const [reason, setReason] = useState('');
@@ -37,7 +37,7 @@ export function ArchiveCustomerDialog({ customer, onClose }: { readonly customer
             className="w-full rounded-lg border border-slate-300 px-3 py-2"
           />
         </label>
-        <div className="flex gap-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button
             type="button"
             disabled={busy}

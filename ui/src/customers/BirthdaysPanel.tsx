@@ -139,7 +139,7 @@ export function BirthdaysPanel() {
                   disabled={!usable || opening === id}
                   title={usable ? 'إرسال تهنئة عبر واتساب' : 'لا يوجد رقم واتساب صالح لهذا الزبون'}
                   onClick={() => void greet(customer)}
-                  className="shrink-0 rounded-lg bg-green-600 px-3 py-2 text-sm font-bold text-white hover:bg-green-700 disabled:opacity-50"
+                  className="shrink-0 rounded-lg bg-green-700 px-3 py-2 text-sm font-bold text-white hover:bg-green-800 disabled:opacity-50"
                 >
                   {opening === id ? 'جارٍ الفتح…' : '🎁 تهنئة واتساب'}
                 </button>

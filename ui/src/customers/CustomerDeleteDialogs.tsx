@@ -10,7 +10,7 @@ import type { CustomerRecord } from '../store/index.ts';
 import { deleteConfirmWord, deleteErrorText, matchesNameOrPhone, selectAllState, toggleAll, toggleOne } from './customerList.ts';
 import { SelectAllBox } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
-import { CancelButton } from '../shell/kit/dialogs.tsx';
+import { CancelButton, dialogFoot } from '../shell/kit/dialogs.tsx';
 import { dangerButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 const nameOf = (customer: CustomerRecord) => String(customer.name ?? '');
@@ -39,7 +39,7 @@ export function SingleDeleteDialog({ customer, onClose }: { readonly customer: C
           <>
             <p>هل أنت متأكد من حذف الزبون «{nameOf(customer)}»؟ هذه العملية لا يمكن التراجع عنها.</p>
             <p className="text-slate-500">يمنع النظام تلقائياً حذف أي زبون مرتبط بمواعيد أو ديون مسجلة.</p>
-            <div className="flex gap-2">
+            <div className={`${dialogFoot} flex gap-2`}>
               <button type="button" disabled={busy} onClick={() => void remove()} className={dangerButton}>
                 {busy ? 'جارٍ الحذف...' : 'نعم، احذف الزبون'}
               </button>
@@ -139,7 +139,7 @@ export function BulkDeleteDialog({ freeCount, onClose }: { readonly freeCount: n
             <div className="mb-1 font-bold">سيبقى دون تغيير:</div>
             الزبائن المرتبطون بمواعيد أو ديون مسجلة، والزبون غير الدائم (سجل نظامي). لن تُمسّ المواعيد ولا الديون ولا أي بيانات أخرى.
           </div>
-          <div className="flex gap-2">
+          <div className={`${dialogFoot} flex gap-2`}>
             <button type="button" disabled={freeCount === 0} onClick={() => setStep(2)} className={dangerButton}>
               فهمت المخاطر — متابعة
             </button>

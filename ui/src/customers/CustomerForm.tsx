@@ -5,6 +5,7 @@
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -12,6 +13,7 @@ import { useAppStore } from '../store/index.ts';
 import { customerFormFields, customerFormValues, duplicatePhoneWarning, type CustomerFormValues } from './customerForm.ts';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface CustomerFormProps {
   readonly customer: Row | null;
@@ -25,6 +27,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
   const [values, setValues] = useState<CustomerFormValues>(() => customerFormValues(customer));
   const [phoneWarning, setPhoneWarning] = useState<string | null>(null);
   const [saving, run] = useBusyAction();
+  const dates = useReadableDates();
   const isNew = customer === null;
 
   const edit = (changes: Partial<CustomerFormValues>) => setValues((current) => ({ ...current, ...changes }));
@@ -37,7 +40,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
 
   const save = () => {
     const fields = customerFormFields(values, isNew);
-    if (fields === null) return;
+    if (fields === null || !dates.allReadable) return;
     void run(async () => {
       try {
         if (customer === null) await addCustomer(fields);
@@ -91,7 +94,8 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
           </div>
           <div>
             <span className={labelClass}>تاريخ الميلاد</span>
-            <DateInput value={values.birthday} onChange={(birthday) => edit({ birthday })} className={fieldClass} hint={false} />
+            <DateInput value={values.birthday} onChange={(birthday) => edit({ birthday })} className={fieldClass} hint={false} optional
+                       onReadable={dates.reportFor('birthday')} />
           </div>
         </div>
         <div>
@@ -99,7 +103,7 @@ export function CustomerForm({ customer, onClose }: CustomerFormProps) {
           <textarea id="customer-notes" rows={2} className={`${fieldClass} resize-none`} placeholder="حساسية، تفضيلات..."
                     value={values.notes} onChange={(event) => edit({ notes: event.target.value })} />
         </div>
-        <div className="flex gap-2 pt-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" className={`${primaryButton} flex-1`} disabled={saving} onClick={save}>{isNew ? 'إضافة' : 'حفظ'}</button>
           <button type="button" className={secondaryButton} onClick={onClose}>إلغاء</button>
         </div>

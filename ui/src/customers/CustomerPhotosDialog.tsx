@@ -3,8 +3,9 @@
  * another so the store's limit is counted afresh for each), delete with a
  * confirmation, and choose the primary photo shown in the lists.
  */
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { useDialogFocus } from '../shell/kit/useDialogFocus.ts';
 import type { CustomerRecord } from '../store/index.ts';
 import { useAppStore } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -13,6 +14,7 @@ import { compressPhotoFile, jpegDataUrl, photoAddFailure } from './photoCompress
 import { errorText } from '../shell/kit/errorText.ts';
 import { dangerButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { errorLineClass } from '../shell/kit/fields.tsx';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface CustomerPhotosDialogProps {
   readonly customer: CustomerRecord;
@@ -196,41 +198,39 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
           </p>
         )}
 
-        <div className="flex justify-end">
+        <div className={`${dialogFoot} flex justify-end`}>
           <button type="button" onClick={onClose} className={secondaryButton}>
             إغلاق
           </button>
         </div>
       </div>
 
-      {pendingDelete && (
-        <div className="fixed inset-0 z-[60] flex items-center justify-center">
-          <div className="absolute inset-0 bg-black/60" onClick={() => !busy && setPendingDelete(null)} />
-          <div data-testid="photo-delete" className="relative mx-4 w-full max-w-sm rounded-xl bg-white p-5 text-center shadow-xl">
-            <div className="text-4xl">🗑️</div>
-            <h3 className="my-2 text-lg font-bold">حذف الصورة؟</h3>
-            <p className="mb-4 text-sm text-slate-600">سيُزيل هذا الصورة نهائياً من أرشيف الزبون. لا يمكن التراجع.</p>
-            <div className="flex justify-center gap-2">
-              <button
-                type="button"
-                disabled={busy}
-                onClick={() => void confirmDelete()}
-                className={dangerButton}
-              >
-                {busy ? 'جارٍ الحذف…' : 'حذف'}
-              </button>
-              <button
-                type="button"
-                disabled={busy}
-                onClick={() => setPendingDelete(null)}
-                className={secondaryButton}
-              >
-                إلغاء
-              </button>
-            </div>
-          </div>
-        </div>
-      )}
+      {pendingDelete && <PhotoDeleteConfirm busy={busy} onConfirm={() => void confirmDelete()} onCancel={() => setPendingDelete(null)} />}
     </Modal>
+  );
+}
+
+/* The question before a photo goes, over the archive. */
+function PhotoDeleteConfirm({ busy, onConfirm, onCancel }: { readonly busy: boolean; readonly onConfirm: () => void; readonly onCancel: () => void }) {
+  const panel = useDialogFocus();
+  const titleId = useId();
+  return (
+    <div className="fixed inset-0 z-[60] flex items-center justify-center">
+      <div className="absolute inset-0 bg-black/60" onClick={() => !busy && onCancel()} />
+      <div ref={panel} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1} data-testid="photo-delete"
+           className="relative mx-4 w-full max-w-sm rounded-xl bg-white p-5 text-center shadow-xl outline-none">
+        <div className="text-4xl">🗑️</div>
+        <h3 id={titleId} className="my-2 text-lg font-bold">حذف الصورة؟</h3>
+        <p className="mb-4 text-sm text-slate-600">سيُزيل هذا الصورة نهائياً من أرشيف الزبون. لا يمكن التراجع.</p>
+        <div className="flex justify-center gap-2">
+          <button type="button" disabled={busy} onClick={onConfirm} className={dangerButton}>
+            {busy ? 'جارٍ الحذف…' : 'حذف'}
+          </button>
+          <button type="button" disabled={busy} onClick={onCancel} className={secondaryButton}>
+            إلغاء
+          </button>
+        </div>
+      </div>
+    </div>
   );
 }

@@ -9,7 +9,7 @@ import { DoneView } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
 import { nowIso } from '../store/ids.ts';
 import { errorText } from '../shell/kit/errorText.ts';
-import { CancelButton } from '../shell/kit/dialogs.tsx';
+import { CancelButton, dialogFoot } from '../shell/kit/dialogs.tsx';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 
@@ -47,7 +47,7 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
             <Hint>
               لاستعادة هذه القائمة لاحقاً (في قاعدة جديدة مثلاً) استخدم زرّ «استعادة قائمة زبائن» من قائمة الزبائن. الملف لا يُفتح في إكسل — هو ملف للتطبيق حصراً، فاحفظه في مكان آمن.
             </Hint>
-            <div className="flex gap-2">
+            <div className={`${dialogFoot} flex gap-2`}>
               <button type="button" disabled={busy || count === 0} onClick={save} className={primaryButton}>
                 {busy ? 'جارٍ التصدير...' : 'اختيار المكان وحفظ القائمة'}
               </button>

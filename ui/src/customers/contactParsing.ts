@@ -5,6 +5,7 @@
  * dropped, anything else is kept as written. Phones stay as typed; only the
  * duplicate key looks at their digits.
  */
+import { latinDigits } from '../shell/typedNumbers.ts';
 
 export interface ImportedContact {
   name: string;
@@ -43,11 +44,11 @@ export const csvPhoneHeaders: readonly string[] = [
 /**
  * The duplicate key of a phone: its digits without the international prefix
  * and without Syria's country code or trunk 0, so that 0944…, +963944… and
- * 00963944… meet.
+ * 00963944… meet, in Latin or Arabic-Indic digits.
  */
 export function normalizeImportPhone(phone: string | null | undefined): string {
   if (!phone) return '';
-  let digits = phone.replace(/[^0-9]/g, '');
+  let digits = latinDigits(phone).replace(/[^0-9]/g, '');
   if (digits.startsWith('00')) digits = digits.slice(2);
   if (digits.startsWith('963')) digits = digits.slice(3);
   else if (digits.startsWith('0')) digits = digits.slice(1);

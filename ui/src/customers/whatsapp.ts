@@ -4,6 +4,7 @@
  * and opening a chat. The program never sends anything itself; it opens a
  * chat with the text filled in and the user sends it.
  */
+import { latinDigits } from '../shell/typedNumbers.ts';
 import type { HostAccess } from '../storage/hostCommands.ts';
 
 export const waTemplateKinds = ['reminder', 'birthday', 'feedback'] as const;
@@ -180,11 +181,11 @@ export function sampleWaTemplateValues(salon: {
 /**
  * "963" and the nine digits of a Syrian mobile number ("9" and eight more),
  * however it was typed (local "09...", "+963", "00963", spaces, dashes,
- * brackets); empty text for anything else.
+ * brackets, Arabic-Indic digits); empty text for anything else.
  */
 export function toWhatsappNumber(phone: string | null | undefined): string {
   if (!phone) return '';
-  let digits = phone.replace(/\D/g, '');
+  let digits = latinDigits(phone).replace(/\D/g, '');
   if (digits.startsWith('00')) digits = digits.slice(2);
   else if (digits.startsWith('0')) digits = digits.slice(1);
   if (digits.startsWith('963')) digits = digits.slice(3);

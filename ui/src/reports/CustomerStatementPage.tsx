@@ -1,10 +1,10 @@
 /*
  * Customer statements: the period's split between registered customers and
- * walk-ins, and one customer's visits, carried credit and debts. Whole
- * collections are read once per opening; changing the period or the
- * customer only re-derives.
+ * walk-ins, and one customer's visits, carried credit and debts. The
+ * summary reads the period's visits, a statement the customer's own; each
+ * reads again when the period, the customer or the visits change.
  */
-import { useCallback, useState } from 'react';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { availableCredit, customerCreditHistory, type CreditAppointment } from '../store/credit.ts';
@@ -30,16 +30,21 @@ import {
 } from './customerStatement.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 
+/** One customer's visits with their lines, the visits his debts were left on, and the catalogue that names the lines. */
 interface StatementData {
   readonly appointments: Row[];
   readonly appointmentServices: Row[];
+  readonly debtVisits: Row[];
   readonly services: Row[];
-  readonly debts: Row[];
 }
+
+const summaryCollections = ['appointments'];
+const statementCollections = ['appointments', 'appointment_services', 'services'];
 
 type Tab = 'summary' | 'individual';
 
@@ -61,12 +66,19 @@ const asCreditAppointments = (rows: readonly Row[]): CreditAppointment[] =>
     credit_applied_syp: typeof a.credit_applied_syp === 'number' ? a.credit_applied_syp : null,
   }));
 
-function SummaryTab({ data, range, onPick }: { data: StatementData; range: PeriodRange; onPick: (id: string) => void }) {
+/** A read's answer once it is in; null answers (nothing asked) show nothing. */
+function Shown<T>({ loaded, show }: { loaded: Loaded<T | null>; show: (value: T) => ReactNode }) {
+  if (loaded.kind === 'loading') return <Loading text="جارٍ تحميل البيانات..." />;
+  if (loaded.kind === 'failed') return <LoadFailure error={loaded.error} />;
+  return loaded.value === null ? null : show(loaded.value);
+}
+
+function SummaryTab({ period, range, onPick }: { period: readonly Row[]; range: PeriodRange; onPick: (id: string) => void }) {
   const customers = useAppStore((s) => s.customers);
   const salonName = useAppStore((s) => s.salonName);
-  const period = datedIn(data.appointments, range);
   const summary = statementSummary(period);
   const ranking = customerRanking(customers, period);
+  const rankingWindow = useRowWindow(ranking, `${range.from}|${range.to}`);
   const title = `${salonName} — كشف حساب الزبائن`;
   return (
     <div className="printable-report space-y-4" data-testid="statement-summary">
@@ -85,7 +97,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
           <div className="flex items-center justify-center bg-blue-600" style={{ width: `${summary.registeredShare}%` }}>
             دائمون {summary.registeredShare}%
           </div>
-          <div className="flex items-center justify-center bg-amber-500" style={{ width: `${summary.walkInShare}%` }}>
+          <div className="flex items-center justify-center bg-amber-400 text-amber-950" style={{ width: `${summary.walkInShare}%` }}>
             غير دائمين {summary.walkInShare}%
           </div>
         </div>
@@ -93,7 +105,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
       <Section title="الزبائن الدائمون حسب الإيراد" testId="customer-ranking">
         <DataTable
           columns={['#', 'الزبون', 'الزيارات', 'آخر زيارة', 'الإيراد']}
-          rows={ranking.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
+          rows={rankingWindow.shown.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
           footer={[`المجموع (${ranking.length} زبون)`, '', summary.registeredVisits, '', formatMoney(summary.registeredRevenue)]}
           onRow={(i) => {
             const row = ranking[i];
@@ -101,6 +113,7 @@ function SummaryTab({ data, range, onPick }: { data: StatementData; range: Perio
           }}
           empty="لا توجد زيارات مكتملة لزبائن مسجّلين ضمن الفترة"
         />
+        {rankingWindow.more}
       </Section>
       <PrintButton label="طباعة الملخّص" onPrint={() => printWithTitle({ title })} />
     </div>
@@ -111,17 +124,22 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
   const name = textOf(customer.name);
+  const allDebts = useAppStore((s) => s.debts);
   const own = data.appointments.filter((a) => a.customer_id === customer.id);
-  const visits = visitLines(datedIn(own, range), data.appointmentServices, data.services, data.debts);
+  const visits = visitLines(datedIn(own, range), data.appointmentServices, data.services, allDebts);
   const completed = visits.filter((v) => v.received !== null);
   const credit = asCreditAppointments(data.appointments);
   const history = creditLines(customerCreditHistory(credit, String(customer.id)));
   const creditNow = availableCredit(credit, String(customer.id));
-  const debts = newestFirst(data.debts.filter((d) => d.customer_id === customer.id));
+  const debts = newestFirst(allDebts.filter((d) => d.customer_id === customer.id));
   const debtTotals = balanceTotals(debts);
   const foreign = foreignOpenBalances(debts);
   const phone = textOf(customer.phone);
   const preferred = textOf(customer.preferred_barber_id);
+  const drawnFrom = `${textOf(customer.id)}|${range.from}|${range.to}`;
+  const visitWindow = useRowWindow(visits, drawnFrom);
+  const historyWindow = useRowWindow(history, drawnFrom);
+  const debtWindow = useRowWindow(debts, drawnFrom);
 
   return (
     <div className="statement-print-area space-y-4" data-testid="customer-statement">
@@ -143,7 +161,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
       <Section title={`زيارات الفترة (${visits.length})`} testId="statement-visits">
         <DataTable
           columns={['التاريخ', 'الخدمات', 'الحالة', 'المقبوض', 'باقي ديناً']}
-          rows={visits.map((v) => [
+          rows={visitWindow.shown.map((v) => [
             textOf(v.appointment.date),
             v.services,
             v.appointment.status === 'completed' ? <span key="s" className="text-green-700">مكتمل</span>
@@ -154,6 +172,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
           ])}
           empty="لا توجد زيارات ضمن الفترة"
         />
+        {visitWindow.more}
       </Section>
 
       {history.length > 0 && (
@@ -166,7 +185,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
           </div>
           <DataTable
             columns={['التاريخ', 'مُرحَّل للرصيد', 'مُستهلَك من الرصيد', 'الرصيد بعد الحركة']}
-            rows={history.map((h) => [
+            rows={historyWindow.shown.map((h) => [
               formatLongDate(h.date),
               h.granted === 0 ? '—' : formatMoney(h.granted),
               h.applied === 0 ? '—' : formatMoney(h.applied),
@@ -174,6 +193,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
             ])}
             empty=""
           />
+          {historyWindow.more}
         </Section>
       )}
 
@@ -192,12 +212,12 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
             </div>
             <DataTable
               columns={['التاريخ', 'البيان', 'الأصل', 'المسدد', 'المتبقي', 'الحالة']}
-              rows={debts.map((d) => {
+              rows={debtWindow.shown.map((d) => {
                 const currency = recordCurrency(d);
                 const open = d.status !== 'paid';
                 return [
                   formatLongDate(textOf(d.date)),
-                  debtDescription(d, data.appointments),
+                  debtDescription(d, data.debtVisits),
                   formatMoneyWithOriginal(numberOf(d.amount_syp), recordAmount(d), currency),
                   formatMoneyWithOriginal(paidAmountSyp(d), numberOf(d.paid_amount), currency),
                   <span key="r" className={open ? 'text-orange-600' : ''}>
@@ -208,6 +228,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
               })}
               empty=""
             />
+            {debtWindow.more}
             <p className="mt-3 text-xs text-slate-500">
               السدادات تُعرض تراكمياً على كل دين (المسدد مقابل الأصل)؛ نموذج البيانات يحفظ الرصيد المسدد لكل دين دون سجل دفعات منفصل — والتفاصيل الكاملة لكل حركة سداد متاحة في سجل العمليات.
             </p>
@@ -221,6 +242,9 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
 export function CustomerStatementPage() {
   const adapter = useAppStore((s) => s.adapter);
   const customers = useAppStore((s) => s.customers);
+  const debts = useAppStore((s) => s.debts);
+  const readVisitsIn = useAppStore((s) => s.readVisitsIn);
+  const readCustomerVisits = useAppStore((s) => s.readCustomerVisits);
   const [tab, setTab] = useState<Tab>('summary');
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [search, setSearch] = useState('');
@@ -234,22 +258,25 @@ export function CustomerStatementPage() {
     }
   });
 
-  const load = useCallback(async (): Promise<StatementData> => {
-    const [appointments, appointmentServices, services, debts] = await Promise.all([
-      adapter.getAll('appointments'),
-      adapter.getAll('appointment_services'),
-      adapter.getAll('services'),
-      adapter.getAll('debts'),
-    ]);
-    return { appointments, appointmentServices, services, debts };
-  }, [adapter]);
-  const loaded = useLoaded(load);
+  const loadSummary = useCallback(
+    async (): Promise<Row[] | null> => (tab === 'summary' ? readVisitsIn(range) : null),
+    [tab, range, readVisitsIn],
+  );
+  const summary = useFollowedLoad(summaryCollections, loadSummary);
+  const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
+  const statementId = tab === 'individual' && selected !== undefined ? String(selected.id) : null;
+  const customerDebts = useMemo(() => debts.filter((d) => d.customer_id === statementId), [debts, statementId]);
+  const loadStatement = useCallback(async (): Promise<StatementData | null> => {
+    if (statementId === null) return null;
+    const [visits, services] = await Promise.all([readCustomerVisits(statementId, customerDebts), adapter.getAll('services')]);
+    return { ...visits, services };
+  }, [statementId, customerDebts, readCustomerVisits, adapter]);
+  const statement = useFollowedLoad(statementCollections, loadStatement);
 
   const pick = (id: string) => {
     setSelectedId(id);
     setTab('individual');
   };
-  const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
   const tabButton = (key: Tab, label: string) => (
     <button type="button" data-tab={key} aria-pressed={tab === key} onClick={() => setTab(key)}
             className={`rounded-lg px-4 py-2 font-bold ${tab === key ? 'bg-slate-800 text-white' : 'border border-slate-200 bg-white text-slate-700 hover:bg-slate-100'}`}>
@@ -284,10 +311,10 @@ export function CustomerStatementPage() {
         <p className="pt-1 text-xs text-slate-500">تُحتسب الزيارات والإيرادات المكتملة ضمن هذه الفترة فقط.</p>
       </div>
 
-      {loaded.kind === 'loading' && <Loading text="جارٍ تحميل البيانات..." />}
-      {loaded.kind === 'failed' && <LoadFailure error={loaded.error} />}
-      {loaded.kind === 'done' && tab === 'summary' && <SummaryTab data={loaded.value} range={range} onPick={pick} />}
-      {loaded.kind === 'done' && tab === 'individual' && (
+      {tab === 'summary' && (
+        <Shown loaded={summary} show={(period) => <SummaryTab period={period} range={range} onPick={pick} />} />
+      )}
+      {tab === 'individual' && (
         <div className="space-y-4">
           <div className="no-print space-y-2">
             <input type="search" value={search} onChange={(e) => setSearch(e.target.value)} placeholder="ابحث عن زبون بالاسم أو الهاتف..."
@@ -309,7 +336,7 @@ export function CustomerStatementPage() {
               <p className="mt-2">اختر زبوناً لعرض كشف حسابه</p>
             </div>
           ) : (
-            <CustomerStatement customer={selected} data={loaded.value} range={range} />
+            <Shown loaded={statement} show={(data) => <CustomerStatement customer={selected} data={data} range={range} />} />
           )}
         </div>
       )}

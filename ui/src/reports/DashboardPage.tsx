@@ -10,6 +10,8 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
@@ -18,6 +20,7 @@ import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 import { errorText } from '../shell/kit/errorText.ts';
+import { makerName } from '../shell/makerName.ts';
 
 type Go = (() => void) | undefined;
 
@@ -84,8 +87,8 @@ function RatesBlock() {
   // A failed save keeps the typed rate and says why.
   const update = (code: string) =>
     run(async () => {
-      const rate = Number(typed[code] ?? '');
-      if (!(rate > 0)) return;
+      const rate = readNumberIn(typed[code] ?? '', rateRange);
+      if (rate === null) return;
       setFailure('');
       try {
         await setExchangeRate(code, rate);
@@ -108,9 +111,9 @@ function RatesBlock() {
               <div key={code} className="flex items-center gap-2" data-currency={code}>
                 <span className="font-bold">{textOf(currency.name)}</span>
                 <span className="text-sm text-slate-600">الحالي: {latest.toLocaleString()} ل.س</span>
-                <input type="number" placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
-                       onChange={(e) => setTyped((current) => ({ ...current, [code]: e.target.value }))}
-                       className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
+                <NumberInput range={rateRange} placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
+                             onChange={(text) => setTyped((current) => ({ ...current, [code]: text }))}
+                             className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
                 <button type="button" onClick={() => void update(code)} disabled={saving}
                         className="rounded-lg bg-blue-600 px-3 py-1 text-sm font-bold text-white hover:bg-blue-700 disabled:opacity-50">
                   تحديث
@@ -136,7 +139,7 @@ function CatalogueBanner() {
     <div className="no-print flex items-center gap-3 rounded-xl bg-gradient-to-l from-violet-600 to-blue-600 p-4 text-white" data-testid="catalogue-banner">
       <span className="text-3xl" aria-hidden="true">🚀</span>
       <div className="flex-1">
-        <p className="font-bold">منتجات تارنويك سوفت الأخرى</p>
+        <p className="font-bold">منتجات {makerName} الأخرى</p>
         <p className="text-sm text-white/80">أنظمة وتطبيقات جديدة لخدمة عملك — اكتشفها دون مغادرة التطبيق.</p>
       </div>
       <button type="button" onClick={() => setOpen(true)} className="rounded-lg bg-white px-4 py-2 font-bold text-violet-700 hover:bg-violet-50">
@@ -150,7 +153,7 @@ function CatalogueBanner() {
 export function DashboardPage() {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
+  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const debts = useAppStore((s) => s.debts);
   const payables = useAppStore((s) => s.payables);
   const customers = useAppStore((s) => s.customers);
@@ -168,7 +171,7 @@ export function DashboardPage() {
   const toDebts = jump('debts');
   const toPayables = jump('payables');
 
-  const figures = dayFigures(appointments, appointmentServices);
+  const figures = dayFigures(appointments, dayServiceLines);
   const balances = openBalances(debts, payables);
   const customerName = (id: unknown): string | undefined => nameOf(customers, id);
   const barberName = (id: unknown): string | undefined => nameOf(barbers, id);

@@ -1,9 +1,11 @@
 /*
  * The four financial statements: the salon's expenses, staff advances,
- * customer debts and the salon's payables. Everything comes from the store;
- * the balances of advances, debts and payables cover every period.
+ * customer debts and the salon's payables. The period's expenses are read
+ * for the tab, the rest comes from the store; the balances of advances,
+ * debts and payables cover every period. Tables are drawn a window of rows
+ * at a time; their totals cover every row.
  */
-import { useState, type ComponentType } from 'react';
+import { useCallback, useState, type ComponentType } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
@@ -14,8 +16,10 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
-import { periodRange, type PeriodKey } from './periods.ts';
-import { DataTable, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
+import { periodRange, type PeriodKey, type PeriodRange } from './periods.ts';
+import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { expenseGroups, uncategorisedLabel } from './reportFigures.ts';
 import { advanceBalances, balanceTotals, newestFirst, partyBalances, percentOf, type PartyBalanceRow } from './statementFigures.ts';
 import { datedIn } from './visitFigures.ts';
@@ -35,6 +39,9 @@ interface TabProps {
   /** The period's rows of the tab's collection. */
   readonly inPeriod: <T extends Row>(rows: readonly T[]) => T[];
   readonly all: boolean;
+  readonly range: PeriodRange;
+  /** The period as one text: the tables start from their first rows again when it changes. */
+  readonly windowFrom: string;
 }
 
 const original = (row: Row): string => formatMoneyWithOriginal(numberOf(row.amount_syp), numberOf(row.amount), textOf(row.currency) || 'SYP');
@@ -42,12 +49,22 @@ const remainder = (row: Row): string => formatMoneyWithOriginal(unpaidAmountSyp(
 const statusLabel = (row: Row): string => (row.status === 'paid' ? 'مسدد' : 'مفتوح');
 const owedOriginal = (row: Row): string => formatMoneyWithOriginal(numberOf(row.amount_syp), recordAmount(row), recordCurrency(row));
 
-function ExpensesTab({ inPeriod, all }: TabProps) {
-  const expenses = useAppStore((s) => s.expenses);
+const followedExpenses = ['expenses'] as const;
+
+function ExpensesTab({ all, range: { from, to }, windowFrom }: TabProps) {
+  const readExpensesIn = useAppStore((s) => s.readExpensesIn);
+  const load = useCallback(() => readExpensesIn({ from, to }), [readExpensesIn, from, to]);
+  const expenses = useFollowedLoad(followedExpenses, load);
+  if (expenses.kind === 'failed') return <LoadFailure error={expenses.error} />;
+  if (expenses.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+  return <ExpenseTables rows={newestFirst(expenses.value)} all={all} windowFrom={windowFrom} />;
+}
+
+function ExpenseTables({ rows, all, windowFrom }: { readonly rows: readonly Row[]; readonly all: boolean; readonly windowFrom: string }) {
   const categories = useAppStore((s) => s.expenseCategories);
-  const rows = newestFirst(inPeriod(expenses));
   const total = rows.reduce((sum, e) => sum + numberOf(e.amount_syp), 0);
   const groups = expenseGroups(categories, rows, (g) => g.count > 0);
+  const { shown, more } = useRowWindow(rows, windowFrom);
   const empty = 'لا توجد مصروفات لهذه الفترة';
   return (
     <>
@@ -66,7 +83,7 @@ function ExpensesTab({ inPeriod, all }: TabProps) {
       <Section title="التفاصيل الفردية" testId="expense-details">
         <DataTable
           columns={['التاريخ', 'التصنيف', 'المستفيد', 'الطريقة', 'المبلغ']}
-          rows={rows.map((e) => [
+          rows={shown.map((e) => [
             formatLongDate(textOf(e.date)),
             nameOf(categories, e.category_id) ?? uncategorisedLabel,
             textOf(e.beneficiary) || '—',
@@ -75,15 +92,17 @@ function ExpensesTab({ inPeriod, all }: TabProps) {
           ])}
           empty={empty}
         />
+        {more}
       </Section>
     </>
   );
 }
 
-function AdvancesTab({ inPeriod, all }: TabProps) {
+function AdvancesTab({ inPeriod, all, windowFrom }: TabProps) {
   const advances = useAppStore((s) => s.advances);
   const barbers = useAppStore((s) => s.barbers);
   const rows = newestFirst(inPeriod(advances));
+  const { shown, more } = useRowWindow(rows, windowFrom);
   const forPeriod = all ? '' : 'للفترة';
   return (
     <>
@@ -101,7 +120,7 @@ function AdvancesTab({ inPeriod, all }: TabProps) {
       <Section title="التفاصيل الفردية" testId="advance-details">
         <DataTable
           columns={['التاريخ', 'الحلاق', 'الطريقة', 'المتبقي', 'المبلغ']}
-          rows={rows.map((a) => [
+          rows={shown.map((a) => [
             formatLongDate(textOf(a.date)),
             nameOf(barbers, a.barber_id) ?? '—',
             a.deduction_type === 'installments' ? `أقساط (${numberOf(a.installments_count)})` : 'خصم دفعة واحدة',
@@ -110,6 +129,7 @@ function AdvancesTab({ inPeriod, all }: TabProps) {
           ])}
           empty="لا توجد سلف لهذه الفترة"
         />
+        {more}
       </Section>
     </>
   );
@@ -127,16 +147,21 @@ interface OwedLabels {
 }
 
 /** Debts and payables share one layout: totals of every period, balances per party, the period's rows. */
-function OwedTab({ records, groups, labels, details, detailColumns, all }: {
+function OwedTab({ records, groups, labels, periodRecords, detailCells, detailColumns, all, windowFrom }: {
   records: readonly Row[];
   groups: PartyBalanceRow[];
   labels: OwedLabels;
-  details: (readonly (string | number)[])[];
+  /** The period's records, newest first. */
+  periodRecords: readonly Row[];
+  detailCells: (record: Row) => readonly (string | number)[];
   detailColumns: readonly string[];
   all: boolean;
+  windowFrom: string;
 }) {
   const totals = balanceTotals(records);
   const foreign = foreignOpenBalances(records);
+  const groupWindow = useRowWindow(groups, windowFrom);
+  const detailWindow = useRowWindow(periodRecords, windowFrom);
   return (
     <>
       <div className="grid grid-cols-3 gap-3" data-testid="balance-totals">
@@ -149,7 +174,7 @@ function OwedTab({ records, groups, labels, details, detailColumns, all }: {
       <Section title={labels.groupTitle} testId="party-balances">
         <DataTable
           columns={[labels.party, labels.count, 'الإجمالي', labels.paidColumn, 'الرصيد القائم']}
-          rows={groups.map((g) => [
+          rows={groupWindow.shown.map((g) => [
             g.name,
             g.count,
             formatMoney(g.totalSyp),
@@ -161,15 +186,17 @@ function OwedTab({ records, groups, labels, details, detailColumns, all }: {
           ])}
           empty={labels.noneAtAll}
         />
+        {groupWindow.more}
       </Section>
       <Section title={`التفاصيل الفردية ${all ? '' : 'للفترة'}`} testId="owed-details">
-        <DataTable columns={detailColumns} rows={details} empty={labels.noneInPeriod} />
+        <DataTable columns={detailColumns} rows={detailWindow.shown.map(detailCells)} empty={labels.noneInPeriod} />
+        {detailWindow.more}
       </Section>
     </>
   );
 }
 
-function DebtsTab({ inPeriod, all }: TabProps) {
+function DebtsTab({ inPeriod, all, windowFrom }: TabProps) {
   const debts = useAppStore((s) => s.debts);
   const customers = useAppStore((s) => s.customers);
   const known = new Set(customers.map((c) => c.id));
@@ -179,33 +206,37 @@ function DebtsTab({ inPeriod, all }: TabProps) {
       records={debts}
       groups={groups}
       all={all}
+      windowFrom={windowFrom}
       labels={{
         total: 'إجمالي الديون (تاريخياً)', paid: 'المحصّل', groupTitle: 'التجميع حسب الزبون (أرصدة كل الفترات)', party: 'الزبون',
         count: 'عدد الديون', paidColumn: 'المحصّل', noneAtAll: 'لا توجد ديون مسجلة', noneInPeriod: 'لا توجد ديون لهذه الفترة',
       }}
       detailColumns={['التاريخ', 'الزبون', 'المتبقي', 'الحالة', 'الأصل']}
-      details={newestFirst(inPeriod(debts)).map((d) => [
+      periodRecords={newestFirst(inPeriod(debts))}
+      detailCells={(d) => [
         formatLongDate(textOf(d.date)), nameOf(customers, d.customer_id) ?? '—', remainder(d), statusLabel(d), owedOriginal(d),
-      ])}
+      ]}
     />
   );
 }
 
-function PayablesTab({ inPeriod, all }: TabProps) {
+function PayablesTab({ inPeriod, all, windowFrom }: TabProps) {
   const payables = useAppStore((s) => s.payables);
   return (
     <OwedTab
       records={payables}
       groups={partyBalances(payables, (p) => textOf(p.party_name))}
       all={all}
+      windowFrom={windowFrom}
       labels={{
         total: 'إجمالي الالتزامات (تاريخياً)', paid: 'المدفوع', groupTitle: 'التجميع حسب الجهة (أرصدة كل الفترات)', party: 'الجهة',
         count: 'عدد الالتزامات', paidColumn: 'المدفوع', noneAtAll: 'لا توجد التزامات مسجلة', noneInPeriod: 'لا توجد التزامات لهذه الفترة',
       }}
       detailColumns={['التاريخ', 'الجهة', 'الوصف', 'المتبقي', 'الحالة', 'الأصل']}
-      details={newestFirst(inPeriod(payables)).map((p) => [
+      periodRecords={newestFirst(inPeriod(payables))}
+      detailCells={(p) => [
         formatLongDate(textOf(p.date)), textOf(p.party_name), textOf(p.description) || '—', remainder(p), statusLabel(p), owedOriginal(p),
-      ])}
+      ]}
     />
   );
 }
@@ -247,7 +278,7 @@ export function FinancialStatementsPage() {
       <PeriodSelector period={period} onPeriod={setPeriod} from={customFrom} onFrom={setCustomFrom} to={customTo}
                       onTo={setCustomTo} includeAll />
       <PrintHeader title={title} lines={[all ? 'كل الفترات' : periodLine(range.from, range.to)]} />
-      <Body inPeriod={(rows) => datedIn(rows, range)} all={all} />
+      <Body inPeriod={(rows) => datedIn(rows, range)} all={all} range={range} windowFrom={`${range.from}|${range.to}`} />
     </section>
   );
 }

@@ -11,13 +11,13 @@ import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
-import { readPeriodRows, type PeriodRows } from '../cash/periodRows.ts';
+import { periodRowCollections, readPeriodRows, type PeriodRows } from '../cash/periodRows.ts';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
 import { barberPerformance, expenseCategoryTotals, payableTotals, serviceDemand } from './reportFigures.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine, signedTone, type Tone } from './reportParts.tsx';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { completedOf } from './visitFigures.ts';
 
 const noData = 'لا توجد بيانات لهذه الفترة';
@@ -120,7 +120,7 @@ export function ReportsPage() {
   const { from, to } = periodRangeOn(selectedDate, period, customFrom, customTo);
 
   const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
-  const loaded = useLoaded(load);
+  const loaded = useFollowedLoad(periodRowCollections, load);
 
   return (
     <section className="printable-report space-y-4 p-6" data-page="reports">

@@ -7,6 +7,7 @@ import { useAppStore } from '../store/index.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
+import { makerName } from '../shell/makerName.ts';
 
 export function HelpCard() {
   const openOnboarding = useAppStore((s) => s.openOnboarding);
@@ -86,7 +87,7 @@ export function AboutCard() {
       <p className="text-sm">
         {appTitle} — نظام إدارة الصالونات · الإصدار <span dir="ltr">{appVersion}</span>
       </p>
-      <button type="button" className={plainButton} onClick={() => setAboutOpen(true)}>ℹ️ عن كافيلو برو وتارنويك سوفت</button>
+      <button type="button" className={plainButton} onClick={() => setAboutOpen(true)}>ℹ️ عن كافيلو برو و{makerName}</button>
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
     </SettingsCard>
   );

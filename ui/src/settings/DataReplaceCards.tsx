@@ -184,7 +184,7 @@ export function DemoCard(props: BusyCardProps) {
   return (
     <SettingsCard title="🎭 تحميل سيناريو حلب التجريبي" testId="demo-card">
       <p className="text-sm text-gray-600">
-        تحميل بيانات واقعية من صالون حلبي fictitious (8 حلاقين، 100 زبون، 1,800+ موعد على مدار 30 يوماً، ديون، سلف، حضور وانصراف، إغلاق يومي...). {replacedNote}
+        تحميل بيانات واقعية من صالون حلبي افتراضي (8 حلاقين، 100 زبون، 1,800+ موعد على مدار 30 يوماً، ديون، سلف، حضور وانصراف، إغلاق يومي...). {replacedNote}
       </p>
       <p className="text-sm text-gray-600">مفيد لاختبار التطبيق، أخذ لقطات شاشة لنظام المساعدة، أو عرض التطبيق للعملاء المحتملين.</p>
       <button type="button" className={plainButton} disabled={props.busy} onClick={confirm.open}>🎬 تحميل السيناريو التجريبي</button>

@@ -9,6 +9,7 @@ import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
 import { errorText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface MoveDatabaseWizardProps {
   readonly currentDbPath: string;
@@ -108,7 +109,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
                 <PathLine path={backupPath} />
               </div>
             )}
-            <div className="flex flex-wrap justify-end gap-2">
+            <div className={`${dialogFoot} flex flex-wrap justify-end gap-2`}>
               <button type="button" className={primaryButton} disabled={busy || backupPath === null} onClick={() => setStep('choose')}>
                 متابعة ← اختيار المجلد الجديد
               </button>
@@ -127,7 +128,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
             <button type="button" className={plainButton} disabled={busy} onClick={() => void chooseFolder()}>
               📂 {folder === null ? 'اختيار مجلد جديد' : 'تغيير المجلد'}
             </button>
-            <div className="flex flex-wrap justify-end gap-2">
+            <div className={`${dialogFoot} flex flex-wrap justify-end gap-2`}>
               <button type="button" className={primaryButton} disabled={busy || folder === null} onClick={() => void move()}>
                 {busy ? 'جارٍ النسخ وفحص السلامة...' : '📦 انقل قاعدة البيانات الآن'}
               </button>

@@ -7,6 +7,7 @@ import { salonNumbersError } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
 import { errorText } from '../shell/kit/errorText.ts';
 import { primaryButton } from '../shell/kit/buttons.ts';
+import { makerName } from '../shell/makerName.ts';
 
 const optional = <span className="font-normal text-gray-500">(اختياري)</span>;
 
@@ -61,7 +62,7 @@ export function SalonDetailsCard({ onStatus }: { readonly onStatus: ShowStatus }
   return (
     <SettingsCard title="بيانات الصالون" testId="salon-details">
       <p className="text-sm text-gray-600">
-        اسم الصالون يظهر في الفواتير والتقارير المطبوعة. بيانات التواصل اختيارية، وتُستخدم لتعبئة طلبات الدعم تلقائياً عند التواصل مع تارنويك سوفت.
+        اسم الصالون يظهر في الفواتير والتقارير المطبوعة. بيانات التواصل اختيارية، وتُستخدم لتعبئة طلبات الدعم تلقائياً عند التواصل مع {makerName}.
       </p>
       <div className="grid gap-3 md:grid-cols-2">
         <Field name="salon_name" label="اسم الصالون" value={fields.salonName} onChange={edit('salonName')} placeholder="مثال: صالون الأناقة" />

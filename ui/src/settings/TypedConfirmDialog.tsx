@@ -6,6 +6,7 @@
 import type { ReactNode } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { textField } from '../shell/kit/SettingsCard.tsx';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface ConfirmTexts {
   readonly warningTitle: string;
@@ -49,7 +50,7 @@ export function TypedConfirmDialog(props: TypedConfirmDialogProps) {
           <p className="font-bold text-red-700">{texts.lead}</p>
           <div className="rounded-lg border border-red-200 bg-red-50 p-3 text-red-800">{texts.redBox}</div>
           <div className="rounded-lg border border-green-200 bg-green-50 p-3 text-green-800">{texts.greenBox}</div>
-          <div className="flex flex-wrap justify-end gap-2">
+          <div className={`${dialogFoot} flex flex-wrap justify-end gap-2`}>
             <button type="button" onClick={props.onContinue}
                     className="rounded-lg bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700">فهمت المخاطر — متابعة</button>
             <button type="button" onClick={props.onClose}

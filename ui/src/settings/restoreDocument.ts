@@ -1,8 +1,10 @@
 /*
  * Reading a chosen backup file before the restore is confirmed: it must be
- * JSON and an object with a `data` member (an empty object counts).
+ * JSON and an object with a `data` member (an empty object counts) whose
+ * collections are lists of rows.
  */
-import type { FullBackup } from './backupDocument.ts';
+import { backupDataProblem } from '../store/exportImport.ts';
+import { backupDataOf, type FullBackup } from './backupDocument.ts';
 
 export type ChosenBackup = { ok: true; document: FullBackup } | { ok: false; error: string };
 
@@ -17,7 +19,8 @@ export function readChosenBackup(text: string): ChosenBackup {
   }
   const data = typeof value === 'object' && value !== null ? (value as { data?: unknown }).data : undefined;
   if (!data) return { ok: false, error: 'الملف ليس نسخة احتياطية صالحة لكافيلو برو' };
-  return { ok: true, document: value as FullBackup };
+  const problem = backupDataProblem(backupDataOf(value as FullBackup));
+  return problem === null ? { ok: true, document: value as FullBackup } : { ok: false, error: problem };
 }
 
 /** The day the backup was taken, as its confirmation names it. */

@@ -4,8 +4,10 @@ import { useAppStore } from '../store/index.ts';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import makerLogoUrl from './assets/tarnwick-logo.png';
 import { contactLinks, makerContacts } from './makerContacts.ts';
+import { dialogFoot } from './kit/dialogs.tsx';
 import { Modal } from './kit/Modal.tsx';
 import { ProductCatalogueDialog } from './ProductCatalogueDialog.tsx';
+import { makerName, makerNameLatin } from './makerName.ts';
 
 export const makerSlogan = 'برمجيات عربية تفهم عملك وتكبر معه.';
 export const makerServices = ['تطبيقات سطح المكتب', 'تطبيقات الهاتف', 'مواقع وأنظمة الويب', 'أنظمة نقاط البيع', 'الدعم الفني والتدريب'];
@@ -28,9 +30,9 @@ export function AboutDialog({ onClose }: { readonly onClose: () => void }) {
           </div>
 
           <div className="flex items-center gap-3 rounded-lg bg-slate-50 p-3">
-            <img src={makerLogoUrl} alt="تارنويك سوفت — Tarnwick Soft" className="h-14 w-14 rounded-lg object-contain" />
+            <img src={makerLogoUrl} alt={`${makerName} — ${makerNameLatin}`} className="h-14 w-14 rounded-lg object-contain" />
             <div className="flex-1">
-              <p className="font-bold">تارنويك سوفت — Tarnwick Soft</p>
+              <p className="font-bold">{makerName} — {makerNameLatin}</p>
               <p className="text-slate-600">{makerSlogan}</p>
             </div>
             <button type="button" onClick={() => setCatalogueOpen(true)}
@@ -65,7 +67,9 @@ export function AboutDialog({ onClose }: { readonly onClose: () => void }) {
             </div>
           )}
 
-          <button type="button" onClick={onClose} className="w-full rounded-lg bg-slate-800 py-2 font-bold text-white hover:bg-slate-900">إغلاق</button>
+          <div className={dialogFoot}>
+            <button type="button" onClick={onClose} className="w-full rounded-lg bg-slate-800 py-2 font-bold text-white hover:bg-slate-900">إغلاق</button>
+          </div>
         </div>
       </Modal>
       {catalogueOpen && <ProductCatalogueDialog onClose={() => setCatalogueOpen(false)} />}

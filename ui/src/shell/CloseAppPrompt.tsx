@@ -6,6 +6,8 @@ import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { Modal } from './kit/Modal.tsx';
 import { errorText } from './kit/errorText.ts';
+import { makerName } from './makerName.ts';
+import { dialogFoot } from './kit/dialogs.tsx';
 
 export interface CloseAppPromptProps {
   readonly onExit: () => void;
@@ -47,10 +49,10 @@ export function CloseAppPrompt({ onExit, onCancel }: CloseAppPromptProps) {
           ✓ على كل حال، تُحفظ تلقائياً نسخة احتياطية دوّارة في مجلد Backups عند الإغلاق (يمكن ضبط عدد النسخ من الإعدادات).
         </p>
         <p className="text-xs text-slate-500">
-          مسؤولية الحفاظ على البيانات تقع على عاتق المستخدم — تارنويك سوفت غير مسؤولة عن فقدان البيانات في حال عدم أخذ نسخ احتياطية دورية.
+          مسؤولية الحفاظ على البيانات تقع على عاتق المستخدم — {makerName} غير مسؤولة عن فقدان البيانات في حال عدم أخذ نسخ احتياطية دورية.
         </p>
         {error !== '' && <p role="alert" className="rounded-lg border border-red-200 bg-red-50 p-3 text-red-700">{error}</p>}
-        <div className="space-y-2">
+        <div className={`${dialogFoot} space-y-2`}>
           <button type="button" disabled={busy} onClick={() => void backupThenClose()}
                   className={`${fullButton} bg-blue-600 text-white hover:bg-blue-700`}>
             {busy ? 'جارٍ حفظ النسخة الاحتياطية...' : '💾 نسخ احتياطي ثم إغلاق'}

@@ -40,7 +40,7 @@ function MonthCalendar({ initial, selected, onPick }: { initial: MonthView; sele
   }, [adapter, first, last]);
 
   return (
-    <div className="absolute top-full z-40 mt-2 w-72 rounded-xl border border-slate-200 bg-white p-3 shadow-xl" data-testid="month-calendar">
+    <div className="absolute top-full z-40 mt-2 w-80 rounded-xl border border-slate-200 bg-white p-3 shadow-xl" data-testid="month-calendar">
       <div className="mb-2 flex items-center justify-between">
         <button type="button" title="الشهر التالي" onClick={() => setShown(shiftMonth(shown, 1))} className={stepButton}>‹</button>
         <div className="font-bold text-slate-800">{monthNames[shown.monthIndex]} {shown.year}</div>
@@ -48,7 +48,7 @@ function MonthCalendar({ initial, selected, onPick }: { initial: MonthView; sele
       </div>
       <div className="grid grid-cols-7 gap-x-0.5 gap-y-1 text-center">
         {calendarWeekdays.map((day) => (
-          <div key={day} className="text-[10px] font-bold whitespace-nowrap text-slate-500">{day}</div>
+          <div key={day} data-weekday="" className="text-[10px] font-bold whitespace-nowrap text-slate-600">{day}</div>
         ))}
         {Array.from({ length: grid.leadingBlanks }, (_, i) => <span key={`blank-${i}`} />)}
         {grid.days.map((day) => {

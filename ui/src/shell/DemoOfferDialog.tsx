@@ -2,14 +2,17 @@
  * The one-time offer after installation: explore with the demo salon or
  * start empty. It closes only through one of the two choices.
  */
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { errorText } from './kit/errorText.ts';
+import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export function DemoOfferDialog() {
   const closeDemoOffer = useAppStore((s) => s.closeDemoOffer);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const panel = useDialogFocus();
+  const titleId = useId();
 
   const choose = async (load: boolean) => {
     setBusy(true);
@@ -25,8 +28,9 @@ export function DemoOfferDialog() {
   return (
     <div dir="rtl" className="no-print fixed inset-0 z-50 flex items-center justify-center p-4" data-testid="demo-offer">
       <div className="absolute inset-0 bg-black/60" />
-      <div className="relative max-h-[90vh] w-full max-w-xl overflow-y-auto rounded-2xl bg-white p-6 shadow-2xl">
-        <h2 className="mb-1 text-xl font-bold text-slate-800">👋 أهلاً بك في كافيلو برو</h2>
+      <div ref={panel} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1}
+           className="relative max-h-[90vh] w-full max-w-xl overflow-y-auto rounded-2xl bg-white p-6 shadow-2xl outline-none">
+        <h2 id={titleId} className="mb-1 text-xl font-bold text-slate-800">👋 أهلاً بك في كافيلو برو</h2>
         <p className="mb-4 text-sm text-slate-600">قبل أن نبدأ: كيف تحب أن تستكشف النظام؟ هذا الاختيار يظهر مرة واحدة فقط بعد التثبيت.</p>
 
         <div className="mb-3 rounded-xl border-2 border-blue-200 bg-blue-50 p-4">

@@ -4,6 +4,7 @@ import type { NewsTag } from './newsFeed.ts';
 import { newsPageUrl } from './newsFeed.ts';
 import { Overlay } from './Overlay.tsx';
 import { useRefreshState } from './useRefreshState.ts';
+import { makerName } from './makerName.ts';
 
 export const newsTagStyles: Readonly<Record<NewsTag, { label: string; className: string }>> = {
   update: { label: 'تحديث للتطبيق', className: 'bg-blue-100 text-blue-800' },
@@ -37,13 +38,13 @@ export function NewsDialog() {
   );
 
   return (
-    <Overlay testId="news-dialog" title="📢 أخبار تارنويك سوفت وعروضها" onClose={closeNews} footer={footer}
+    <Overlay testId="news-dialog" title={`📢 أخبار ${makerName} وعروضها`} onClose={closeNews} footer={footer}
              subtitle="كل جديد من الشركة: تحديثات التطبيقات، العروض والخصومات، والتطبيقات الجديدة.">
       {items.length === 0 ? (
         <div className="py-10 text-center">
           <div className="text-4xl">📭</div>
           <p className="mt-2 font-bold">لا توجد أخبار حالياً</p>
-          <p className="text-sm text-slate-500">عد لاحقاً — كلما أصدرت تارنويك سوفت تحديثاً أو عرضاً أو تطبيقاً جديداً سيظهر هنا مباشرة.</p>
+          <p className="text-sm text-slate-500">عد لاحقاً — كلما أصدرت {makerName} تحديثاً أو عرضاً أو تطبيقاً جديداً سيظهر هنا مباشرة.</p>
         </div>
       ) : (
         <div className="space-y-3">

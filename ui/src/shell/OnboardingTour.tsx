@@ -1,5 +1,6 @@
 /* The five-step tour shown after the first sign-in; skipping counts as finishing. */
-import { useState } from 'react';
+import { useId, useState } from 'react';
+import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export interface OnboardingStep {
   readonly icon: string;
@@ -37,20 +38,22 @@ export const onboardingSteps: readonly OnboardingStep[] = [
 
 export function OnboardingTour({ onFinish }: { onFinish: () => void }) {
   const [index, setIndex] = useState(0);
+  const panel = useDialogFocus();
+  const titleId = useId();
   const step = onboardingSteps[index] ?? onboardingSteps[0];
   if (step === undefined) return null;
   const isLast = index === onboardingSteps.length - 1;
 
   return (
-    <div className="no-print fixed inset-0 z-[60] flex flex-col items-center justify-center bg-gradient-to-br from-slate-950/95 to-blue-950/95 p-4"
-         data-testid="onboarding">
+    <div ref={panel} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1} data-testid="onboarding"
+         className="no-print fixed inset-0 z-[60] flex flex-col items-center justify-center bg-gradient-to-br from-slate-950/95 to-blue-950/95 p-4 outline-none">
       <div className="w-full max-w-md">
         <div className="mb-3 flex justify-end">
           <button type="button" onClick={onFinish} className="text-sm text-slate-300 hover:text-white">تخطي الجولة ←</button>
         </div>
         <div className="rounded-2xl bg-white p-6 text-center shadow-2xl">
           <div className="mx-auto mb-4 flex h-20 w-20 items-center justify-center rounded-full bg-blue-50 text-4xl">{step.icon}</div>
-          <h2 className="mb-2 text-xl font-bold text-slate-800">{step.title}</h2>
+          <h2 id={titleId} className="mb-2 text-xl font-bold text-slate-800">{step.title}</h2>
           <p className="leading-relaxed text-slate-600">{step.body}</p>
           <div className="my-5 flex justify-center gap-2">
             {onboardingSteps.map((s, n) => (

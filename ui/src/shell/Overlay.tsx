@@ -4,6 +4,7 @@
  * footer. Never printed.
  */
 import type { ReactNode } from 'react';
+import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export interface OverlayProps {
   readonly title: string;
@@ -15,17 +16,18 @@ export interface OverlayProps {
 }
 
 export function Overlay({ title, subtitle, onClose, footer, children, testId }: OverlayProps) {
+  const panel = useDialogFocus();
   return (
     <div dir="rtl" className="no-print fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/60" onClick={onClose} />
-      <div role="dialog" aria-modal="true" aria-label={title} data-testid={testId}
-           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white text-slate-800 shadow-2xl">
+      <div ref={panel} role="dialog" aria-modal="true" aria-label={title} data-testid={testId} tabIndex={-1}
+           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white text-slate-800 shadow-2xl outline-none">
         <div className="flex items-start gap-4 bg-slate-900 px-5 py-4 text-white">
           <div className="flex-1">
             <h2 className="text-lg font-bold">{title}</h2>
             <p className="text-sm text-slate-300">{subtitle}</p>
           </div>
-          <button type="button" title="إغلاق" onClick={onClose}
+          <button type="button" title="إغلاق" aria-label="إغلاق" data-dialog-close="" onClick={onClose}
                   className="rounded-full px-2 text-xl leading-none text-slate-300 hover:bg-slate-800 hover:text-white">✕</button>
         </div>
         <div className="flex-1 overflow-y-auto bg-slate-50 p-5">{children}</div>

@@ -15,6 +15,7 @@ import {
   productsPageUrl,
 } from './productCatalogue.ts';
 import { useRefreshState } from './useRefreshState.ts';
+import { makerName } from './makerName.ts';
 
 const badgeClasses = { new: 'bg-sky-100 text-sky-800', coming: 'bg-amber-100 text-amber-800', featured: 'bg-violet-100 text-violet-800' } as const;
 
@@ -42,7 +43,7 @@ export function ProductCard({ product }: { readonly product: ProductEntry }) {
             صفحة المنتج في المتصفح ←
           </button>
         ) : (
-          <p className="text-xs text-slate-500">ضمن عائلة تارنويك سوفت — التفاصيل عند الإطلاق.</p>
+          <p className="text-xs text-slate-500">ضمن عائلة {makerName} — التفاصيل عند الإطلاق.</p>
         )}
       </div>
     </div>
@@ -50,8 +51,8 @@ export function ProductCard({ product }: { readonly product: ProductEntry }) {
 }
 
 function statusLine(listing: CatalogueListing, busy: boolean, failed: boolean): string {
-  if (busy) return 'جارٍ المزامنة مع موقع دلمارش سوفت…';
-  if (listing.kind === 'shipped') return 'قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع دلمارش سوفت';
+  if (busy) return `جارٍ المزامنة مع موقع ${makerName}…`;
+  if (listing.kind === 'shipped') return `قائمة مدمجة — اضغط «تحديث المنتجات» للاتصال بموقع ${makerName}`;
   if (listing.kind === 'live') return `قائمة مزامنة — آخر تحديث: ${formatDayMonthYear(listing.updatedAt ?? listing.fetchedAt)}`;
   const date = formatDayMonthYear(listing.fetchedAt);
   return failed ? `تعذّر الاتصال الآن — تُعرض آخر نسخة محفوظة (${date})` : `نسخة محفوظة (${date}) — اضغط «تحديث المنتجات» لجلب أحدث قائمة`;
@@ -116,12 +117,12 @@ export function ProductCatalogueDialog({ onClose }: { readonly onClose: () => vo
         <button type="button" className={footerButton} onClick={() => void openExternalWithFallback(productsPageUrl)}>🌐 الصفحة الكاملة</button>
       </div>
       {state === 'failed' && <p role="status" className="text-red-700">تعذّر جلب أحدث قائمة — قد يكون الاتصال بالإنترنت غير متاح. تُعرض أعلاه آخر نسخة محفوظة.</p>}
-      {state === 'ok' && <p role="status" className="text-green-700">تم جلب أحدث قائمة من موقع دلمارش سوفت بنجاح.</p>}
+      {state === 'ok' && <p role="status" className="text-green-700">تم جلب أحدث قائمة من موقع {makerName} بنجاح.</p>}
     </>
   );
 
   return (
-    <Overlay testId="catalogue-dialog" title="🚀 منتجات تارنويك سوفت" onClose={onClose} footer={footer}
+    <Overlay testId="catalogue-dialog" title={`🚀 منتجات ${makerName}`} onClose={onClose} footer={footer}
              subtitle="أنظمة وتطبيقات جديدة لخدمة عملك — اكتشفها دون مغادرة التطبيق.">
       {listing === null ? (
         <p className="py-10 text-center text-slate-500">جارٍ تحميل قائمة المنتجات…</p>

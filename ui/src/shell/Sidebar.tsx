@@ -8,6 +8,7 @@ import { canAccessPage, roleLabels, type Role } from '../users/roles.ts';
 import appLogoUrl from './assets/kavelopro-logo.png';
 import { appTitle, appTitleLatin } from './appTitle.ts';
 import { sidebarSections } from './sidebarSections.ts';
+import { makerName } from './makerName.ts';
 
 function PulseDot() {
   return (
@@ -54,7 +55,7 @@ export function Sidebar() {
       <nav className="sidebar-scroll flex-1 space-y-3 overflow-y-auto px-2 py-3">
         {sections.map((section) => (
           <div key={section.title}>
-            <div className="px-3 pb-1 text-xs font-bold text-slate-500">{section.title}</div>
+            <div className="px-3 pb-1 text-xs font-bold text-slate-400">{section.title}</div>
             {section.items.map((item) => (
               <button key={item.page} type="button" data-page={item.page} aria-current={item.page === currentPage ? 'page' : undefined}
                       onClick={() => setPage(item.page)} className={entryClass(item.page === currentPage)}>
@@ -66,7 +67,7 @@ export function Sidebar() {
           </div>
         ))}
         <div>
-          <div className="px-3 pb-1 text-xs font-bold text-slate-500">من تارنويك سوفت</div>
+          <div className="px-3 pb-1 text-xs font-bold text-slate-400">من {makerName}</div>
           <button type="button" onClick={openNews} className={entryClass(false)}>
             <span aria-hidden="true">📢</span>
             <span className="flex-1">الأخبار والعروض</span>

@@ -3,6 +3,7 @@ import { useAppStore } from '../store/index.ts';
 import productLogoUrl from './assets/kavelopro-logo.png';
 import makerLogoUrl from './assets/tarnwick-logo.png';
 import { appTitle, appTitleLatin } from './appTitle.ts';
+import { makerName, makerNameLatin } from './makerName.ts';
 
 export function SplashScreen({ onSkip }: { onSkip: () => void }) {
   const salonName = useAppStore((s) => s.salonName);
@@ -10,9 +11,9 @@ export function SplashScreen({ onSkip }: { onSkip: () => void }) {
     <div onClick={onSkip} data-testid="splash"
          className="flex h-screen cursor-pointer flex-col items-center justify-center gap-5 bg-slate-950 text-white select-none">
       <div className="flex flex-col items-center gap-2 [animation:fadeIn_0.6s_ease-out]">
-        <img src={makerLogoUrl} alt="Tarnwick Soft" className="h-16 w-16 object-contain" />
-        <div className="text-lg font-bold">تارنويك سوفت</div>
-        <div dir="ltr" className="text-xs tracking-[0.3em] text-slate-400 uppercase">Tarnwick Soft</div>
+        <img src={makerLogoUrl} alt={makerNameLatin} className="h-16 w-16 object-contain" />
+        <div className="text-lg font-bold">{makerName}</div>
+        <div dir="ltr" className="text-xs tracking-[0.3em] text-slate-400 uppercase">{makerNameLatin}</div>
       </div>
       <div className="h-px w-32 bg-slate-700" />
       <div className="flex flex-col items-center gap-2 [animation:fadeIn_1s_ease-out]">

@@ -10,6 +10,7 @@ import { downloadPageUrl } from './makerSite.ts';
 import { Modal } from './kit/Modal.tsx';
 import { downloadPercent, downloadProgressText } from './updateInstall.ts';
 import { errorText } from './kit/errorText.ts';
+import { dialogFoot } from './kit/dialogs.tsx';
 
 type Stage = 'info' | 'downloading' | 'installing' | 'error';
 
@@ -73,7 +74,7 @@ export function UpdateDialog() {
         )}
 
         {stage === 'info' && !isPortable && (
-          <div className="flex gap-2">
+          <div className={`${dialogFoot} flex gap-2`}>
             <button type="button" className={primary} onClick={() => void install()}>⬇️ تنزيل وتثبيت</button>
             <button type="button" className={plain} onClick={() => void later()}>لاحقاً</button>
           </div>
@@ -84,7 +85,7 @@ export function UpdateDialog() {
             <p className="rounded-lg bg-amber-50 p-3 text-sm text-amber-800">
               🧳 النسخة المحمولة لا تُحدَّث ذاتياً: نزّل النسخة الجديدة من موقع الشركة واستبدل بها مجلد البرنامج القديم — مجلد Data الذي يحوي بياناتك يبقى كما هو.
             </p>
-            <div className="flex gap-2">
+            <div className={`${dialogFoot} flex gap-2`}>
               <button type="button" className={primary} onClick={() => void openExternalWithFallback(downloadPageUrl)}>🌐 فتح صفحة التنزيل</button>
               <button type="button" className={plain} onClick={() => void later()}>لاحقاً</button>
             </div>
@@ -111,7 +112,7 @@ export function UpdateDialog() {
             <p className="font-bold text-red-700">تعذر تنزيل التحديث أو تثبيته:</p>
             <p dir="ltr" className="break-all rounded bg-red-50 p-2 text-xs text-red-800" data-testid="update-error">{message}</p>
             <p className="text-sm text-gray-600">تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء.</p>
-            <div className="flex gap-2">
+            <div className={`${dialogFoot} flex gap-2`}>
               <button type="button" className={primary} onClick={() => void install()}>إعادة المحاولة</button>
               <button type="button" className={plain} onClick={closeUpdate}>إغلاق</button>
             </div>

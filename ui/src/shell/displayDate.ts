@@ -1,7 +1,9 @@
 /*
  * Dates as staff type them: day/month/year. Stored dates stay "YYYY-MM-DD";
- * only a real calendar day (leap years counted) is read back from a typed text.
+ * only a real calendar day (leap years counted) is read back from a typed text,
+ * in Latin or Arabic-Indic digits.
  */
+import { latinDigits } from './typedNumbers.ts';
 
 /** "2026-03-05" shown as "05/03/2026"; the parts are swapped as they stand. */
 export function isoToDisplayDate(date: string): string {
@@ -21,7 +23,7 @@ const daysInMonth = (year: number, month: number): number =>
 const pad2 = (value: number): string => String(value).padStart(2, '0');
 
 export function parseDisplayDate(text: string): string | null {
-  const match = displayDatePattern.exec(text.trim());
+  const match = displayDatePattern.exec(latinDigits(text).trim());
   if (match === null) return null;
   const day = Number(match[1]);
   const month = Number(match[2]);

@@ -8,6 +8,9 @@ import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange, installmentCountRange } from '../shell/typedNumbers.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber } from './formValues.ts';
@@ -29,13 +32,15 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
   const [deduction, setDeduction] = useState(textOf(advance?.deduction_type) || 'full');
   const [count, setCount] = useState(String(advance?.deduction_type === 'installments' ? numberOf(advance.installments_count, 4) : 4));
   const [busy, run] = useBusyAction();
+  const dates = useReadableDates();
 
   // Always the latest rate, also for an older advance being edited.
   const rate = currency === sypCurrency ? 1 : (latestRateOf(exchangeRates, currency) ?? 1);
-  const typedAmount = typedNumber(amount);
+  const typedAmount = typedNumber(amount, amountRange);
+  const typedCount = deduction === 'installments' ? typedNumber(count, installmentCountRange) : 1;
 
   const save = async () => {
-    if (barberId === '' || !(typedAmount > 0)) return;
+    if (barberId === '' || typedAmount === null || !(typedAmount > 0) || typedCount === null || !dates.allReadable) return;
     const editing = advance !== undefined;
     const reasonValue = optionalText(reason, editing);
     const notesValue = editing ? optionalText(textOf(advance.notes), false) : undefined;
@@ -47,7 +52,7 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
       date,
       ...(reasonValue === undefined ? {} : { reason: reasonValue }),
       deduction_type: deduction,
-      installments_count: deduction === 'installments' ? typedNumber(count) : 1,
+      installments_count: typedCount,
       ...(notesValue === undefined ? {} : { notes: notesValue }),
     };
     const saved = await run(() => (editing ? updateAdvance(String(advance.id), fields) : addAdvance(fields)));
@@ -62,17 +67,17 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
         </Field>
         <div className="grid grid-cols-2 gap-4">
           <Field label="المبلغ *">
-            <input autoFocus type="number" min={0} className={fieldClass} value={amount} onChange={(e) => setAmount(e.target.value)} />
+            <NumberInput autoFocus range={amountRange} blank={0} value={amount} onChange={setAmount} />
           </Field>
           <CurrencyField value={currency} onChange={setCurrency} />
         </div>
         {currency !== sypCurrency && (
           <p className="text-sm text-slate-600">
-            = {formatMoney(amountInSyp(typedAmount, currency, rate))} (سعر الصرف: {formatMoney(rate)})
+            = {formatMoney(amountInSyp(typedAmount ?? 0, currency, rate))} (سعر الصرف: {formatMoney(rate)})
           </p>
         )}
         <Field label="التاريخ">
-          <DateInput value={date} onChange={setDate} className={fieldClass} />
+          <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
         </Field>
         <Field label="سبب السلفة">
           <input className={fieldClass} placeholder="اختياري" value={reason} onChange={(e) => setReason(e.target.value)} />
@@ -88,7 +93,7 @@ export function AdvanceForm({ advance, onClose }: { advance?: Row | undefined; o
         </Hint>
         {deduction === 'installments' && (
           <Field label="عدد الأقساط">
-            <input type="number" min={2} max={12} className={fieldClass} value={count} onChange={(e) => setCount(e.target.value)} />
+            <NumberInput range={installmentCountRange} blank={0} value={count} onChange={setCount} />
           </Field>
         )}
       </div>

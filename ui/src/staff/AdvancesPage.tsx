@@ -1,14 +1,15 @@
 /* Advances to barbers, newest first, with their installments, collection and deletion. */
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { nameOf, numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
+import { groupBy, nameOf, numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { AdvanceForm } from './AdvanceForm.tsx';
 import { EmptyState } from './staffUi.tsx';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
 import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 
 const advanceAmount = (advance: Row): string =>
   formatMoneyWithOriginal(numberOf(advance.amount_syp), numberOf(advance.amount), textOf(advance.currency));
@@ -33,7 +34,9 @@ export function AdvancesPage() {
   const [dialog, setDialog] = useState<Dialog | null>(null);
 
   const totalRemaining = advances.reduce((sum, row) => sum + Math.max(0, numberOf(row.remaining)), 0);
-  const newestFirst = [...advances].sort((a, b) => textOf(b.date).localeCompare(textOf(a.date)));
+  const newestFirst = useMemo(() => [...advances].sort((a, b) => textOf(b.date).localeCompare(textOf(a.date))), [advances]);
+  const installmentsOf = useMemo(() => groupBy(installments, 'advance_id'), [installments]);
+  const { shown, more } = useRowWindow(newestFirst);
 
   return (
     <section className="p-6" data-page="advances">
@@ -45,10 +48,10 @@ export function AdvancesPage() {
         <EmptyState icon="💵" text="لا توجد سلف مسجلة" />
       ) : (
         <div className="space-y-3">
-          {newestFirst.map((advance) => {
+          {shown.map((advance) => {
             const remaining = numberOf(advance.remaining);
             const settled = remaining <= 0;
-            const own = installments.filter((row) => row.advance_id === advance.id);
+            const own = installmentsOf.get(advance.id) ?? [];
             return (
               <div key={String(advance.id)} data-advance={String(advance.id)}
                    className={`rounded-xl border bg-white p-4 shadow-sm ${settled ? 'border-green-400 opacity-60' : 'border-slate-200'}`}>
@@ -98,6 +101,7 @@ export function AdvancesPage() {
               </div>
             );
           })}
+          {more}
         </div>
       )}
       {dialog?.kind === 'form' && <AdvanceForm advance={dialog.advance} onClose={() => setDialog(null)} />}

@@ -1,5 +1,5 @@
-/* One day's attendance of every active barber, saved whole. */
-import { useEffect, useState } from 'react';
+/* One day's attendance of every active barber, read from the host and saved whole. */
+import { useCallback, useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
@@ -11,28 +11,39 @@ import { attendanceEntries, attendanceLines, attendanceStatusOptions, type Atten
 import { Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { Loading } from '../reports/reportParts.tsx';
+
+const followed = ['attendance'];
 
 export function AttendanceSheet() {
   const barbers = useAppStore((s) => s.barbers);
-  const attendance = useAppStore((s) => s.attendance);
+  const readAttendanceDay = useAppStore((s) => s.readAttendanceDay);
   const saveAttendanceDay = useAppStore((s) => s.saveAttendanceDay);
   const [date, setDate] = useState(todayLocalDate);
-  const [lines, setLines] = useState<AttendanceLine[]>(() => attendanceLines(barbers, attendance, date));
+  const load = useCallback(() => readAttendanceDay(date), [readAttendanceDay, date]);
+  const day = useFollowedLoad(followed, load);
+  const attendance = day.kind === 'done' ? day.value : undefined;
+  const [lines, setLines] = useState<AttendanceLine[]>([]);
   const [saved, setSaved] = useState(false);
   const [busy, run] = useBusyAction();
 
   // Refilled whenever the day, the set of its saved rows or the barbers change; unsaved edits go.
   const dayKey = [
     date,
-    ...attendance.filter((row) => row.date === date).map((row) => String(row.id)),
+    ...(attendance === undefined ? ['…'] : attendance.map((row) => String(row.id))),
     '|',
     ...barbers.map((barber) => String(barber.id)),
   ].join(',');
-  const [filledFor, setFilledFor] = useState(dayKey);
-  if (filledFor !== dayKey) {
+  const [filledFor, setFilledFor] = useState('');
+  if (attendance !== undefined && filledFor !== dayKey) {
     setFilledFor(dayKey);
     setLines(attendanceLines(barbers, attendance, date));
   }
+
+  // The lines wait for the day's saved rows, so that no edit is made on lines about to be refilled.
+  const ready = filledFor === dayKey;
+  const shownLines = ready ? lines : [];
 
   useEffect(() => {
     if (!saved) return undefined;
@@ -58,7 +69,7 @@ export function AttendanceSheet() {
         </Field>
         <div className="flex flex-wrap gap-2">
           {attendanceStatusOptions.map((status) => {
-            const count = lines.filter((line) => line.status === status).length;
+            const count = shownLines.filter((line) => line.status === status).length;
             return count === 0 ? null : (
               <span key={status} className={`rounded-full border px-3 py-1 text-xs ${attendanceStatusColours[status] ?? ''}`}>
                 {attendanceStatusLabels[status]}: {count}
@@ -67,8 +78,10 @@ export function AttendanceSheet() {
           })}
         </div>
       </div>
+      {day.kind === 'failed' && <LoadFailure error={day.error} />}
+      {day.kind === 'loading' && <Loading text="جارٍ تحميل البيانات…" />}
       <div className="space-y-2">
-        {lines.map((line) => {
+        {shownLines.map((line) => {
           const barber = barbers.find((row) => row.id === line.barberId);
           const worked = line.status === 'present' || line.status === 'late';
           return (
@@ -103,12 +116,14 @@ export function AttendanceSheet() {
           );
         })}
       </div>
-      <div className="flex items-center gap-3">
-        <button type="button" className={primaryButton} disabled={busy} onClick={() => void save()}>
-          {busy ? 'جارٍ الحفظ...' : 'حفظ الدوام'}
-        </button>
-        {saved && <span className="text-sm font-bold text-green-700" data-testid="attendance-saved">تم الحفظ ✓</span>}
-      </div>
+      {ready && (
+        <div className="flex items-center gap-3">
+          <button type="button" className={primaryButton} disabled={busy} onClick={() => void save()}>
+            {busy ? 'جارٍ الحفظ...' : 'حفظ الدوام'}
+          </button>
+          {saved && <span className="text-sm font-bold text-green-700" data-testid="attendance-saved">تم الحفظ ✓</span>}
+        </div>
+      )}
     </div>
   );
 }

@@ -4,8 +4,9 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { weekdayNames } from '../store/dates.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { TimePicker } from '../shell/kit/TimePicker.tsx';
-import { barberDraft, barberRecord, rateAfterModelSwitch, toggleWorkDay, type BarberDraft, type PayModel } from './barberDraft.ts';
+import { barberDraft, barberNumberRanges, barberRecord, rateAfterModelSwitch, toggleWorkDay, type BarberDraft, type PayModel } from './barberDraft.ts';
 import { typedNumber } from './formValues.ts';
 import { choiceClass } from './staffUi.tsx';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
@@ -38,7 +39,7 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
   const change = (changes: Partial<BarberDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
   const pickModel = (payModel: PayModel) =>
-    change({ payModel, commissionRate: String(rateAfterModelSwitch(payModel, typedNumber(draft.commissionRate))) });
+    change({ payModel, commissionRate: String(rateAfterModelSwitch(payModel, typedNumber(draft.commissionRate, barberNumberRanges.commissionRate) ?? 0)) });
 
   const save = async () => {
     const record = barberRecord(draft, barber !== undefined);
@@ -74,8 +75,8 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
         </div>
         {wage !== undefined && (
           <Field label={wage[0]}>
-            <input type="number" min={0} placeholder="0" className={fieldClass} data-field="fixed_wage" value={draft.fixedWage}
-                   onChange={(e) => change({ fixedWage: e.target.value })} />
+            <NumberInput range={barberNumberRanges.fixedWage} blank={0} placeholder="0" data-field="fixed_wage" value={draft.fixedWage}
+                         onChange={(fixedWage) => change({ fixedWage })} />
             {note(wage[1])}
           </Field>
         )}
@@ -90,8 +91,8 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
           </Field>
         )}
         <Field label="نسبة العمولة على الخدمات (%)">
-          <input type="number" min={0} max={100} className={fieldClass} data-field="commission_rate" value={draft.commissionRate}
-                 onChange={(e) => change({ commissionRate: e.target.value })} />
+          <NumberInput range={barberNumberRanges.commissionRate} blank={0} data-field="commission_rate" value={draft.commissionRate}
+                       onChange={(commissionRate) => change({ commissionRate })} />
           {note(
             draft.payModel === 'commission'
               ? 'يستلم الحلاق هذه النسبة من سعر كل خدمة مكتملة.'
@@ -99,8 +100,8 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
           )}
         </Field>
         <Field label="رصيد الإجازات المدفوعة سنوياً (يوم)">
-          <input type="number" min={0} className={fieldClass} value={draft.annualLeaveDays}
-                 onChange={(e) => change({ annualLeaveDays: e.target.value })} />
+          <NumberInput range={barberNumberRanges.annualLeaveDays} blank={0} value={draft.annualLeaveDays}
+                       onChange={(annualLeaveDays) => change({ annualLeaveDays })} />
           {note('عدد أيام الإجازة المدفوعة المستحقة للحلاق كل عام.')}
         </Field>
         <Field label="بداية الدوام">
@@ -110,8 +111,8 @@ export function BarberForm({ barber, onClose }: { barber?: Row | undefined; onCl
           <TimePicker value={draft.endTime} minuteStep={15} hint={false} fill onChange={(endTime) => change({ endTime })} />
         </Field>
         <Field label="استراحة (دقيقة)">
-          <input type="number" min={0} className={fieldClass} value={draft.breakMinutes}
-                 onChange={(e) => change({ breakMinutes: e.target.value })} />
+          <NumberInput range={barberNumberRanges.breakMinutes} blank={0} value={draft.breakMinutes}
+                       onChange={(breakMinutes) => change({ breakMinutes })} />
         </Field>
         <div className="sm:col-span-2">
           <span className="mb-1 block text-sm font-bold text-slate-700">أيام العمل</span>

@@ -3,6 +3,9 @@ import { useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange, rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { typedNumber } from './formValues.ts';
@@ -11,6 +14,7 @@ import { CurrencyField } from './staffUi.tsx';
 import { Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface BarberPayoutDialogProps {
   barberName: string;
@@ -39,16 +43,20 @@ export function BarberPayoutDialog({
   const [busy, run] = useBusyAction();
 
   const suggested = latestRateOf(exchangeRates, currency) ?? 1;
-  const typedAmount = typedNumber(amount);
-  const typedRate = currency === sypCurrency ? 1 : typedNumber(rate);
+  const typedAmount = typedNumber(amount, amountRange) ?? 0;
+  const typedRate = currency === sypCurrency ? 1 : readNumberIn(rate, rateRange);
+  const dates = useReadableDates();
+  const ready = typedAmount > 0 && typedRate !== null && dates.allReadable;
 
   const pickCurrency = (code: string) => {
     setCurrency(code);
     setRate(String(latestRateOf(exchangeRates, code) ?? 1));
   };
 
-  const confirm = () =>
+  const confirm = () => {
+    if (!ready) return;
     void run(() => onSubmit(typedAmount, currency, typedRate, date, notes.trim() === '' ? undefined : notes.trim()));
+  };
 
   return (
     <Modal title={`تسوية مستحقات: ${barberName}`} onClose={onClose}>
@@ -62,27 +70,27 @@ export function BarberPayoutDialog({
         </div>
         <div className="grid grid-cols-2 gap-4">
           <Field label="المبلغ *">
-            <input type="number" min={0} className={fieldClass} value={amount} onChange={(e) => setAmount(e.target.value)} />
+            <NumberInput range={amountRange} blank={0} value={amount} onChange={setAmount} />
           </Field>
           <CurrencyField value={currency} onChange={pickCurrency} currencies={currencies} />
         </div>
         {currency !== sypCurrency && (
           <Field label="سعر الصرف">
-            <input type="number" min={0} className={fieldClass} value={rate} onChange={(e) => setRate(e.target.value)} />
+            <NumberInput range={rateRange} required value={rate} onChange={setRate} />
             <p className="mt-1 text-sm text-slate-600">
-              = {formatMoney(amountInSyp(typedAmount, currency, typedRate))} (السعر المقترح: {formatMoney(suggested)})
+              = {formatMoney(amountInSyp(typedAmount, currency, typedRate ?? 0))} (السعر المقترح: {formatMoney(suggested)})
             </p>
           </Field>
         )}
         <Field label="التاريخ">
-          <DateInput value={date} onChange={setDate} className={fieldClass} />
+          <DateInput value={date} onChange={setDate} className={fieldClass} onReadable={dates.reportFor('date')} />
         </Field>
         <Field label="ملاحظات">
           <input className={fieldClass} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </Field>
       </div>
-      <div className="mt-5 flex gap-2">
-        <button type="button" className={`flex-1 ${primaryButton}`} disabled={busy || !(typedAmount > 0)} onClick={confirm}>
+      <div className={`${dialogFoot} mt-2 flex gap-2`}>
+        <button type="button" className={`flex-1 ${primaryButton}`} disabled={busy || !ready} onClick={confirm}>
           {busy ? 'جارٍ الحفظ…' : 'تأكيد الدفع'}
         </button>
         <button type="button" className={secondaryButton} onClick={onClose}>إلغاء</button>

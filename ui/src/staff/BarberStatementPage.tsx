@@ -1,11 +1,11 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
- * every barber's net due. Other days' appointments are not in the store, so
- * the page reads them all once; until they are read the dues stay unknown,
- * and a failed read is shown instead of dues that would look true.
+ * every barber's net due. The period's visits, lines, staff records and
+ * payouts are read from the host, and again when one of them changes; until
+ * they are read the dues stay unknown, and a failed read is shown instead of
+ * dues that would look true.
  */
-import { useCallback, useState, type ReactNode } from 'react';
-import type { Row } from '../storage/storageAdapter.ts';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { textOf } from '../store/rowReaders.ts';
@@ -15,7 +15,7 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useLoaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
 import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
@@ -26,19 +26,18 @@ import { primaryButton } from '../shell/kit/buttons.ts';
 
 type Tab = 'individual' | 'summary';
 
+/** What the period's figures are read from; any change of these reads them again. */
+const followed = ['appointments', 'appointment_services', 'attendance', 'pay_adjustments', 'cash_transactions'];
+
 export function BarberStatementPage() {
-  const adapter = useAppStore((s) => s.adapter);
+  const readBarberPayRows = useAppStore((s) => s.readBarberPayRows);
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
   const payBarber = useAppStore((s) => s.payBarber);
-  const appointmentServices = useAppStore((s) => s.appointmentServices);
-  const attendance = useAppStore((s) => s.attendance);
-  const payAdjustments = useAppStore((s) => s.payAdjustments);
   const advances = useAppStore((s) => s.advances);
   const debts = useAppStore((s) => s.debts);
   const customers = useAppStore((s) => s.customers);
   const services = useAppStore((s) => s.services);
-  const cashTransactions = useAppStore((s) => s.cashTransactions);
   const currencies = useAppStore((s) => s.currencies);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const [tab, setTab] = useState<Tab>('individual');
@@ -47,8 +46,8 @@ export function BarberStatementPage() {
   const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
   const [payingOut, setPayingOut] = useState(false);
 
-  const load = useCallback(() => adapter.getAll('appointments'), [adapter]);
-  const appointments = useLoaded<Row[]>(load);
+  const load = useCallback(() => readBarberPayRows(range.from, range.to), [readBarberPayRows, range.from, range.to]);
+  const periodRows = useFollowedLoad(followed, load);
 
   useNavFocus('barber_statement', (focus) => {
     setTab(focus.tab);
@@ -65,17 +64,18 @@ export function BarberStatementPage() {
   };
 
   const barber = barbers.find((row) => row.id === barberId);
-  const data = statementDataOf(appointments, {
-    appointmentServices,
-    attendance,
-    payAdjustments,
-    advances,
-    debts,
-    customers,
-    services,
-    cashTransactions,
-  });
-  const statement = barber !== undefined && data !== undefined ? barberStatement(barber, range.from, range.to, data) : undefined;
+  const dataOf = useMemo(
+    () => statementDataOf(periodRows, { advances, debts, customers, services }),
+    [periodRows, advances, debts, customers, services],
+  );
+  const statement = useMemo(
+    () => (barber !== undefined && dataOf !== undefined ? barberStatement(barber, range.from, range.to, dataOf(barber.id)) : undefined),
+    [barber, dataOf, range.from, range.to],
+  );
+  const summaryFigures = useMemo(
+    () => (tab === 'summary' && dataOf !== undefined ? statementSummary(barbers, range.from, range.to, dataOf) : undefined),
+    [tab, barbers, dataOf, range.from, range.to],
+  );
   const period = periodLine(range.from, range.to);
 
   const submitPayout = async (amount: number, currency: string, exchangeRate: number, date: string, notes: string | undefined) => {
@@ -92,14 +92,14 @@ export function BarberStatementPage() {
   };
 
   const figures = (body: () => ReactNode) => {
-    if (appointments.kind === 'failed') return <LoadFailure error={appointments.error} />;
-    if (appointments.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+    if (periodRows.kind === 'failed') return <LoadFailure error={periodRows.error} />;
+    if (periodRows.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
     return body();
   };
 
   const summary = () => {
-    if (data === undefined) return null;
-    const { lines, total } = statementSummary(barbers, range.from, range.to, data);
+    if (summaryFigures === undefined) return null;
+    const { lines, total } = summaryFigures;
     const tone = (amount: number) => (amount >= 0 ? 'text-green-700' : 'text-orange-600');
     return (
       <div className="printable-report" data-testid="statement-summary">

@@ -1,5 +1,6 @@
-/* Attendance, discipline and leaves per period: all barbers together, or one barber in detail. */
-import { useState } from 'react';
+/* Attendance, discipline and leaves per period, read from the host: all barbers together, or one barber in detail. */
+import { useCallback, useState } from 'react';
+import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate, formatLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
@@ -9,21 +10,83 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { PeriodSelector } from '../reports/PeriodSelector.tsx';
 import { periodRange, type PeriodKey } from '../reports/periods.ts';
-import { DataTable, periodLine, PrintButton, PrintHeader, Section } from '../reports/reportParts.tsx';
+import { DataTable, Loading, periodLine, PrintButton, PrintHeader, Section } from '../reports/reportParts.tsx';
+import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { attendanceStatusText } from './attendanceColours.ts';
-import { hrPeriodRecords, hrReportRows } from './hrRecords.ts';
+import { hrPeriodRecords, hrReportRows, type HrPeriodRecords } from './hrRecords.ts';
 import { choiceClass } from './staffUi.tsx';
 import { fieldClass } from '../shell/kit/fields.tsx';
 
 type View = 'aggregate' | 'individual';
 
+const followed = ['attendance', 'pay_adjustments'];
+
 const moneyOrDash = (amount: number): string => (amount === 0 ? '—' : formatMoney(amount));
 const byTextDesc = (key: string) => (a: Record<string, unknown>, b: Record<string, unknown>) => textOf(b[key]).localeCompare(textOf(a[key]));
 
+type HrRecords = Parameters<typeof hrReportRows>[1];
+
+/** One barber's records of the period, newest first, each list a window at a time. */
+function BarberRecords({ barber, own, windowFrom }: { readonly barber: Row; readonly own: HrPeriodRecords; readonly windowFrom: string }) {
+  const attendance = useRowWindow([...own.attendance].sort(byTextDesc('date')), windowFrom);
+  const adjustments = useRowWindow([...own.adjustments].sort(byTextDesc('date')), windowFrom);
+  const leaves = useRowWindow([...own.leaves].sort(byTextDesc('from_date')), windowFrom);
+  return (
+    <div className="space-y-4">
+      <Section title={`سجل الحضور اليومي — ${textOf(barber.name)}`}>
+        <DataTable
+          columns={['التاريخ', 'الحالة', 'الدخول', 'الخروج', 'ملاحظات']}
+          empty="لا توجد سجلات حضور لهذه الفترة"
+          rows={attendance.shown.map((row) => {
+            const status = textOf(row.status);
+            return [
+              formatLongDate(textOf(row.date)),
+              <span key="status" className={attendanceStatusText[status] ?? ''}>
+                {attendanceStatusLabels[status as AttendanceStatus] ?? status}
+              </span>,
+              textOf(row.check_in) || '—',
+              textOf(row.check_out) || '—',
+              textOf(row.notes) || '—',
+            ];
+          })}
+        />
+        {attendance.more}
+      </Section>
+      <Section title="المكافآت والعقوبات">
+        <DataTable
+          columns={['التاريخ', 'النوع', 'السبب', 'المبلغ']}
+          empty="لا توجد مكافآت أو عقوبات لهذه الفترة"
+          rows={adjustments.shown.map((row) => [
+            formatLongDate(textOf(row.date)),
+            row.kind === 'reward' ? 'مكافأة' : 'عقوبة',
+            textOf(row.reason) || '—',
+            `${row.kind === 'reward' ? '+' : '-'}${formatMoney(numberOf(row.amount))}`,
+          ])}
+        />
+        {adjustments.more}
+      </Section>
+      <Section title="الإجازات">
+        <DataTable
+          columns={['من', 'إلى', 'الأيام', 'النوع', 'السبب']}
+          empty="لا توجد إجازات لهذه الفترة"
+          rows={leaves.shown.map((row) => [
+            formatLongDate(textOf(row.from_date)),
+            formatLongDate(textOf(row.to_date)),
+            numberOf(row.days),
+            row.kind === 'paid' ? 'مدفوعة' : 'غير مدفوعة',
+            textOf(row.reason) || '—',
+          ])}
+        />
+        {leaves.more}
+      </Section>
+    </div>
+  );
+}
+
 export function HrReportsPage() {
   const barbers = useAppStore((s) => s.barbers);
-  const attendance = useAppStore((s) => s.attendance);
-  const payAdjustments = useAppStore((s) => s.payAdjustments);
+  const readStaffRecords = useAppStore((s) => s.readStaffRecords);
   const leaves = useAppStore((s) => s.leaves);
   const salonName = useAppStore((s) => s.salonName);
   const [view, setView] = useState<View>('aggregate');
@@ -33,12 +96,13 @@ export function HrReportsPage() {
   const [chosenId, setChosenId] = useState('');
 
   const range = periodRange(period, from, to);
-  const records = { attendance, payAdjustments, leaves };
+  const load = useCallback(() => readStaffRecords(range.from, range.to), [readStaffRecords, range.from, range.to]);
+  const periodRecords = useFollowedLoad(followed, load);
   const barber = barbers.find((row) => row.id === chosenId) ?? barbers[0];
   const title =
     view === 'aggregate' ? `${salonName} — تقرير الحضور التجميعي` : `${salonName} — تقرير الحضور: ${textOf(barber?.name)}`;
 
-  const aggregate = () => {
+  const aggregate = (records: HrRecords) => {
     const rows = hrReportRows(barbers, records, range.from, range.to);
     return (
       <Section title={`ملخص الحضور والانضباط ${period === 'all' ? '' : 'للفترة'}`.trim()} testId="hr-aggregate">
@@ -61,57 +125,18 @@ export function HrReportsPage() {
     );
   };
 
-  const individual = () => {
+  const individual = (records: HrRecords) => {
     if (barber === undefined) return null;
-    const own = hrPeriodRecords(barber.id, records, range.from, range.to);
-    return (
-      <div className="space-y-4">
-        <Section title={`سجل الحضور اليومي — ${textOf(barber.name)}`}>
-          <DataTable
-            columns={['التاريخ', 'الحالة', 'الدخول', 'الخروج', 'ملاحظات']}
-            empty="لا توجد سجلات حضور لهذه الفترة"
-            rows={[...own.attendance].sort(byTextDesc('date')).map((row) => {
-              const status = textOf(row.status);
-              return [
-                formatLongDate(textOf(row.date)),
-                <span key="status" className={attendanceStatusText[status] ?? ''}>
-                  {attendanceStatusLabels[status as AttendanceStatus] ?? status}
-                </span>,
-                textOf(row.check_in) || '—',
-                textOf(row.check_out) || '—',
-                textOf(row.notes) || '—',
-              ];
-            })}
-          />
-        </Section>
-        <Section title="المكافآت والعقوبات">
-          <DataTable
-            columns={['التاريخ', 'النوع', 'السبب', 'المبلغ']}
-            empty="لا توجد مكافآت أو عقوبات لهذه الفترة"
-            rows={[...own.adjustments].sort(byTextDesc('date')).map((row) => [
-              formatLongDate(textOf(row.date)),
-              row.kind === 'reward' ? 'مكافأة' : 'عقوبة',
-              textOf(row.reason) || '—',
-              `${row.kind === 'reward' ? '+' : '-'}${formatMoney(numberOf(row.amount))}`,
-            ])}
-          />
-        </Section>
-        <Section title="الإجازات">
-          <DataTable
-            columns={['من', 'إلى', 'الأيام', 'النوع', 'السبب']}
-            empty="لا توجد إجازات لهذه الفترة"
-            rows={[...own.leaves].sort(byTextDesc('from_date')).map((row) => [
-              formatLongDate(textOf(row.from_date)),
-              formatLongDate(textOf(row.to_date)),
-              numberOf(row.days),
-              row.kind === 'paid' ? 'مدفوعة' : 'غير مدفوعة',
-              textOf(row.reason) || '—',
-            ])}
-          />
-        </Section>
-      </div>
-    );
+    return <BarberRecords barber={barber} own={hrPeriodRecords(barber.id, records, range.from, range.to)} windowFrom={`${textOf(barber.id)}|${range.from}|${range.to}`} />;
   };
+
+  const body = () => {
+    if (periodRecords.kind === 'failed') return <LoadFailure error={periodRecords.error} />;
+    if (periodRecords.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+    const records = { ...periodRecords.value, leaves };
+    return view === 'aggregate' ? aggregate(records) : individual(records);
+  };
+
 
   return (
     <section className="p-6" data-page="hr_reports">
@@ -140,7 +165,7 @@ export function HrReportsPage() {
       </div>
       <div className="printable-report mt-4">
         <PrintHeader title={title} lines={[period === 'all' ? 'كل الفترات' : periodLine(range.from, range.to)]} />
-        {view === 'aggregate' ? aggregate() : individual()}
+        {body()}
       </div>
     </section>
   );

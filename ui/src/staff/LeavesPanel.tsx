@@ -5,6 +5,9 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { leaveDaysRange } from '../shell/typedNumbers.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
 import { leaveBalance, leaveDayCount, paidLeaveUsed } from './hrRecords.ts';
@@ -37,10 +40,12 @@ export function LeavesPanel() {
 
   const barber = barbers.find((row) => row.id === barberId);
   const balance = barber === undefined ? 0 : leaveBalance(barber, leaves, year);
-  const dayCount = typedNumber(days);
+  const dayCount = typedNumber(days, leaveDaysRange) ?? 0;
+  const dates = useReadableDates();
+  const ready = barber !== undefined && dayCount > 0 && dates.allReadable;
 
   const save = async () => {
-    if (barber === undefined || !(dayCount > 0)) return;
+    if (!ready) return;
     if (kind === 'paid' && dayCount > balance &&
         !window.confirm(`الرصيد المتبقي (${balance} يوم) أقل من مدة الإجازة (${dayCount} يوم). المتابعة؟`)) return;
     const fields = withoutAbsent({ barber_id: barberId, kind, from_date: from, to_date: to, days: dayCount, reason: optionalText(reason, false) });
@@ -79,18 +84,17 @@ export function LeavesPanel() {
                 <option value="paid">مدفوعة الأجر</option>
                 <option value="unpaid">غير مدفوعة</option>
               </select>
-              <input type="number" min={1} className={fieldClass} placeholder="عدد الأيام" value={days === '0' ? '' : days}
-                     onChange={(e) => setDays(e.target.value)} />
+              <NumberInput range={leaveDaysRange} blank={0} placeholder="عدد الأيام" value={days === '0' ? '' : days} onChange={setDays} />
             </div>
             <div className="grid grid-cols-2 gap-3">
-              <DateInput value={from} onChange={(date) => setDates(date, to)} className={fieldClass} hint={false} />
-              <DateInput value={to} onChange={(date) => setDates(from, date)} className={fieldClass} hint={false} />
+              <DateInput value={from} onChange={(date) => setDates(date, to)} className={fieldClass} hint={false} onReadable={dates.reportFor('from')} />
+              <DateInput value={to} onChange={(date) => setDates(from, date)} className={fieldClass} hint={false} onReadable={dates.reportFor('to')} />
             </div>
             <input className={fieldClass} placeholder="السبب" value={reason} onChange={(e) => setReason(e.target.value)} />
             {barber !== undefined && kind === 'paid' && (
               <p className={`text-sm ${balanceTone(balance)}`}>الرصيد المتبقي لهذا الحلاق هذا العام: {balance} يوم</p>
             )}
-            <button type="button" className={primaryButton} disabled={barber === undefined || !(dayCount > 0) || busy}
+            <button type="button" className={primaryButton} disabled={!ready || busy}
                     onClick={() => void save()}>
               + تسجيل الإجازة
             </button>

@@ -5,6 +5,8 @@ import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, durationRange } from '../shell/typedNumbers.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { optionalText, typedNumber } from './formValues.ts';
 import { packageProblem, packageRate } from './packageDraft.ts';
@@ -31,7 +33,8 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
   const [busy, run] = useBusyAction();
 
   const rate = packageRate(currency, exchangeRates);
-  const typedPrice = typedNumber(price);
+  const figures = { price: typedNumber(price, amountRange), duration: typedNumber(duration, durationRange) };
+  const typedPrice = figures.price ?? 0;
   const sypValue = amountInSyp(typedPrice, currency, rate);
   const listTotal = services
     .filter((service) => serviceIds.includes(String(service.id)))
@@ -41,16 +44,16 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
     setServiceIds((current) => (current.includes(id) ? current.filter((other) => other !== id) : [...current, id]));
 
   const save = async () => {
-    const reason = packageProblem(name, serviceIds, currency, rate);
+    const reason = packageProblem(name, serviceIds, currency, rate, figures);
     setProblem(reason);
-    if (reason !== null) return;
+    if (reason !== null || figures.duration === null) return;
     const notesValue = optionalText(notes, pkg !== undefined);
     const fields = {
       name: name.trim(),
       price: typedPrice,
       currency,
       exchange_rate: rate,
-      duration_minutes: typedNumber(duration),
+      duration_minutes: figures.duration,
       ...(notesValue === undefined ? {} : { notes: notesValue }),
       service_ids: serviceIds,
     };
@@ -66,11 +69,11 @@ export function PackageForm({ pkg, onClose }: { pkg?: Row | undefined; onClose: 
         </Field>
         <div className="grid grid-cols-1 gap-4 sm:grid-cols-3">
           <Field label="السعر *">
-            <input type="number" min={0} className={fieldClass} value={price} onChange={(e) => setPrice(e.target.value)} />
+            <NumberInput range={amountRange} blank={0} value={price} onChange={setPrice} />
           </Field>
           <CurrencyField value={currency} onChange={setCurrency} />
           <Field label="المدة (دقيقة)">
-            <input type="number" min={5} className={fieldClass} value={duration} onChange={(e) => setDuration(e.target.value)} />
+            <NumberInput range={durationRange} blank={0} value={duration} onChange={setDuration} />
           </Field>
         </div>
         {currency !== sypCurrency && (

@@ -1,10 +1,13 @@
-/* Rewards and penalties entered by hand: the form, and the log filtered by barber. */
-import { useState } from 'react';
+/* Rewards and penalties entered by hand: the form, and the log filtered by barber, read a window at a time. */
+import { useCallback, useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { useReadableDates } from '../shell/kit/useReadableDates.ts';
+import { amountRange } from '../shell/typedNumbers.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { BarberSelect } from './BarberSelect.tsx';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
@@ -12,6 +15,8 @@ import { cardClass } from './staffUi.tsx';
 import { fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton, smallButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
+import { MoreButton, windowRows } from '../shell/kit/useRowWindow.tsx';
 
 interface AdjustmentDraft {
   barberId: string;
@@ -21,22 +26,29 @@ interface AdjustmentDraft {
   reason: string;
 }
 
+const followed = ['pay_adjustments'];
+
 const emptyDraft = (): AdjustmentDraft => ({ barberId: '', kind: 'reward', amount: '', date: todayLocalDate(), reason: '' });
 
 export function PayAdjustmentsPanel() {
   const barbers = useAppStore((s) => s.barbers);
-  const payAdjustments = useAppStore((s) => s.payAdjustments);
+  const readHandAdjustments = useAppStore((s) => s.readHandAdjustments);
   const addAdjustment = useAppStore((s) => s.addAdjustment);
   const updateAdjustment = useAppStore((s) => s.updateAdjustment);
   const deleteAdjustment = useAppStore((s) => s.deleteAdjustment);
   const [draft, setDraft] = useState<AdjustmentDraft>(() => emptyDraft());
   const [editingId, setEditingId] = useState<string | null>(null);
   const [filter, setFilter] = useState('');
+  const [count, setCount] = useState(windowRows);
+  const load = useCallback(() => readHandAdjustments(filter, count), [readHandAdjustments, filter, count]);
+  const loaded = useFollowedLoad(followed, load);
+  const log = useLastAnswer(loaded);
   const [busy, run] = useBusyAction();
   const change = (changes: Partial<AdjustmentDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
-  const amount = typedNumber(draft.amount);
-  const ready = draft.barberId !== '' && amount > 0;
+  const amount = typedNumber(draft.amount, amountRange) ?? 0;
+  const dates = useReadableDates();
+  const ready = draft.barberId !== '' && amount > 0 && dates.allReadable;
 
   const reset = () => {
     setDraft(emptyDraft());
@@ -70,9 +82,10 @@ export function PayAdjustmentsPanel() {
     if (window.confirm('حذف هذا السجل؟')) void deleteAdjustment(String(row.id)).catch(() => undefined);
   };
 
-  const log = payAdjustments
-    .filter((row) => !row.ref_type && (filter === '' || row.barber_id === filter))
-    .sort((a, b) => textOf(b.date).localeCompare(textOf(a.date)) || textOf(b.created_at).localeCompare(textOf(a.created_at)));
+  const chooseBarber = (barberId: string) => {
+    setFilter(barberId);
+    setCount(windowRows);
+  };
 
   return (
     <div className="grid grid-cols-1 gap-4 lg:grid-cols-2" data-testid="adjustments-panel">
@@ -84,9 +97,9 @@ export function PayAdjustmentsPanel() {
             <option value="reward">مكافأة (إضافة)</option>
             <option value="penalty">عقوبة (خصم)</option>
           </select>
-          <input type="number" min={0} className={fieldClass} placeholder="المبلغ (ل.س)" value={draft.amount === '0' ? '' : draft.amount}
-                 onChange={(e) => change({ amount: e.target.value })} />
-          <DateInput value={draft.date} onChange={(date) => change({ date })} className={fieldClass} hint={false} />
+          <NumberInput range={amountRange} blank={0} placeholder="المبلغ (ل.س)" value={draft.amount === '0' ? '' : draft.amount}
+                       onChange={(text) => change({ amount: text })} />
+          <DateInput value={draft.date} onChange={(date) => change({ date })} className={fieldClass} hint={false} onReadable={dates.reportFor('date')} />
           <input className={fieldClass} placeholder="السبب / البيان" value={draft.reason} onChange={(e) => change({ reason: e.target.value })} />
           <div className="flex gap-2">
             <button type="button" className={primaryButton} disabled={!ready || busy} onClick={() => void save()}>
@@ -99,13 +112,13 @@ export function PayAdjustmentsPanel() {
       <div className={cardClass}>
         <div className="mb-3 flex items-center justify-between gap-2">
           <h2 className="font-bold">السجل</h2>
-          <div className="w-48"><BarberSelect value={filter} onChange={setFilter} none="كل الحلاقين" /></div>
+          <div className="w-48"><BarberSelect value={filter} onChange={chooseBarber} none="كل الحلاقين" /></div>
         </div>
-        {log.length === 0 ? (
-          <p className="text-sm text-slate-500">لا مكافآت أو عقوبات مسجّلة.</p>
-        ) : (
+        {loaded.kind === 'failed' && <LoadFailure error={loaded.error} />}
+        {log?.rows.length === 0 && <p className="text-sm text-slate-500">لا مكافآت أو عقوبات مسجّلة.</p>}
+        {log !== undefined && log.rows.length > 0 && (
           <ul className="space-y-2">
-            {log.map((row) => {
+            {log.rows.map((row) => {
               const reward = row.kind === 'reward';
               return (
                 <li key={String(row.id)} className="flex flex-wrap items-center gap-2 border-b border-slate-100 pb-2 text-sm">
@@ -124,6 +137,7 @@ export function PayAdjustmentsPanel() {
             })}
           </ul>
         )}
+        {log?.more === true && <MoreButton onMore={() => setCount(count + windowRows)} />}
       </div>
     </div>
   );

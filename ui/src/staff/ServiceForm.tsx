@@ -5,6 +5,8 @@ import { useAppStore } from '../store/index.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { sypCurrency } from '../store/money.ts';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
+import { amountRange, durationRange, percentRange } from '../shell/typedNumbers.ts';
 import { typedNumber, withoutAbsent } from './formValues.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
 import { Field, fieldClass } from '../shell/kit/fields.tsx';
@@ -34,15 +36,19 @@ export function ServiceForm({ service, onClose }: { service?: Row | undefined; o
 
   const save = async () => {
     const trimmed = name.trim();
-    if (trimmed === '' || !(typedNumber(price) > 0)) return;
+    const typedPrice = typedNumber(price, amountRange);
+    const typedDuration = typedNumber(duration, durationRange);
+    const typedOverride = commission.trim() === '' ? null : typedNumber(commission, percentRange);
+    if (trimmed === '' || typedPrice === null || !(typedPrice > 0) || typedDuration === null) return;
+    if (typedOverride === null && commission.trim() !== '') return;
     const editing = service !== undefined;
     const record = withoutAbsent({
       name: trimmed,
       category_id: categoryId !== '' ? categoryId : editing ? null : undefined,
-      price: typedNumber(price),
+      price: typedPrice,
       currency: sypCurrency,
-      duration_minutes: typedNumber(duration),
-      commission_override: commission.trim() === '' ? null : typedNumber(commission),
+      duration_minutes: typedDuration,
+      commission_override: typedOverride,
       is_active: true,
     });
     const saved = await run(() => (editing ? updateService(String(service.id), record) : addService(record)));
@@ -69,15 +75,14 @@ export function ServiceForm({ service, onClose }: { service?: Row | undefined; o
         </div>
         <div className="grid grid-cols-2 gap-4">
           <Field label="السعر (ل.س) *">
-            <input type="number" min={0} className={fieldClass} value={price} onChange={(e) => setPrice(e.target.value)} />
+            <NumberInput range={amountRange} blank={0} value={price} onChange={setPrice} />
           </Field>
           <Field label="المدة (دقيقة)">
-            <input type="number" min={5} step={5} className={fieldClass} value={duration} onChange={(e) => setDuration(e.target.value)} />
+            <NumberInput range={durationRange} blank={0} value={duration} onChange={setDuration} />
           </Field>
         </div>
         <Field label="عمولة خاصة (%) — اترك فارغاً لاستخدام عمولة الحلاق">
-          <input type="number" min={0} max={100} placeholder="مثال: 50" className={fieldClass} value={commission}
-                 onChange={(e) => setCommission(e.target.value)} />
+          <NumberInput range={percentRange} placeholder="مثال: 50" value={commission} onChange={setCommission} />
         </Field>
       </div>
       <DialogButtons className="mt-5" confirmLabel={service === undefined ? 'إضافة' : 'حفظ'} onConfirm={() => void save()} onCancel={onClose} confirmDisabled={busy} />

@@ -1,11 +1,13 @@
 /*
  * The barber form's values and the record it sends. Numbers are kept as the
- * text typed; the record takes them as numbers, an emptied one as 0.
+ * text typed; the record takes them as numbers, an emptied one as 0, and is
+ * not made while one lies outside its field's range.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 import { defaultWeekStartDay, payModelOf, weekStartDayOf } from './barberPay.ts';
+import { amountRange, breakRange, leaveDaysRange, percentRange } from '../shell/typedNumbers.ts';
 import { optionalText, typedNumber, withoutAbsent } from './formValues.ts';
 
 export type PayModel = 'commission' | 'daily' | 'weekly' | 'monthly';
@@ -78,25 +80,37 @@ export function toggleWorkDay(days: readonly number[], day: number): number[] {
   return days.includes(day) ? days.filter((d) => d !== day) : [...days, day].sort((a, b) => a - b);
 }
 
-/** The record to store, or null while the name is blank. Emptied optional fields clear on edit. */
+/** The barber form's number fields with their ranges. */
+export const barberNumberRanges = {
+  commissionRate: percentRange,
+  fixedWage: amountRange,
+  annualLeaveDays: leaveDaysRange,
+  breakMinutes: breakRange,
+} as const;
+
+/** The record to store, or null while the name is blank or a number is outside its range. Emptied optional fields clear on edit. */
 export function barberRecord(draft: BarberDraft, editing: boolean): Row | null {
   const name = draft.name.trim();
-  if (name === '') return null;
+  const commissionRate = typedNumber(draft.commissionRate, barberNumberRanges.commissionRate);
+  const fixedWage = draft.payModel === 'commission' ? 0 : typedNumber(draft.fixedWage, barberNumberRanges.fixedWage);
+  const annualLeaveDays = typedNumber(draft.annualLeaveDays, barberNumberRanges.annualLeaveDays);
+  const breakMinutes = typedNumber(draft.breakMinutes, barberNumberRanges.breakMinutes);
+  if (name === '' || commissionRate === null || fixedWage === null || annualLeaveDays === null || breakMinutes === null) return null;
   const optional = (text: string) => optionalText(text, editing);
   const record: Row = {
     name,
     phone: optional(draft.phone),
     specialty: optional(draft.specialty),
-    commission_rate: typedNumber(draft.commissionRate),
+    commission_rate: commissionRate,
     commission_type: 'percentage',
     pay_model: draft.payModel,
-    fixed_wage: draft.payModel === 'commission' ? 0 : typedNumber(draft.fixedWage),
+    fixed_wage: fixedWage,
     week_start_day: draft.weekStartDay,
-    annual_leave_days: typedNumber(draft.annualLeaveDays),
+    annual_leave_days: annualLeaveDays,
     work_days: draft.workDays,
     start_time: draft.startTime,
     end_time: draft.endTime,
-    break_minutes: typedNumber(draft.breakMinutes),
+    break_minutes: breakMinutes,
     is_active: true,
     notes: optional(draft.notes),
   };

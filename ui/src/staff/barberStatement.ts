@@ -1,9 +1,12 @@
 /*
  * What the barber statement page shows, gathered from the pay rule and the
  * statement rows: one barber's figures for a period, or every barber's net.
+ * The period's rows are split by barber once per read, so each barber's pay
+ * costs what his own rows cost; the pay rule itself keeps every filter.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { textOf } from '../store/rowReaders.ts';
+import type { BarberPayRows } from '../store/staffReads.ts';
+import { groupBy, textOf } from '../store/rowReaders.ts';
 import type { Loaded } from '../shell/kit/useLoaded.tsx';
 import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
@@ -22,16 +25,53 @@ export interface StatementData {
   readonly cashTransactions: readonly Row[];
 }
 
+/** The rows held whole in the store; the rest is the period's. */
+export type HeldStatementData = Omit<StatementData, keyof BarberPayRows>;
+
+/** One barber's rows behind his statement. */
+export type StatementDataOf = (barberId: unknown) => StatementData;
+
+const noRows: BarberPayRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [] };
+
+function splitByBarber(rows: BarberPayRows): Map<unknown, BarberPayRows> {
+  const visits = new Map(rows.appointments.map((row) => [row.id, row]));
+  const lines = groupBy(rows.appointmentServices, 'barber_id');
+  const attendance = groupBy(rows.attendance, 'barber_id');
+  const adjustments = groupBy(rows.payAdjustments, 'barber_id');
+  const payouts = groupBy(rows.cashTransactions, 'ref_id');
+  const barberIds = new Set([...lines.keys(), ...attendance.keys(), ...adjustments.keys(), ...payouts.keys()]);
+  return new Map(
+    [...barberIds].map((id) => {
+      const own = lines.get(id) ?? [];
+      const ownVisits = new Set(own.map((line) => visits.get(line.appointment_id)).filter((visit) => visit !== undefined));
+      return [id, {
+        appointments: [...ownVisits],
+        appointmentServices: own,
+        attendance: attendance.get(id) ?? [],
+        payAdjustments: adjustments.get(id) ?? [],
+        cashTransactions: payouts.get(id) ?? [],
+      }];
+    }),
+  );
+}
+
+const splits = new WeakMap<BarberPayRows, Map<unknown, BarberPayRows>>();
+
+/** Each barber's share of the period's rows beside the held rows; split once per list of rows read. */
+export function periodStatementData(rows: BarberPayRows, held: HeldStatementData): StatementDataOf {
+  let split = splits.get(rows);
+  if (split === undefined) splits.set(rows, (split = splitByBarber(rows)));
+  const own = split;
+  return (barberId) => ({ ...held, ...(own.get(barberId) ?? noRows) });
+}
+
 /**
- * The rows behind the figures once every appointment has been read; none
- * while the read is pending or after it failed, so that no dues (and no
- * payout) rest on services that could not be read.
+ * The rows behind the figures once the period has been read; none while the
+ * read is pending or after it failed, so that no dues (and no payout) rest
+ * on services that could not be read.
  */
-export function statementDataOf(
-  appointments: Loaded<readonly Row[]>,
-  held: Omit<StatementData, 'appointments'>,
-): StatementData | undefined {
-  return appointments.kind === 'done' ? { ...held, appointments: appointments.value } : undefined;
+export function statementDataOf(rows: Loaded<BarberPayRows>, held: HeldStatementData): StatementDataOf | undefined {
+  return rows.kind === 'done' ? periodStatementData(rows.value, held) : undefined;
 }
 
 export interface StatementAttendanceLine {
@@ -115,7 +155,7 @@ export interface StatementSummary {
   total: number;
 }
 
-export function statementSummary(barbers: readonly Row[], from: string, to: string, data: StatementData): StatementSummary {
-  const lines = barbers.map((barber) => ({ barber, netDue: payOf(barber, from, to, data).netDue }));
+export function statementSummary(barbers: readonly Row[], from: string, to: string, dataOf: StatementDataOf): StatementSummary {
+  const lines = barbers.map((barber) => ({ barber, netDue: payOf(barber, from, to, dataOf(barber.id)).netDue }));
   return { lines, total: lines.reduce((sum, line) => sum + line.netDue, 0) };
 }

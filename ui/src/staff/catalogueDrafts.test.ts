@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { barberDraft, barberRecord, rateAfterModelSwitch, toggleWorkDay } from './barberDraft.ts';
+import { barberDraft, barberRecord, rateAfterModelSwitch, toggleWorkDay, type BarberDraft } from './barberDraft.ts';
 import { packageProblem, packageRate } from './packageDraft.ts';
 
 describe('barber form', () => {
@@ -43,6 +43,25 @@ describe('barber form', () => {
     expect(barberRecord({ ...draft, name: '   ' }, false)).toBeNull();
   });
 
+  it.each<[string, Partial<BarberDraft>]>([
+    ['a rate above 100', { commissionRate: '150' }],
+    ['a negative rate', { commissionRate: '-5' }],
+    ['a rate in exponent form', { commissionRate: '1e308' }],
+    ['a wage that is no number', { payModel: 'daily', fixedWage: 'abc' }],
+    ['a negative wage', { payModel: 'monthly', fixedWage: '-1' }],
+    ['leave days beyond a year', { annualLeaveDays: '400' }],
+    ['a break beyond a day', { breakMinutes: '1e308' }],
+  ])('makes no record with %s', (_, changes) => {
+    expect(barberRecord({ ...barberDraft(), name: 'سامر', ...changes }, false)).toBeNull();
+  });
+
+  it('reads Arabic-Indic digits as typed', () => {
+    expect(barberRecord({ ...barberDraft(), name: 'سامر', payModel: 'daily', fixedWage: '٢٥٬٠٠٠', commissionRate: '١٢٫٥' }, false)).toMatchObject({
+      fixed_wage: 25_000,
+      commission_rate: 12.5,
+    });
+  });
+
   it('starts an edit from the stored barber, an empty model as commission', () => {
     expect(barberDraft({ name: 'خالد', pay_model: '', commission_rate: 30, work_days: '[1,3]', week_start_day: null })).toMatchObject({
       payModel: 'commission',
@@ -59,13 +78,16 @@ describe('package form', () => {
     expect([packageRate('SYP', rates), packageRate('USD', rates), packageRate('TRY', rates)]).toEqual([1, 13_000, 0]);
   });
 
+  const typed = { price: 50_000, duration: 60 };
   it.each([
-    [' ', ['s'], 'SYP', 1, 'أدخل اسم الباقة'],
-    ['باقة', [], 'SYP', 1, 'اختر خدمة واحدة على الأقل'],
-    ['باقة', ['s'], 'TRY', 0, /^حدّد سعر صرف TRY /],
-    ['باقة', ['s'], 'USD', 13_000, null],
-  ])('names the first problem of %j', (name, ids, currency, rate, expected) => {
-    const problem = packageProblem(name, ids, currency, rate);
+    [' ', ['s'], 'SYP', 1, { price: null, duration: null }, 'أدخل اسم الباقة'],
+    ['باقة', [], 'SYP', 1, typed, 'اختر خدمة واحدة على الأقل'],
+    ['باقة', ['s'], 'TRY', 0, { price: null, duration: 60 }, /^حدّد سعر صرف TRY /],
+    ['باقة', ['s'], 'USD', 13_000, { price: null, duration: null }, 'أدخل سعراً صحيحاً للباقة'],
+    ['باقة', ['s'], 'USD', 13_000, { price: 0, duration: null }, 'أدخل مدة صحيحة للباقة بالدقائق'],
+    ['باقة', ['s'], 'USD', 13_000, typed, null],
+  ])('names the first problem of %j', (name, ids, currency, rate, figures, expected) => {
+    const problem = packageProblem(name, ids, currency, rate, figures);
     if (expected instanceof RegExp) expect(problem).toMatch(expected);
     else expect(problem).toBe(expected);
   });

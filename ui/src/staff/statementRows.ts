@@ -5,7 +5,7 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
-import { nameOf, numberOf, rateOf } from '../store/rowReaders.ts';
+import { groupBy, nameOf, numberOf, rateOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
 
 export interface BarberStatementRow {
@@ -36,18 +36,6 @@ function barberShareOf(debt: Row, barberId: unknown): number | undefined {
     (share): share is Row => typeof share === 'object' && share !== null && (share as Row).barber_id === barberId,
   );
   return entry === undefined ? undefined : numberOf(entry.amount);
-}
-
-function groupBy(rows: readonly Row[], key: string): Map<unknown, Row[]> {
-  const groups = new Map<unknown, Row[]>();
-  for (const row of rows) {
-    const value = row[key];
-    if (value === undefined || value === null || value === '') continue;
-    const group = groups.get(value);
-    if (group) group.push(row);
-    else groups.set(value, [row]);
-  }
-  return groups;
 }
 
 const optionalNumber = (value: unknown): number | undefined =>

@@ -49,7 +49,7 @@ export const browserTables: readonly BrowserTable[] = [
   { name: 'partners', indexes: 'id, is_active', firstVersion: 7 },
 ];
 
-type BrowserSchema = DBSchema & {
+export type BrowserSchema = DBSchema & {
   [C in Collection]: { key: string; value: Row; indexes: Record<string, IDBValidKey> };
 };
 

@@ -52,3 +52,15 @@ export function assertAllowedCollection(name: string): asserts name is Collectio
     throw new Error('Collection not allowed: ' + name);
   }
 }
+
+/** Where a failing step of a batch stands, counting from 1, before its own text. */
+export function stepFailureText(index: number, text: string): string {
+  return `step ${index + 1}: ${text}`;
+}
+
+/** Refuses a batch before anything is written when one of its steps names a collection outside the list. */
+export function assertAllowedSteps(steps: readonly { readonly collection: string }[]): void {
+  steps.forEach(({ collection }, index) => {
+    if (!allowed.has(collection)) throw new Error(stepFailureText(index, 'Collection not allowed: ' + collection));
+  });
+}

@@ -6,7 +6,7 @@
  * deletes) answer exactly what the same query over getAll's rows gives in
  * the page, totals to the last bit.
  */
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { hostLacksCommand, startHostRunner, type HostRunner } from '../testing/hostRunner.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { DesktopAdapter } from './desktopAdapter.ts';
@@ -76,6 +76,16 @@ describe('DesktopAdapter', () => {
       },
       'FOREIGN KEY constraint failed',
     ],
+    [
+      'a batch whose second step repeats an id',
+      (a) =>
+        a.writeBatch([
+          { op: 'insert', collection: 'service_categories', row: category('k2', 'b') },
+          { op: 'insert', collection: 'service_categories', row: category('k1', 'again') },
+          { op: 'delete', collection: 'service_categories', id: 'k1' },
+        ]),
+      'step 2: UNIQUE constraint failed: service_categories.id',
+    ],
     ...(['users', 'application_settings'] as const).map((name): [string, (a: DesktopAdapter) => Promise<unknown>, string] => [
       `clearing ${name}`,
       (a) => a.clear(name),
@@ -87,6 +97,18 @@ describe('DesktopAdapter', () => {
     await expect(call(adapter)).rejects.toBe(text);
     expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'a')]);
     expect(await adapter.getSetting('kept')).toBe('yes');
+  });
+
+  it('sends a batch as one write_batch, and the collections it holds follow it', async () => {
+    await adapter.insert('service_categories', category('k1', 'a'));
+    expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'a')]);
+    const invoke = vi.spyOn(window.hostBridge!, 'invoke');
+    await adapter.writeBatch([
+      { op: 'insert', collection: 'service_categories', row: category('k2', 'b') },
+      { op: 'update', collection: 'service_categories', id: 'k1', changes: { name: 'قص' } },
+    ]);
+    expect(invoke.mock.calls.map(([name]) => name)).toEqual(['write_batch']);
+    expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'قص'), category('k2', 'b')]);
   });
 
   it.skipIf(lacksDemo)('loads the demonstration data', async () => {
@@ -191,7 +213,7 @@ describe('findRows and sumRows on the desktop', () => {
       );
       await adapter.bulkInsert('cash_transactions', Array.from({ length: 30 }, () => cashRow(random, serial++)));
     }
-  });
+  }, 60_000);
 
   it('sums pass over nulls, count booleans as 1 and 0, and group the first rows first', async () => {
     await adapter.insert('customers', { id: 'c1', name: 'سامر', created_at: 'x' });

@@ -1,10 +1,11 @@
 /*
  * Storage inside the desktop shell: every operation but `getAll` is exactly
  * one host command; findRows and sumRows read by period or key, so that
- * what they answer follows the query, not the length of the history. Rows, changes, filters, id lists and backups travel as
- * one JSON text each; answers that carry data are JSON documents, parsed
- * once. Nothing is retried, and a host failure reaches the caller as the
- * host's own text.
+ * what they answer follows the query, not the length of the history. Rows,
+ * changes, filters, id lists and backups travel as one JSON text each, a
+ * batch's steps as part of the call itself; answers that carry data are JSON
+ * documents, parsed once. Nothing is retried, and a host failure reaches the
+ * caller as the host's own text.
  *
  * `getAll` answers from a replica of each collection read whole, which the
  * host's change journal keeps equal to what get_all would answer: before a
@@ -13,9 +14,9 @@
  * turn share that one crossing.
  */
 import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
-import { assertAllowedCollection, type Collection } from './collections.ts';
+import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
-import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery } from './storageAdapter.ts';
+import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -162,6 +163,12 @@ export class DesktopAdapter implements StorageAdapter {
 
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {
     return fetchParsed('appointment_date_counts', { from, to });
+  }
+
+  /** One write_batch: the steps travel as they are, inside the call's own JSON. */
+  async writeBatch(steps: readonly WriteStep[]): Promise<void> {
+    assertAllowedSteps(steps);
+    return send('write_batch', { steps });
   }
 
   async bulkInsert(collection: string, rows: readonly Row[]): Promise<void> {

@@ -5,15 +5,18 @@
  * booleans, no JSON text for lists), rows come back in primary-key order,
  * and IndexedDB's own errors pass through unchanged.
  */
+import type { IDBPObjectStore } from 'idb';
 import {
   allowedCollections,
   assertAllowedCollection,
+  assertAllowedSteps,
+  stepFailureText,
   timestampedCollections,
   type Collection,
 } from './collections.ts';
-import { openBrowserDatabase, type BrowserDatabase } from './browserDatabase.ts';
+import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
 import { findInRows, sumInRows } from './rowQuery.ts';
-import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery } from './storageAdapter.ts';
+import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -52,6 +55,33 @@ function requestEach<T>(items: readonly T[], request: (item: T) => Promise<unkno
   return Promise.all(items.map(async (item) => request(item)));
 }
 
+type WriteStore = IDBPObjectStore<BrowserSchema, Collection[], Collection, 'readwrite'>;
+
+/** One write on its table, the same for a single write and for a step of a batch. */
+async function applyStep(store: WriteStore, name: Collection, step: WriteStep): Promise<void> {
+  if (step.op === 'insert') {
+    await store.add(step.row);
+  } else if (step.op === 'delete') {
+    await store.delete(step.id);
+  } else {
+    const copy: Row = { ...step.changes };
+    if (timestampedCollections.includes(name)) copy.updated_at = now();
+    if (name === 'application_settings') {
+      await store.put({ key: step.id, value: copy.value });
+      return;
+    }
+    const existing = await store.get(step.id);
+    if (existing !== undefined) await store.put({ ...existing, ...copy });
+  }
+}
+
+/** A batch's failure: the step's place before the store's own text, its name kept. */
+function stepFailure(index: number, error: unknown): Error {
+  const failure = new Error(stepFailureText(index, String(error)), { cause: error });
+  if (error instanceof Error) failure.name = error.name;
+  return failure;
+}
+
 export class IndexedDbAdapter implements StorageAdapter {
   private opening: Promise<BrowserDatabase> | undefined;
 
@@ -82,28 +112,42 @@ export class IndexedDbAdapter implements StorageAdapter {
   }
 
   async insert(collection: string, row: Row): Promise<void> {
-    const [db, name] = await this.getTable(collection);
-    await db.add(name, row);
+    assertAllowedCollection(collection);
+    await this.write([{ op: 'insert', collection, row }], (_, error) => error);
   }
 
   async update(collection: string, id: string, changes: Row): Promise<void> {
-    const [db, name] = await this.getTable(collection);
-    const copy: Row = { ...changes };
-    if (timestampedCollections.includes(name)) copy.updated_at = now();
-    if (name === 'application_settings') {
-      await db.put(name, { key: id, value: copy.value });
-      return;
-    }
-    const tx = db.transaction(name, 'readwrite');
-    await inTransaction(tx, async () => {
-      const existing = await tx.store.get(id);
-      if (existing !== undefined) await tx.store.put({ ...existing, ...copy });
-    });
+    assertAllowedCollection(collection);
+    await this.write([{ op: 'update', collection, id, changes }], (_, error) => error);
   }
 
   async delete(collection: string, id: string): Promise<void> {
-    const [db, name] = await this.getTable(collection);
-    await db.delete(name, id);
+    assertAllowedCollection(collection);
+    await this.write([{ op: 'delete', collection, id }], (_, error) => error);
+  }
+
+  /** One transaction over the tables the steps touch: all are written or none. */
+  async writeBatch(steps: readonly WriteStep[]): Promise<void> {
+    assertAllowedSteps(steps);
+    await this.write(steps, stepFailure);
+  }
+
+  /** The steps in order in one transaction; the collections have passed the list. */
+  private async write(steps: readonly WriteStep[], failure: (index: number, error: unknown) => unknown): Promise<void> {
+    if (steps.length === 0) return;
+    const names = steps.map((step) => step.collection as Collection);
+    const db = await this.db;
+    const tx = db.transaction([...new Set(names)], 'readwrite');
+    await inTransaction(tx, async () => {
+      for (const [index, step] of steps.entries()) {
+        const name = names[index] as Collection;
+        try {
+          await applyStep(tx.objectStore(name), name, step);
+        } catch (error) {
+          throw failure(index, error);
+        }
+      }
+    });
   }
 
   async query(collection: string, filter: Row): Promise<Row[]> {

@@ -95,6 +95,48 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
     expect(subject.hostCalls().slice(before)).toEqual([]);
   });
 
+  it('writeBatch refuses a step outside the list before anything is sent', async () => {
+    const before = subject.hostCalls().length;
+    const steps = [
+      { op: 'insert', collection: 'service_categories', row: category('k1', 'a', 1) },
+      { op: 'delete', collection: 'Users', id: 'x' },
+    ] as const;
+    await expect(adapter.writeBatch(steps)).rejects.toEqual(new Error('step 2: Collection not allowed: Users'));
+    expect(subject.hostCalls().slice(before)).toEqual([]);
+    expect(await adapter.getAll('service_categories')).toEqual([]);
+  });
+
+  it('writes a batch in order as one whole, over several collections', async () => {
+    await adapter.writeBatch([]);
+    await adapter.writeBatch([
+      { op: 'insert', collection: 'service_categories', row: category('k1', 'a', 1) },
+      { op: 'insert', collection: 'service_categories', row: category('k2', 'b', 2) },
+      { op: 'update', collection: 'service_categories', id: 'k1', changes: { name: 'قص' } },
+      { op: 'delete', collection: 'service_categories', id: 'k2' },
+      { op: 'insert', collection: 'customers', row: customer },
+      { op: 'delete', collection: 'customers', id: 'missing' },
+    ]);
+    expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'قص', 1)]);
+    expect(await adapter.getById('customers', 'c1')).toMatchObject(customer);
+  });
+
+  it('a batch whose middle step fails writes nothing and names that step', async () => {
+    await adapter.insert('service_categories', category('k1', 'a', 1));
+    const failure = await adapter
+      .writeBatch([
+        { op: 'insert', collection: 'customers', row: customer },
+        { op: 'insert', collection: 'service_categories', row: category('k1', 'again', 2) },
+        { op: 'update', collection: 'service_categories', id: 'k1', changes: { name: 'b' } },
+      ])
+      .then(
+        () => 'written',
+        (error: unknown) => (error instanceof Error ? error.message : String(error)),
+      );
+    expect(failure).toMatch(/^step 2: /);
+    expect(await adapter.getAll('customers')).not.toContainEqual(expect.objectContaining({ id: 'c1' }));
+    expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'a', 1)]);
+  });
+
   it('finds a page of rows by period and sums them by group', async () => {
     await adapter.insert('customers', customer);
     const dates = ['2024-12-30', '2025-01-02', '2024-12-31', '2025-01-01', '2025-01-05'];

@@ -14,6 +14,15 @@ export type Row = Record<string, unknown>;
 /** Rows by collection name, as a backup document carries them. */
 export type BackupData = Readonly<Record<string, readonly Row[]>>;
 
+/**
+ * One write of a batch, in the words of the single-row operations: the same
+ * checks, the same statement.
+ */
+export type WriteStep =
+  | { readonly op: 'insert'; readonly collection: string; readonly row: Row }
+  | { readonly op: 'update'; readonly collection: string; readonly id: string; readonly changes: Row }
+  | { readonly op: 'delete'; readonly collection: string; readonly id: string };
+
 /** Number of appointments per date (YYYY-MM-DD); dates without any are absent. */
 export type DateCounts = Record<string, number>;
 
@@ -87,6 +96,11 @@ export interface StorageAdapter {
   sumRows(collection: string, query: SumQuery): Promise<SumGroup[]>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
+  /**
+   * The steps in order as one whole: all are written, or, at the first that
+   * fails, none, and the failure names its step ("step 3: …", counting from 1).
+   */
+  writeBatch(steps: readonly WriteStep[]): Promise<void>;
   bulkInsert(collection: string, rows: readonly Row[]): Promise<void>;
   bulkDelete(collection: string, ids: readonly string[]): Promise<void>;
   clear(collection: string): Promise<void>;

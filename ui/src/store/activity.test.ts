@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { activityDetails } from './activity.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 const day = 86_400_000;
@@ -16,18 +16,17 @@ describe('logActivity', () => {
     await host.adapter.initialize();
     const store = host.store();
     await store.getState().logActivity('backup', 'system');
-    const [entry] = store.getState().activityLog;
-    expect(Object.keys(entry ?? {}).sort()).toEqual(['action', 'created_at', 'entity_type', 'id']);
-    expect(await host.adapter.getAll('activity_log')).toEqual([
-      expect.objectContaining({ ...entry, user_id: null, user_name: null, entity_id: null, details: null }),
+    const stored = await host.adapter.getAll('activity_log');
+    expect(stored).toEqual([
+      { id: expect.any(String), action: 'backup', entity_type: 'system', created_at: expect.any(String), user_id: null, user_name: null, entity_id: null, details: null },
     ]);
+    expect(await logOf(store)).toEqual(stored);
   });
 
-  it('fails the caller when the entry cannot be written, and holds nothing', async () => {
+  it('fails the caller when the entry cannot be written', async () => {
     const store = host.store();
     // Without the schema there is no table to write to.
     await expect(store.getState().logActivity('restore', 'system')).rejects.toMatch(/activity_log/);
-    expect(store.getState().activityLog).toEqual([]);
   });
 });
 
@@ -46,9 +45,9 @@ describe('purgeActivityLog', () => {
 
     expect(await store.getState().purgeActivityLog(30)).toBe(2);
     const expectedEntry = { action: 'delete', entity_type: 'system', details: 'تنظيف سجل العمليات: حذف 2 عملية أقدم من 30 يوماً' };
-    expect(store.getState().activityLog).toEqual([expect.objectContaining(expectedEntry), expect.objectContaining({ id: 'd10' })]);
+    expect(await logOf(store)).toEqual([expect.objectContaining(expectedEntry), expect.objectContaining({ id: 'd10' })]);
     const stored = await adapter.getAll('activity_log');
-    expect(stored.map((row) => row.id)).toEqual(['d10', store.getState().activityLog[0]?.id]);
+    expect(stored.map((row) => row.id)).toEqual(['d10', (await logOf(store))[0]?.id]);
 
     expect(await store.getState().purgeActivityLog(30)).toBe(0);
     expect(await adapter.getAll('activity_log')).toEqual(stored);

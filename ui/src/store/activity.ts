@@ -3,11 +3,13 @@
  * something and by nothing else. The entry names the person signed in at the
  * moment it is written. `activityDetails` holds every worded detail text, so
  * that the actions that log share one wording; numbers appear as plain
- * decimals.
+ * decimals. The log is not held in the store: its page reads it from the
+ * host (activityReads.ts).
  */
-import type { Row } from '../storage/storageAdapter.ts';
-import type { StoreContext } from './appStore.ts';
-import { newId, nowIso } from './ids.ts';
+import type { WriteStep } from '../storage/storageAdapter.ts';
+import type { StoreContext, StoreGet } from './appStore.ts';
+import { newId } from './ids.ts';
+import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export type ActivityAction =
   | 'login'
@@ -41,12 +43,20 @@ export type ActivityEntityType =
   | 'package';
 
 export interface ActivitySlice {
+  /**
+   * Writes the steps as one batch; the pages that show the log read it again
+   * when the batch has moved its number.
+   */
+  commitSteps(steps: readonly WriteStep[]): Promise<void>;
   logActivity(action: ActivityAction, entityType: ActivityEntityType, entityId?: string, details?: string): Promise<void>;
   /** Deletes the entries older than `days` days; gives how many went. */
   purgeActivityLog(days: number): Promise<number>;
 }
 
 const dayMs = 86_400_000;
+
+/** The moment before which a purge of `days` at `now` deletes; entries compare as text. */
+export const purgeCutoff = (days: number, now: number): string => new Date(now - days * dayMs).toISOString();
 
 const money = (amount: number, currency: string): string => `${amount} ${currency}`;
 
@@ -84,31 +94,58 @@ export const activityDetails = {
   businessDataWiped: 'تصفير بيانات العمل',
 } as const;
 
-export function createActivitySlice({ set, get }: StoreContext): ActivitySlice {
+const activityCollection = 'activity_log';
+
+let lastEntryMoment = 0;
+
+/**
+ * The moment of a new entry: now, or a millisecond after the previous entry,
+ * so that the entries of one batch keep the order they were made in when the
+ * log is read newest first.
+ */
+function entryMoment(): string {
+  lastEntryMoment = Math.max(Date.now(), lastEntryMoment + 1);
+  return new Date(lastEntryMoment).toISOString();
+}
+
+/** The step of one entry, naming whoever is signed in now. */
+export function activityStep(
+  get: StoreGet,
+  action: ActivityAction,
+  entityType: ActivityEntityType,
+  entityId?: string,
+  details?: string,
+): WriteStep {
+  const user = get().currentUser;
+  return insertStep(activityCollection, {
+    id: newId(),
+    ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
+    action,
+    entity_type: entityType,
+    ...(entityId === undefined ? {} : { entity_id: entityId }),
+    ...(details === undefined ? {} : { details }),
+    created_at: entryMoment(),
+  });
+}
+
+export function createActivitySlice({ get }: StoreContext): ActivitySlice {
   return {
+    async commitSteps(steps) {
+      if (steps.length > 0) await get().adapter.writeBatch(steps);
+    },
+
     async logActivity(action, entityType, entityId, details) {
-      const user = get().currentUser;
-      const entry: Row = {
-        id: newId(),
-        ...(user === null ? {} : { user_id: user.id, user_name: user.display_name }),
-        action,
-        entity_type: entityType,
-        ...(entityId === undefined ? {} : { entity_id: entityId }),
-        ...(details === undefined ? {} : { details }),
-        created_at: nowIso(),
-      };
-      await get().adapter.insert('activity_log', entry);
-      set({ activityLog: [entry, ...get().activityLog] });
+      await get().commitSteps([activityStep(get, action, entityType, entityId, details)]);
     },
 
     async purgeActivityLog(days) {
-      const cutoff = new Date(Date.now() - days * dayMs).toISOString();
-      const isOld = (row: Row): boolean => typeof row.created_at === 'string' && row.created_at < cutoff;
-      const old = get().activityLog.filter(isOld);
+      const { adapter } = get();
+      const old = await adapter.findRows('activity_log', { where: [{ column: 'created_at', op: '<', value: purgeCutoff(days, Date.now()) }] });
       if (old.length === 0) return 0;
-      for (const row of old) await get().adapter.delete('activity_log', String(row.id));
-      await get().logActivity('delete', 'system', undefined, activityDetails.purge(old.length, days));
-      set({ activityLog: get().activityLog.filter((row) => !isOld(row)) });
+      await get().commitSteps([
+        ...deleteSteps(activityCollection, old),
+        activityStep(get, 'delete', 'system', undefined, activityDetails.purge(old.length, days)),
+      ]);
       return old.length;
     },
   };

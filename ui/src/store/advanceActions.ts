@@ -6,14 +6,15 @@
  * the drawer, so it has no cash row and an edit does not invent one: only an
  * advance that already has its row gets it rewritten.
  */
-import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
-import { type CashPosting, deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { type CashPosting, cashRowByRefSteps, cashRowDeleteSteps, cashRowSteps, cashRowsByRef } from './cashPosting.ts';
 import { addDays, todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, roundHalfUp } from './money.ts';
 import { actingUserId, definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
+import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface AdvanceFields {
   barber_id: string;
@@ -69,16 +70,10 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
     };
   }
 
-  async function insertInstallments(advanceId: string, totalSyp: number, fields: AdvanceFields): Promise<void> {
-    const rows = installmentSplit(totalSyp, fields.installments_count, fields.date).map((split) => ({
-      id: newId(),
-      advance_id: advanceId,
-      ...split,
-      paid: false,
-      created_at: nowIso(),
-    }));
-    await get().adapter.bulkInsert('advance_installments', rows);
-  }
+  const installmentSteps = (advanceId: string, totalSyp: number, fields: AdvanceFields): WriteStep[] =>
+    installmentSplit(totalSyp, fields.installments_count, fields.date).map((split) =>
+      insertStep('advance_installments', { id: newId(), advance_id: advanceId, ...split, paid: false, created_at: nowIso() }),
+    );
 
   const installmentsOf = (advanceId: string): Promise<Row[]> =>
     get().adapter.query('advance_installments', { advance_id: advanceId });
@@ -101,18 +96,19 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
     async addAdvance({ is_opening: isOpening, ...fields }) {
       const id = newId();
       const amountSyp = amountInSyp(fields.amount, fields.currency, fields.exchange_rate);
-      const { adapter } = get();
-      await adapter.insert(
-        'advances',
-        definedOnly({
-          id,
-          ...storedFields(fields, amountSyp, amountSyp),
-          approved_by: actingUserId(get),
-          created_at: nowIso(),
-        }),
-      );
-      if (isOpening !== true) await upsertCashRowByRef(adapter, actingUserId(get), advancePosting(id, fields));
-      if (splitsIntoInstallments(fields)) await insertInstallments(id, amountSyp, fields);
+      await get().commitSteps([
+        insertStep(
+          'advances',
+          definedOnly({
+            id,
+            ...storedFields(fields, amountSyp, amountSyp),
+            approved_by: actingUserId(get),
+            created_at: nowIso(),
+          }),
+        ),
+        ...(isOpening === true ? [] : cashRowSteps(actingUserId(get), advancePosting(id, fields))),
+        ...(splitsIntoInstallments(fields) ? installmentSteps(id, amountSyp, fields) : []),
+      ]);
       await get().refreshAll();
     },
 
@@ -122,21 +118,23 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
       const amountSyp = amountInSyp(fields.amount, fields.currency, fields.exchange_rate);
       const deducted = Math.max(0, numberOf(old.amount_syp) - numberOf(old.remaining));
       const remaining = Math.max(0, amountSyp - deducted);
-      const { adapter } = get();
-      const hadCashRow = (await adapter.query('cash_transactions', { ref_type: 'advance', ref_id: id })).length > 0;
-      await adapter.update('advances', id, definedOnly(storedFields(fields, amountSyp, remaining)));
-      if (hadCashRow) await upsertCashRowByRef(adapter, actingUserId(get), advancePosting(id, fields));
-      const unpaid = (await installmentsOf(id)).filter((row) => !storedTrue(row.paid));
-      if (unpaid.length > 0) await adapter.bulkDelete('advance_installments', unpaid.map((row) => String(row.id)));
-      if (splitsIntoInstallments(fields) && remaining > 0) await insertInstallments(id, remaining, fields);
+      const [cashRows, installments] = await Promise.all([cashRowsByRef(get().adapter, 'advance', id), installmentsOf(id)]);
+      await get().commitSteps([
+        updateStep('advances', id, definedOnly(storedFields(fields, amountSyp, remaining))),
+        ...(cashRows.length > 0 ? cashRowByRefSteps(cashRows, actingUserId(get), advancePosting(id, fields)) : []),
+        ...deleteSteps('advance_installments', installments.filter((row) => !storedTrue(row.paid))),
+        ...(splitsIntoInstallments(fields) && remaining > 0 ? installmentSteps(id, remaining, fields) : []),
+      ]);
       await get().refreshAll();
     },
 
     async deleteAdvance(id) {
-      const { adapter } = get();
-      await deleteCashRowsByRef(adapter, 'advance', id);
-      for (const row of await installmentsOf(id)) await adapter.delete('advance_installments', String(row.id));
-      await adapter.delete('advances', id);
+      const [cashRows, installments] = await Promise.all([cashRowsByRef(get().adapter, 'advance', id), installmentsOf(id)]);
+      await get().commitSteps([
+        ...cashRowDeleteSteps(cashRows),
+        ...deleteSteps('advance_installments', installments),
+        deleteStep('advances', id),
+      ]);
       await get().refreshAll();
     },
 
@@ -144,13 +142,13 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
       const installment = findById(get().advanceInstallments, id);
       // A second click on a paid installment must not take its amount off the advance again.
       if (installment === undefined || storedTrue(installment.paid)) return;
-      const { adapter } = get();
-      await adapter.update('advance_installments', id, { paid: true, paid_date: todayLocalDate() });
+      const steps = [updateStep('advance_installments', id, { paid: true, paid_date: todayLocalDate() })];
       const advance = findById(get().advances, String(installment.advance_id));
       if (advance !== undefined) {
         const remaining = Math.max(0, numberOf(advance.remaining) - numberOf(installment.amount));
-        await adapter.update('advances', String(advance.id), { remaining });
+        steps.push(updateStep('advances', String(advance.id), { remaining }));
       }
+      await get().commitSteps(steps);
       await get().refreshAll();
     },
 
@@ -159,17 +157,13 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
       if (advance === undefined) return;
       const remaining = numberOf(advance.remaining);
       if (remaining <= 0) return;
-      const { adapter } = get();
-      await adapter.update('advances', id, { remaining: 0 });
       const today = todayLocalDate();
       const unpaid = get().advanceInstallments.filter((row) => row.advance_id === id && !storedTrue(row.paid));
-      for (const row of unpaid) await adapter.update('advance_installments', String(row.id), { paid: true, paid_date: today });
-      await get().logActivity(
-        'update',
-        'advance',
-        id,
-        activityDetails.settleAdvance(nameOf(get().barbers, advance.barber_id) ?? '', remaining),
-      );
+      await get().commitSteps([
+        updateStep('advances', id, { remaining: 0 }),
+        ...unpaid.map((row) => updateStep('advance_installments', String(row.id), { paid: true, paid_date: today })),
+        activityStep(get, 'update', 'advance', id, activityDetails.settleAdvance(nameOf(get().barbers, advance.barber_id) ?? '', remaining)),
+      ]);
       await get().refreshAll();
     },
   };

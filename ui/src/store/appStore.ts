@@ -9,6 +9,7 @@ import type { NewsFeed } from '../shell/newsFeed.ts';
 import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { ActivitySlice } from './activity.ts';
+import type { ActivityReads } from './activityReads.ts';
 import type { CatalogueActions } from './catalogueActions.ts';
 import type { CustomerActions } from './customerActions.ts';
 import type { CustomerListActions } from './customerListActions.ts';
@@ -16,6 +17,7 @@ import type { ExportImportActions } from './exportImport.ts';
 import type { HostActions } from './hostActions.ts';
 import type { PhotoActions } from './photoActions.ts';
 import type { StaffActions } from './staffActions.ts';
+import type { StaffReads } from './staffReads.ts';
 import type { UserActions } from './userActions.ts';
 import type { MoneySlice } from './moneyActions.ts';
 import type { NavigationSlice } from './navigation.ts';
@@ -58,25 +60,21 @@ export interface AppData {
   customerPhotos: Row[];
   /** Customer id to the data of that customer's primary photo (empty text when none). */
   primaryPhotoMap: Readonly<Record<string, string>>;
+  /** The selected day's visits, and their service lines and payments. */
   appointments: Row[];
-  appointmentServices: Row[];
-  payments: Row[];
+  dayServiceLines: Row[];
+  dayPayments: Row[];
   currencies: Row[];
   exchangeRates: Row[];
   dailyClosings: Row[];
-  expenses: Row[];
   expenseCategories: Row[];
   advances: Row[];
   advanceInstallments: Row[];
-  activityLog: Row[];
   packages: Row[];
   packageItems: Row[];
   debts: Row[];
   payables: Row[];
-  attendance: Row[];
-  payAdjustments: Row[];
   leaves: Row[];
-  cashTransactions: Row[];
   partners: Row[];
 }
 
@@ -89,24 +87,19 @@ export const emptyAppData = (): AppData => ({
   customerPhotos: [],
   primaryPhotoMap: {},
   appointments: [],
-  appointmentServices: [],
-  payments: [],
+  dayServiceLines: [],
+  dayPayments: [],
   currencies: [],
   exchangeRates: [],
   dailyClosings: [],
-  expenses: [],
   expenseCategories: [],
   advances: [],
   advanceInstallments: [],
-  activityLog: [],
   packages: [],
   packageItems: [],
   debts: [],
   payables: [],
-  attendance: [],
-  payAdjustments: [],
   leaves: [],
-  cashTransactions: [],
   partners: [],
 });
 
@@ -126,8 +119,10 @@ export type AppState = StoreBase &
   NavigationSlice &
   SettingsSlice &
   ActivitySlice &
+  ActivityReads &
   UserActions &
   StaffActions &
+  StaffReads &
   CatalogueActions &
   CustomerActions &
   CustomerListActions &

@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest';
 import { hasBarberConflict } from './appointmentActions.ts';
 import type { AppStore } from './createAppStore.ts';
 import { todayLocalDate } from './dates.ts';
-import { stamp, useRealHost } from './testHost.ts';
+import { stamp, useRealHost, logOf } from './testHost.ts';
 import { bookVisit, twoServices, visitDay, visitStore } from './visitFixture.ts';
 
 const host = useRealHost();
@@ -44,12 +44,12 @@ describe('addAppointment', () => {
     expect(state.appointments).toEqual([
       expect.objectContaining({ id, status: 'booked', barber_id: 'samer', actual_barber_id: null, duration_minutes: 75, final_amount: 0 }),
     ]);
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.price_at_time, row.commission_rate, row.commission_amount])).toEqual([
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.price_at_time, row.commission_rate, row.commission_amount])).toEqual([
       ['samer', 1000, 40, 400],
       ['rami', 500, 20, 100],
       ['samer', 600, 40, 240],
     ]);
-    expect(state.activityLog[0]).toMatchObject({ action: 'create', entity_type: 'appointment', entity_id: id });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'create', entity_type: 'appointment', entity_id: id });
 
     const clash = await store.getState().addAppointment({
       customer_id: 'hadi',
@@ -88,7 +88,7 @@ describe('updateAppointment', () => {
     expect(await store.getState().updateAppointment(id, { barber_id: 'rami', start_time: '13:00', services: cut })).toEqual({ ok: true });
     const state = store.getState();
     expect(state.appointments[0]).toMatchObject({ barber_id: 'rami', actual_barber_id: 'rami', start_time: '13:00' });
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.price_at_time, row.commission_amount])).toEqual([['rami', 1000, 500]]);
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.price_at_time, row.commission_amount])).toEqual([['rami', 1000, 500]]);
     expect(await store.getState().updateAppointment('elsewhere', { notes: 'x' })).toEqual({ ok: false });
   });
 });
@@ -103,7 +103,7 @@ describe('assigning a barber', () => {
     await assign(store, id);
     const state = store.getState();
     expect(state.appointments[0]).toMatchObject({ barber_id: 'samer', actual_barber_id: 'samer' });
-    expect(state.appointmentServices.map((row) => [row.barber_id, row.commission_rate, row.commission_amount])).toEqual([
+    expect(state.dayServiceLines.map((row) => [row.barber_id, row.commission_rate, row.commission_amount])).toEqual([
       ['samer', 40, 400],
       ['samer', 20, 100],
       ['rami', 50, 500],
@@ -118,12 +118,12 @@ describe('assigning a barber', () => {
     const store = await visitStore(host);
     if (samerBusy) await bookVisit(store, 'hadi', start, cut, 'samer');
     const id = await bookVisit(store, 'sami', start, cut);
-    const before = store.getState().activityLog.length;
+    const before = (await logOf(store)).length;
     expect(await store.getState().autoAssignBarber(id)).toBe(chosen);
     const state = store.getState();
     expect(state.appointments.find((row) => row.id === id)?.barber_id ?? null).toBe(chosen);
-    expect(state.activityLog.length - before).toBe(chosen === null ? 0 : 1);
-    if (chosen !== null) expect(state.activityLog[0]?.details).toBe(`توزيع تلقائي: ${chosen === 'samer' ? 'سامر' : 'رامي'}`);
+    expect((await logOf(store)).length - before).toBe(chosen === null ? 0 : 1);
+    if (chosen !== null) expect((await logOf(store))[0]?.details).toBe(`توزيع تلقائي: ${chosen === 'samer' ? 'سامر' : 'رامي'}`);
   });
 });
 
@@ -154,7 +154,7 @@ describe('deleteAppointment', () => {
     await store.getState().deleteAppointment(id);
     expect(await host.adapter.getAll('appointment_services')).toEqual([]);
     expect(store.getState().appointments).toEqual([]);
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'delete', entity_id: id, details: `حذف موعد ${visitDay} 10:00` });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'delete', entity_id: id, details: `حذف موعد ${visitDay} 10:00` });
   });
 });
 
@@ -164,7 +164,7 @@ describe('status, quick service and postponing', () => {
     const id = await bookVisit(store, 'sami', '10:00');
     await store.getState().updateAppointmentStatus(id, 'cancelled', 'مرض');
     expect(store.getState().appointments[0]).toMatchObject({ status: 'cancelled', cancel_reason: 'مرض' });
-    expect(store.getState().activityLog[0]?.details).toBe('الحالة: ملغى — السبب: مرض');
+    expect((await logOf(store))[0]?.details).toBe('الحالة: ملغى — السبب: مرض');
   });
 
   it('serves a quick visit today, in progress, with its barber doing the work', async () => {
@@ -185,7 +185,7 @@ describe('status, quick service and postponing', () => {
       }),
     ]);
     expect(String(row.start_time)).toMatch(/^\d\d:\d\d$/);
-    expect(state.activityLog[0]?.details).toBe('خدمة سريعة — زبون مباشر');
+    expect((await logOf(store))[0]?.details).toBe('خدمة سريعة — زبون مباشر');
   });
 
   it('moves visits to another day without a conflict test', async () => {
@@ -195,7 +195,7 @@ describe('status, quick service and postponing', () => {
     expect(await store.getState().postponeAppointments(ids, '2024-05-08')).toBe(2);
     expect((await host.adapter.query('appointments', { date: '2024-05-08' })).length).toBe(3);
     expect(store.getState().appointments).toEqual([]);
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'update', details: 'ترحيل 2 موعد إلى 2024-05-08' });
-    expect(store.getState().activityLog[0]?.entity_id ?? null).toBeNull();
+    expect((await logOf(store))[0]).toMatchObject({ action: 'update', details: 'ترحيل 2 موعد إلى 2024-05-08' });
+    expect((await logOf(store))[0]?.entity_id ?? null).toBeNull();
   });
 });

@@ -8,8 +8,8 @@
  * see the work.
  */
 import type { BookingRequest, QuickServiceRequest } from './appointmentRequests.ts';
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
 import { bookedPrice, bookingDuration, catalogPrice, commissionRateFor, serviceRowFor } from './bookingLines.ts';
 import { commissionOf } from './checkoutMath.ts';
@@ -18,6 +18,8 @@ import { newId, nowIso } from './ids.ts';
 import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './rowReaders.ts';
 import { minutesToTime, timeToMinutes } from './time.ts';
 import { activeAppointmentStatuses, type AppointmentStatus, appointmentStatusLabels } from './vocabulary.ts';
+import { rowsOfVisit } from './visitRows.ts';
+import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 /** What the edit dialog sends: every field it shows, none of them required. */
 export type AppointmentChanges = Partial<Omit<BookingRequest, 'source'>>;
@@ -90,36 +92,39 @@ export async function hasBarberConflict(
 }
 
 /** Makes the barber the visit's own and gives him the service rows that name nobody. */
-async function assignVisitBarber(get: StoreGet, appointmentId: string, barberId: string): Promise<void> {
-  const { adapter, services, barbers, appointmentServices } = get();
-  await adapter.update('appointments', appointmentId, { barber_id: barberId, actual_barber_id: barberId });
+function assignBarberSteps(get: StoreGet, appointmentId: string, barberId: string): WriteStep[] {
+  const { services, barbers, dayServiceLines } = get();
+  const steps = [updateStep('appointments', appointmentId, { barber_id: barberId, actual_barber_id: barberId })];
   const barber = findById(barbers, barberId);
-  for (const row of appointmentServices) {
-    if (row.appointment_id !== appointmentId || textOf(row.barber_id) !== '') continue;
+  for (const row of rowsOfVisit(dayServiceLines, appointmentId)) {
+    if (textOf(row.barber_id) !== '') continue;
     const rate = commissionRateFor(findById(services, textOf(row.service_id)), barber);
-    await adapter.update('appointment_services', String(row.id), {
-      barber_id: barberId,
-      commission_rate: rate,
-      commission_amount: commissionOf(numberOf(row.price_at_time), rate),
-    });
+    steps.push(
+      updateStep('appointment_services', String(row.id), {
+        barber_id: barberId,
+        commission_rate: rate,
+        commission_amount: commissionOf(numberOf(row.price_at_time), rate),
+      }),
+    );
   }
+  return steps;
 }
 
 const clockTime = (now: Date): string => minutesToTime(now.getHours() * 60 + now.getMinutes());
 
 export function createAppointmentSlice({ set, get }: StoreContext): AppointmentSlice {
-  /** Inserts the appointment and its service rows, in the lines' order. */
-  async function insertVisit(appointment: Row, request: QuickServiceRequest): Promise<void> {
-    const { adapter, services, barbers } = get();
-    await adapter.insert('appointments', appointment);
-    const visitBarberId = request.barber_id;
-    for (const line of request.services) {
-      const row = serviceRowFor(String(appointment.id), line, visitBarberId, bookedPrice(line, services), {
-        services,
-        barbers,
-      });
-      await adapter.insert('appointment_services', row);
-    }
+  /** The appointment and its service rows, in the lines' order. */
+  function visitSteps(appointment: Row, request: QuickServiceRequest): WriteStep[] {
+    const { services, barbers } = get();
+    return [
+      insertStep('appointments', appointment),
+      ...request.services.map((line) =>
+        insertStep(
+          'appointment_services',
+          serviceRowFor(String(appointment.id), line, request.barber_id, bookedPrice(line, services), { services, barbers }),
+        ),
+      ),
+    ];
   }
 
   return {
@@ -154,8 +159,7 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
         final_amount: 0,
         created_at: nowIso(),
       };
-      await insertVisit(appointment, request);
-      await get().logActivity('create', 'appointment', String(appointment.id));
+      await get().commitSteps([...visitSteps(appointment, request), activityStep(get, 'create', 'appointment', String(appointment.id))]);
       await get().refreshAll();
       return appointment;
     },
@@ -180,24 +184,25 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
         final_amount: 0,
         created_at: nowIso(),
       };
-      await insertVisit(appointment, request);
-      await get().logActivity('create', 'appointment', String(appointment.id), activityDetails.quickService);
+      await get().commitSteps([
+        ...visitSteps(appointment, request),
+        activityStep(get, 'create', 'appointment', String(appointment.id), activityDetails.quickService),
+      ]);
       await get().refreshAll();
       return appointment;
     },
 
     async updateAppointmentStatus(id, status, reason) {
       const given = reason !== undefined && reason !== '' ? reason : undefined;
-      await get().adapter.update('appointments', id, {
-        status,
-        ...(given === undefined ? {} : { cancel_reason: given }),
-      });
-      await get().logActivity('update', 'appointment', id, activityDetails.statusChange(appointmentStatusLabels[status], given));
+      await get().commitSteps([
+        updateStep('appointments', id, { status, ...(given === undefined ? {} : { cancel_reason: given }) }),
+        activityStep(get, 'update', 'appointment', id, activityDetails.statusChange(appointmentStatusLabels[status], given)),
+      ]);
       await get().refreshAll();
     },
 
     async assignBarber(id, barberId) {
-      await assignVisitBarber(get, id, barberId);
+      await get().commitSteps(assignBarberSteps(get, id, barberId));
       await get().refreshAll();
     },
 
@@ -227,18 +232,16 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
       }
       const written = pickGiven(changes, ['customer_id', 'barber_id', 'date', 'start_time', 'duration_minutes', 'notes']);
       if (changes.barber_id !== undefined) written.actual_barber_id = changes.barber_id;
-      const { adapter } = get();
-      if (Object.keys(written).length > 0) await adapter.update('appointments', id, written);
+      const steps = Object.keys(written).length > 0 ? [updateStep('appointments', id, written)] : [];
       if (changes.services !== undefined) {
-        const { appointmentServices, services, barbers } = get();
-        for (const row of appointmentServices) {
-          if (row.appointment_id === id) await adapter.delete('appointment_services', String(row.id));
-        }
+        const { dayServiceLines, services, barbers } = get();
+        steps.push(...deleteSteps('appointment_services', rowsOfVisit(dayServiceLines, id)));
         for (const line of changes.services) {
           const row = serviceRowFor(id, line, barberId, catalogPrice(line, services), { services, barbers });
-          await adapter.insert('appointment_services', row);
+          steps.push(insertStep('appointment_services', row));
         }
       }
+      await get().commitSteps(steps);
       await get().refreshAll();
       return { ok: true };
     },
@@ -254,17 +257,19 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
       ]);
       if (payments.length > 0) throw new Error('HAS_PAYMENTS');
       if (debts.length > 0) throw new Error('HAS_DEBTS');
-      for (const row of await adapter.query('appointment_services', { appointment_id: id })) {
-        await adapter.delete('appointment_services', String(row.id));
-      }
-      await adapter.delete('appointments', id);
+      const serviceRows = await adapter.query('appointment_services', { appointment_id: id });
       const given = reason !== undefined && reason !== '' ? reason : undefined;
-      await get().logActivity(
-        'delete',
-        'appointment',
-        id,
-        activityDetails.appointmentDeleted(given, textOf(appointment.date), textOf(appointment.start_time)),
-      );
+      await get().commitSteps([
+        ...deleteSteps('appointment_services', serviceRows),
+        deleteStep('appointments', id),
+        activityStep(
+          get,
+          'delete',
+          'appointment',
+          id,
+          activityDetails.appointmentDeleted(given, textOf(appointment.date), textOf(appointment.start_time)),
+        ),
+      ]);
       await get().refreshAppointments();
     },
 
@@ -284,8 +289,10 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
         if (spanStart < dayStart || spanEnd > dayEnd) continue;
         const barberId = String(barber.id);
         if (await hasBarberConflict(get().adapter, barberId, date, startTime, duration, breakMinutesOf(barber))) continue;
-        await assignVisitBarber(get, appointmentId, barberId);
-        await get().logActivity('update', 'appointment', appointmentId, activityDetails.autoAssign(textOf(barber.name)));
+        await get().commitSteps([
+          ...assignBarberSteps(get, appointmentId, barberId),
+          activityStep(get, 'update', 'appointment', appointmentId, activityDetails.autoAssign(textOf(barber.name))),
+        ]);
         await get().refreshAll();
         return barberId;
       }
@@ -293,8 +300,10 @@ export function createAppointmentSlice({ set, get }: StoreContext): AppointmentS
     },
 
     async postponeAppointments(ids, date) {
-      for (const id of ids) await get().adapter.update('appointments', id, { date });
-      await get().logActivity('update', 'appointment', undefined, activityDetails.postpone(ids.length, date));
+      await get().commitSteps([
+        ...ids.map((id) => updateStep('appointments', id, { date })),
+        activityStep(get, 'update', 'appointment', undefined, activityDetails.postpone(ids.length, date)),
+      ]);
       await get().refreshAll();
       return ids.length;
     },

@@ -45,7 +45,7 @@ describe('manual cash rows', () => {
   it('pays a barber with a manual row that names him and stays editable', async () => {
     const store = await moneyStore(host);
     await store.getState().payBarber({ barber_id: samer.id, amount: 50_000, currency: 'SYP', exchange_rate: 1, date: '2024-03-02', notes: 'أسبوع' });
-    const [row] = store.getState().cashTransactions;
+    const [row] = (await host.adapter.getAll('cash_transactions'));
     expect(row).toMatchObject({
       type: 'barber_payment',
       direction: 'out',
@@ -57,7 +57,7 @@ describe('manual cash rows', () => {
       notes: 'أسبوع',
     });
     await store.getState().editCashTransaction(String(row?.id), { amount: 40_000 });
-    expect(store.getState().cashTransactions[0]).toMatchObject({ amount: 40_000, amount_syp: 40_000 });
+    expect((await host.adapter.getAll('cash_transactions'))[0]).toMatchObject({ amount: 40_000, amount_syp: 40_000 });
   });
 });
 

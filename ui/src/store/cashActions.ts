@@ -6,12 +6,13 @@
  * store has not loaded cannot slip past it.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
 import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
 import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
+import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface CashTransactionFields {
   type: CashType;
@@ -85,13 +86,16 @@ export function createCashSlice({ get }: StoreContext): CashSlice {
         created_by: actingUserId(get),
         created_at: nowIso(),
       });
-      await get().adapter.insert('cash_transactions', row);
-      await get().logActivity(
-        'create',
-        'cash_transaction',
-        String(row.id),
-        activityDetails.cashRow(cashTypeLabels[fields.type], fields.amount, fields.currency),
-      );
+      await get().commitSteps([
+        insertStep('cash_transactions', row),
+        activityStep(
+          get,
+          'create',
+          'cash_transaction',
+          String(row.id),
+          activityDetails.cashRow(cashTypeLabels[fields.type], fields.amount, fields.currency),
+        ),
+      ]);
       await get().refreshAll();
       return row;
     },
@@ -103,20 +107,24 @@ export function createCashSlice({ get }: StoreContext): CashSlice {
       const amount = changes.amount ?? numberOf(stored.amount);
       const currency = changes.currency ?? textOf(stored.currency);
       const rate = changes.exchange_rate ?? rateOf(stored.exchange_rate);
-      await get().adapter.update('cash_transactions', id, {
-        ...pickGiven({ ...changes }, editableFields),
-        direction: cashTypeDirections[type],
-        amount_syp: amountInSyp(amount, currency, rate),
-      });
-      await get().logActivity('update', 'cash_transaction', id, activityDetails.cashRow(typeLabel(type), amount, currency));
+      await get().commitSteps([
+        updateStep('cash_transactions', id, {
+          ...pickGiven({ ...changes }, editableFields),
+          direction: cashTypeDirections[type],
+          amount_syp: amountInSyp(amount, currency, rate),
+        }),
+        activityStep(get, 'update', 'cash_transaction', id, activityDetails.cashRow(typeLabel(type), amount, currency)),
+      ]);
       await get().refreshAll();
     },
 
     async deleteCashTransaction(id) {
       const stored = await manualRow(id);
       if (stored === undefined) return;
-      await get().adapter.delete('cash_transactions', id);
-      await get().logActivity('delete', 'cash_transaction', id, typeLabel(stored.type));
+      await get().commitSteps([
+        deleteStep('cash_transactions', id),
+        activityStep(get, 'delete', 'cash_transaction', id, typeLabel(stored.type)),
+      ]);
       await get().refreshAll();
     },
 

@@ -1,15 +1,16 @@
 /*
- * What a source record posts to the cash box, and the three routines that
- * write it. Expenses, advances, checkouts and closings own one row each,
- * rewritten or removed with the source (`upsertCashRowByRef`); debt and
- * payable payments add a row per payment (`insertCashRow`), which goes only
+ * What a source record posts to the cash box, as steps of the source's own
+ * batch. Expenses, advances, checkouts and closings own one row each,
+ * rewritten or removed with the source (`cashRowByRefSteps`); debt and
+ * payable payments add a row per payment (`cashRowSteps`), which goes only
  * with the debt or payable itself. A posting of nothing (0 or less) never
  * leaves a row behind.
  */
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
 import { type CashRefType, type CashType, cashTypeDirections } from './vocabulary.ts';
+import { deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface CashPosting {
   readonly type: CashType;
@@ -52,32 +53,35 @@ function newCashRow(userId: PostingUserId, posting: CashPosting): Row {
   return row;
 }
 
-const rowsByRef = (adapter: StorageAdapter, refType: string, refId: string): Promise<Row[]> =>
+/** The rows a source has posted: what its steps rewrite or remove. */
+export const cashRowsByRef = (adapter: StorageAdapter, refType: string, refId: string): Promise<Row[]> =>
   adapter.query(cashCollection, { ref_type: refType, ref_id: refId });
 
-export async function deleteCashRowsByRef(adapter: StorageAdapter, refType: string, refId: string): Promise<void> {
-  const rows = await rowsByRef(adapter, refType, refId);
-  if (rows.length > 0) await adapter.bulkDelete(cashCollection, rows.map((row) => String(row.id)));
+export const cashRowDeleteSteps = (rows: readonly Row[]): WriteStep[] => deleteSteps(cashCollection, rows);
+
+/**
+ * The source's one row, given the rows it has: rewritten when it exists
+ * (keeping its creator and time), else made; removed for 0 or less.
+ */
+export function cashRowByRefSteps(existing: readonly Row[], userId: PostingUserId, posting: CashPosting): WriteStep[] {
+  if (!(posting.amount > 0)) return cashRowDeleteSteps(existing);
+  const row = existing[0];
+  return row === undefined
+    ? [insertStep(cashCollection, newCashRow(userId, posting))]
+    : [updateStep(cashCollection, String(row.id), postedFields(posting))];
 }
 
-/** The source's one row: rewritten when it exists (keeping its creator and time), else made; removed for 0 or less. */
-export async function upsertCashRowByRef(
-  adapter: StorageAdapter,
-  userId: PostingUserId,
-  posting: CashPosting,
-): Promise<void> {
-  const rows = await rowsByRef(adapter, posting.ref_type, posting.ref_id);
-  if (!(posting.amount > 0)) {
-    if (rows.length > 0) await adapter.bulkDelete(cashCollection, rows.map((row) => String(row.id)));
-    return;
-  }
-  const existing = rows[0];
-  if (existing === undefined) await adapter.insert(cashCollection, newCashRow(userId, posting));
-  else await adapter.update(cashCollection, String(existing.id), postedFields(posting));
+/** The source's one row, after reading the rows it has. */
+export async function upsertCashRowSteps(adapter: StorageAdapter, userId: PostingUserId, posting: CashPosting): Promise<WriteStep[]> {
+  return cashRowByRefSteps(await cashRowsByRef(adapter, posting.ref_type, posting.ref_id), userId, posting);
+}
+
+/** Removing every row of the source, after reading them. */
+export async function deleteCashRowSteps(adapter: StorageAdapter, refType: string, refId: string): Promise<WriteStep[]> {
+  return cashRowDeleteSteps(await cashRowsByRef(adapter, refType, refId));
 }
 
 /** One more row for the source, as each debt or payable payment adds. */
-export async function insertCashRow(adapter: StorageAdapter, userId: PostingUserId, posting: CashPosting): Promise<void> {
-  if (!(posting.amount > 0)) return;
-  await adapter.insert(cashCollection, newCashRow(userId, posting));
+export function cashRowSteps(userId: PostingUserId, posting: CashPosting): WriteStep[] {
+  return posting.amount > 0 ? [insertStep(cashCollection, newCashRow(userId, posting))] : [];
 }

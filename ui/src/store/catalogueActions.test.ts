@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 import type { AppStore } from './createAppStore.ts';
 import type { AppState } from './appStore.ts';
 
@@ -83,9 +83,8 @@ describe('packages', () => {
     await store.getState().deletePackage(id);
     expect(store.getState().packageItems).toEqual([]);
     expect(
-      store
-        .getState()
-        .activityLog.filter((row) => row.entity_type === 'package')
+      (await logOf(store))
+        .filter((row) => row.entity_type === 'package')
         .map((row) => [row.action, row.details ?? null]),
     ).toEqual([
       ['delete', null],

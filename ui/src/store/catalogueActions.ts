@@ -5,10 +5,12 @@
  * in pounds so that checkout never converts it again; `orig_amount` keeps what
  * was typed in the package's own currency.
  */
-import type { Row } from '../storage/storageAdapter.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, sypCurrency } from './money.ts';
+import { deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PackageFields {
   name: string;
@@ -63,21 +65,12 @@ export function createCatalogueActions({ get }: StoreContext): CatalogueActions 
   };
   const deactivate = (collection: string, id: string): Promise<void> => update(collection, id, { is_active: false });
 
-  const removeItems = async (packageId: string): Promise<void> => {
-    for (const item of get().packageItems.filter((row) => row.package_id === packageId)) {
-      await get().adapter.delete('package_items', String(item.id));
-    }
-  };
-  const insertItems = async (packageId: string, serviceIds: readonly string[]): Promise<void> => {
-    for (const serviceId of serviceIds) {
-      await get().adapter.insert('package_items', {
-        id: newId(),
-        package_id: packageId,
-        service_id: serviceId,
-        created_at: nowIso(),
-      });
-    }
-  };
+  const removeItemSteps = (packageId: string): WriteStep[] =>
+    deleteSteps('package_items', get().packageItems.filter((row) => row.package_id === packageId));
+  const itemSteps = (packageId: string, serviceIds: readonly string[]): WriteStep[] =>
+    serviceIds.map((serviceId) =>
+      insertStep('package_items', { id: newId(), package_id: packageId, service_id: serviceId, created_at: nowIso() }),
+    );
 
   return {
     addBarber: (fields) => add('barbers', fields),
@@ -91,29 +84,30 @@ export function createCatalogueActions({ get }: StoreContext): CatalogueActions 
 
     async addPackage(fields) {
       const id = newId();
-      await get().adapter.insert('packages', {
-        id,
-        ...packageColumns(fields),
-        is_active: true,
-        created_at: nowIso(),
-      });
-      await insertItems(id, fields.service_ids);
-      await get().logActivity('create', 'package', id, fields.name);
+      await get().commitSteps([
+        insertStep('packages', { id, ...packageColumns(fields), is_active: true, created_at: nowIso() }),
+        ...itemSteps(id, fields.service_ids),
+        activityStep(get, 'create', 'package', id, fields.name),
+      ]);
       await get().refreshAll();
     },
 
     async updatePackage(id, fields) {
-      await get().adapter.update('packages', id, packageColumns(fields));
-      await removeItems(id);
-      await insertItems(id, fields.service_ids);
-      await get().logActivity('update', 'package', id, fields.name);
+      await get().commitSteps([
+        updateStep('packages', id, packageColumns(fields)),
+        ...removeItemSteps(id),
+        ...itemSteps(id, fields.service_ids),
+        activityStep(get, 'update', 'package', id, fields.name),
+      ]);
       await get().refreshAll();
     },
 
     async deletePackage(id) {
-      await removeItems(id);
-      await get().adapter.update('packages', id, { is_active: false });
-      await get().logActivity('delete', 'package', id);
+      await get().commitSteps([
+        ...removeItemSteps(id),
+        updateStep('packages', id, { is_active: false }),
+        activityStep(get, 'delete', 'package', id),
+      ]);
       await get().refreshAll();
     },
   };

@@ -9,7 +9,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import type { FirstCheckoutInput } from './checkoutActions.ts';
 import { todayLocalDate } from './dates.ts';
 import { parseJsonArray } from './lists.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 import { bookVisit, pastVisitWithCredit, visitDay, visitStore } from './visitFixture.ts';
 
 const host = useRealHost();
@@ -133,12 +133,12 @@ describe('completeAppointment', () => {
 
     const state = store.getState();
     expect(state.appointments.find((row) => row.id === id)).toMatchObject({ status: 'completed', ...expected.visit });
-    const cashRows = state.cashTransactions.filter((row) => row.ref_id === id);
+    const cashRows = (await host.adapter.getAll('cash_transactions')).filter((row) => row.ref_id === id);
     expect(cashRows.map((row) => row.amount_syp)).toEqual(expected.cash === null ? [] : [expected.cash]);
     if (expected.cash !== null) {
       expect(cashRows[0]).toMatchObject({ type: 'service_revenue', direction: 'in', date: visitDay, created_by: 'u1' });
     }
-    const services = state.appointmentServices.filter((row) => row.appointment_id === id);
+    const services = state.dayServiceLines.filter((row) => row.appointment_id === id);
     expect(services.map((row) => row.commission_amount)).toEqual(expected.commissions);
     const debts = state.debts
       .filter((row) => row.appointment_id === id)
@@ -150,7 +150,7 @@ describe('completeAppointment', () => {
       total_paid: paid,
       last_visit: todayLocalDate(),
     });
-    expect(state.activityLog[0]).toMatchObject({ action: 'complete', entity_id: id, details: expected.details, user_id: 'u1' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'complete', entity_id: id, details: expected.details, user_id: 'u1' });
   });
 
   it('refuses a visit that is not loaded before writing anything', async () => {
@@ -176,9 +176,10 @@ describe('bulkCompleteAppointments', () => {
 
     expect(await store.getState().bulkCompleteAppointments([first, first, second, done, 'elsewhere'])).toBe(2);
     const state = store.getState();
-    const revenue = (id: string) => state.cashTransactions.filter((row) => row.ref_id === id).map((row) => row.amount_syp);
+    const cash = await host.adapter.getAll('cash_transactions');
+    const revenue = (id: string) => cash.filter((row) => row.ref_id === id).map((row) => row.amount_syp);
     expect([revenue(first), revenue(second), revenue(done)]).toEqual([[1500], [1000], []]);
-    expect(state.payments.filter((row) => row.appointment_id === first)).toEqual([
+    expect(state.dayPayments.filter((row) => row.appointment_id === first)).toEqual([
       expect.objectContaining({ amount: 1500, amount_syp: 1500, method: 'cash', received_by: 'u1' }),
     ]);
     expect(state.appointments.find((row) => row.id === second)).toMatchObject({
@@ -188,6 +189,6 @@ describe('bulkCompleteAppointments', () => {
       paid_amount_syp: 1000,
     });
     expect(state.customers.find((row) => row.id === 'hadi')).toMatchObject({ visit_count: 3, total_paid: 500 + 1500 + 1000 });
-    expect(state.activityLog.slice(0, 2).map((row) => row.details)).toEqual(['إغلاق جماعي: 1000', 'إغلاق جماعي: 1500']);
+    expect((await logOf(store)).slice(0, 2).map((row) => row.details)).toEqual(['إغلاق جماعي: 1000', 'إغلاق جماعي: 1500']);
   });
 });

@@ -3,21 +3,31 @@
  * forgiveness and debt, the commissions by the share that was paid, the
  * customer's visit figures and the visit's one service-revenue row in the
  * cash box (cash only). Also the bulk checkout of many visits paid in full
- * in cash. Every figure is computed before the first write, so a refusal
- * leaves nothing behind.
+ * in cash. Every figure is computed before anything is written, and the rows
+ * go as one batch with the activity entry: a checkout is stored whole or not
+ * at all.
  */
 import type { CheckoutInput } from './appointmentRequests.ts';
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
-import { upsertCashRowByRef } from './cashPosting.ts';
-import { checkoutActivityParts, checkoutFigures, commissionOf, debtBarberShares, paymentSyp } from './checkoutMath.ts';
+import { type CashPosting, cashRowByRefSteps, cashRowsByRef, upsertCashRowSteps } from './cashPosting.ts';
+import {
+  type CheckoutFigures,
+  checkoutActivityParts,
+  checkoutFigures,
+  commissionOf,
+  debtBarberShares,
+  paymentSyp,
+} from './checkoutMath.ts';
 import { availableCredit, type CreditAppointment } from './credit.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
+import { rowsOfVisit } from './visitRows.ts';
+import { insertStep, updateStep } from './writeSteps.ts';
 
 export type FirstCheckoutInput = CheckoutInput & { readonly appointment_id: string };
 
@@ -46,8 +56,9 @@ export async function completedVisitsOf(adapter: StorageAdapter, customerId: str
   return (await adapter.query('appointments', { customer_id: customerId, status: 'completed' })).map(creditVisit);
 }
 
-export const serviceRowsOf = (get: StoreGet, appointmentId: string): Row[] =>
-  get().appointmentServices.filter((row) => row.appointment_id === appointmentId);
+/** The service lines of one of the day's visits. */
+export const serviceRowsOf = (get: StoreGet, appointmentId: string): readonly Row[] =>
+  rowsOfVisit(get().dayServiceLines, appointmentId);
 
 export const subtotalOf = (rows: readonly Row[]): number =>
   rows.reduce((sum, row) => sum + numberOf(row.price_at_time), 0);
@@ -55,9 +66,8 @@ export const subtotalOf = (rows: readonly Row[]): number =>
 const nullWhenZero = (value: number): number | null => (value === 0 ? null : value);
 
 /** The visit's one cash row: what came into the drawer for it. */
-async function postServiceRevenue(get: StoreGet, appointment: Row, cash: number): Promise<void> {
-  const customerName = nameOf(get().customers, appointment.customer_id);
-  await upsertCashRowByRef(get().adapter, actingUserId(get), {
+function serviceRevenuePosting(appointment: Row, customerName: string | undefined, cash: number): CashPosting {
+  return {
     type: 'service_revenue',
     amount: cash,
     currency: sypCurrency,
@@ -67,25 +77,149 @@ async function postServiceRevenue(get: StoreGet, appointment: Row, cash: number)
     ref_type: 'appointment',
     ref_id: String(appointment.id),
     notes: customerName === undefined ? 'إيراد موعد' : `إيراد موعد — ${customerName}`,
-  });
+  };
 }
 
-/**
- * One more visit on the customer's figures, the walk-in customer included.
- * `counted` holds the figures already written in a run that does not refresh
- * between visits, so that a second visit of the same customer adds to them.
- */
-async function countVisit(get: StoreGet, customerId: unknown, paid: number, counted?: Map<unknown, Row>): Promise<void> {
-  const customer = counted?.get(customerId) ?? get().customers.find((row) => row.id === customerId);
-  if (customer === undefined) return;
+/** One more visit on the customer's figures, the walk-in customer included; the row as it will stand. */
+function countVisitStep(customer: Row, paid: number): { step: WriteStep; counted: Row } {
   const figures = {
     visit_count: numberOf(customer.visit_count) + 1,
     total_paid: numberOf(customer.total_paid) + paid,
     last_visit: todayLocalDate(),
   };
-  await get().adapter.update('customers', String(customer.id), figures);
-  counted?.set(customerId, { ...customer, ...figures });
+  return { step: updateStep('customers', String(customer.id), figures), counted: { ...customer, ...figures } };
 }
+
+/**
+ * What a checkout is computed from: the rows as they stand before its steps,
+ * or, in a correction, as the reversal's steps leave them.
+ */
+export interface CheckoutBasis {
+  readonly appointment: Row;
+  readonly serviceRows: readonly Row[];
+  readonly customer: Row | undefined;
+  readonly customerName: string | undefined;
+  /** The visit's rows in the cash box. */
+  readonly cashRows: readonly Row[];
+  readonly availableCredit: number;
+  readonly userId: string | undefined;
+}
+
+export interface CheckoutPlan {
+  readonly steps: WriteStep[];
+  readonly figures: CheckoutFigures;
+  /** The debt the checkout leaves, as its step writes it. */
+  readonly debt: Row | undefined;
+}
+
+export function checkoutSteps(basis: CheckoutBasis, input: CheckoutInput): CheckoutPlan {
+  const { appointment, serviceRows, userId } = basis;
+  const id = String(appointment.id);
+  const customerId = appointment.customer_id;
+  const subtotal = subtotalOf(serviceRows);
+  const carries = holdsCredit(customerId);
+  const figures = checkoutFigures({
+    subtotal,
+    discount: input.discount,
+    payments: input.payments,
+    availableCredit: carries ? basis.availableCredit : 0,
+    creditAsked: input.credit_applied_syp,
+    carryAsked: input.credit_granted_syp,
+    forgive: input.forgive_remainder,
+    holdsCredit: carries,
+  });
+  const steps: WriteStep[] = input.payments.map((line) =>
+    insertStep(
+      'payments',
+      definedOnly({
+        id: newId(),
+        appointment_id: id,
+        amount: line.amount,
+        currency: line.currency,
+        exchange_rate: line.exchange_rate,
+        amount_syp: paymentSyp(line),
+        method: line.method,
+        received_by: userId,
+        created_at: nowIso(),
+      }),
+    ),
+  );
+  steps.push(
+    updateStep('appointments', id, {
+      status: 'completed',
+      total_amount: subtotal,
+      discount: input.discount,
+      final_amount: figures.due,
+      paid_amount_syp: figures.recordedPaid,
+      forgiven_amount_syp: nullWhenZero(figures.forgiven),
+      credit_granted_syp: nullWhenZero(figures.creditCarried),
+      credit_applied_syp: nullWhenZero(figures.creditApplied),
+    }),
+  );
+  for (const row of serviceRows) {
+    const commission = commissionOf(numberOf(row.price_at_time), numberOf(row.commission_rate), figures.paidRatio);
+    if (commission !== row.commission_amount) {
+      steps.push(updateStep('appointment_services', String(row.id), { commission_amount: commission }));
+    }
+  }
+  let debt: Row | undefined;
+  if (figures.debt > 0) {
+    const shares = debtBarberShares(
+      serviceRows.map((row) => ({
+        barber_id: row.barber_id,
+        price_at_time: numberOf(row.price_at_time),
+        commission_rate: numberOf(row.commission_rate),
+      })),
+      figures.debt,
+      figures.due,
+    );
+    debt = definedOnly({
+      id: newId(),
+      customer_id: customerId,
+      appointment_id: id,
+      amount: figures.debt,
+      currency: sypCurrency,
+      exchange_rate: 1,
+      amount_syp: figures.debt,
+      paid_amount: 0,
+      exchange_diff_syp: 0,
+      barber_shares: shares.length > 0 ? shares : undefined,
+      status: 'open',
+      date: todayLocalDate(),
+      created_by: userId,
+      created_at: nowIso(),
+    });
+    steps.push(insertStep('debts', debt));
+  }
+  if (basis.customer !== undefined) steps.push(countVisitStep(basis.customer, figures.paid).step);
+  steps.push(
+    ...cashRowByRefSteps(basis.cashRows, userId, serviceRevenuePosting(appointment, basis.customerName, figures.cash)),
+  );
+  return { steps, figures, debt };
+}
+
+/** The basis of the loaded visit as it is stored now. */
+export async function checkoutBasisOf(get: StoreGet, appointment: Row): Promise<CheckoutBasis> {
+  const { adapter, customers } = get();
+  const id = String(appointment.id);
+  const customerId = appointment.customer_id;
+  const [credit, cashRows] = await Promise.all([
+    holdsCredit(customerId) ? completedVisitsOf(adapter, customerId).then((visits) => availableCredit(visits, customerId, id)) : 0,
+    cashRowsByRef(adapter, 'appointment', id),
+  ]);
+  return {
+    appointment,
+    serviceRows: serviceRowsOf(get, id),
+    customer: customers.find((row) => row.id === customerId),
+    customerName: nameOf(customers, customerId),
+    cashRows,
+    availableCredit: credit,
+    userId: actingUserId(get),
+  };
+}
+
+export const checkoutActivityStep = (get: StoreGet, id: string, figures: CheckoutFigures): WriteStep =>
+  activityStep(get, 'complete', 'appointment', id, activityDetails.checkoutParts(checkoutActivityParts(figures)));
 
 export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
   return {
@@ -93,125 +227,60 @@ export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
       const id = input.appointment_id;
       const appointment = findById(get().appointments, id);
       if (appointment === undefined) throw new Error('APPOINTMENT_NOT_LOADED');
-      const { adapter } = get();
-      const customerId = appointment.customer_id;
-      const rows = serviceRowsOf(get, id);
-      const subtotal = subtotalOf(rows);
-      const carries = holdsCredit(customerId);
-      const figures = checkoutFigures({
-        subtotal,
-        discount: input.discount,
-        payments: input.payments,
-        availableCredit: carries ? availableCredit(await completedVisitsOf(adapter, customerId), customerId, id) : 0,
-        creditAsked: input.credit_applied_syp,
-        carryAsked: input.credit_granted_syp,
-        forgive: input.forgive_remainder,
-        holdsCredit: carries,
-      });
-      const userId = actingUserId(get);
-
-      for (const line of input.payments) {
-        await adapter.insert(
-          'payments',
-          definedOnly({
-            id: newId(),
-            appointment_id: id,
-            amount: line.amount,
-            currency: line.currency,
-            exchange_rate: line.exchange_rate,
-            amount_syp: paymentSyp(line),
-            method: line.method,
-            received_by: userId,
-            created_at: nowIso(),
-          }),
-        );
-      }
-      await adapter.update('appointments', id, {
-        status: 'completed',
-        total_amount: subtotal,
-        discount: input.discount,
-        final_amount: figures.due,
-        paid_amount_syp: figures.recordedPaid,
-        forgiven_amount_syp: nullWhenZero(figures.forgiven),
-        credit_granted_syp: nullWhenZero(figures.creditCarried),
-        credit_applied_syp: nullWhenZero(figures.creditApplied),
-      });
-      for (const row of rows) {
-        const commission = commissionOf(numberOf(row.price_at_time), numberOf(row.commission_rate), figures.paidRatio);
-        if (commission !== row.commission_amount) {
-          await adapter.update('appointment_services', String(row.id), { commission_amount: commission });
-        }
-      }
-      if (figures.debt > 0) {
-        const shares = debtBarberShares(
-          rows.map((row) => ({
-            barber_id: row.barber_id,
-            price_at_time: numberOf(row.price_at_time),
-            commission_rate: numberOf(row.commission_rate),
-          })),
-          figures.debt,
-          figures.due,
-        );
-        await adapter.insert(
-          'debts',
-          definedOnly({
-            id: newId(),
-            customer_id: customerId,
-            appointment_id: id,
-            amount: figures.debt,
-            currency: sypCurrency,
-            exchange_rate: 1,
-            amount_syp: figures.debt,
-            paid_amount: 0,
-            exchange_diff_syp: 0,
-            barber_shares: shares.length > 0 ? shares : undefined,
-            status: 'open',
-            date: todayLocalDate(),
-            created_by: userId,
-            created_at: nowIso(),
-          }),
-        );
-      }
-      await countVisit(get, customerId, figures.paid);
-      await postServiceRevenue(get, appointment, figures.cash);
-      await get().logActivity('complete', 'appointment', id, activityDetails.checkoutParts(checkoutActivityParts(figures)));
+      const { steps, figures } = checkoutSteps(await checkoutBasisOf(get, appointment), input);
+      await get().commitSteps([...steps, checkoutActivityStep(get, id, figures)]);
       await get().refreshAfterCheckout();
     },
 
     async bulkCompleteAppointments(ids) {
       const done = new Set<string>();
+      // The figures as the batch leaves them, so that a second visit of the same customer adds to the first.
       const counted = new Map<unknown, Row>();
+      const steps: WriteStep[] = [];
+      const { adapter } = get();
+      const userId = actingUserId(get);
       for (const id of ids) {
         const appointment = findById(get().appointments, id);
         if (appointment === undefined || appointment.status === 'completed' || done.has(id)) continue;
         done.add(id);
-        const { adapter } = get();
         const total = subtotalOf(serviceRowsOf(get, id));
-        await adapter.update('appointments', id, {
-          status: 'completed',
-          total_amount: total,
-          final_amount: total,
-          paid_amount_syp: total,
-          discount: 0,
-        });
-        await adapter.insert(
-          'payments',
-          definedOnly({
-            id: newId(),
-            appointment_id: id,
-            amount: total,
-            currency: sypCurrency,
-            exchange_rate: 1,
-            amount_syp: total,
-            method: 'cash',
-            received_by: actingUserId(get),
-            created_at: nowIso(),
+        steps.push(
+          updateStep('appointments', id, {
+            status: 'completed',
+            total_amount: total,
+            final_amount: total,
+            paid_amount_syp: total,
+            discount: 0,
           }),
+          insertStep(
+            'payments',
+            definedOnly({
+              id: newId(),
+              appointment_id: id,
+              amount: total,
+              currency: sypCurrency,
+              exchange_rate: 1,
+              amount_syp: total,
+              method: 'cash',
+              received_by: userId,
+              created_at: nowIso(),
+            }),
+          ),
         );
-        await countVisit(get, appointment.customer_id, total, counted);
-        await postServiceRevenue(get, appointment, total);
-        await get().logActivity('complete', 'appointment', id, activityDetails.bulkComplete(total));
+        const customerId = appointment.customer_id;
+        const customer = counted.get(customerId) ?? get().customers.find((row) => row.id === customerId);
+        if (customer !== undefined) {
+          const visit = countVisitStep(customer, total);
+          steps.push(visit.step);
+          counted.set(customerId, visit.counted);
+        }
+        const posting = serviceRevenuePosting(appointment, nameOf(get().customers, customerId), total);
+        steps.push(
+          ...(await upsertCashRowSteps(adapter, userId, posting)),
+          activityStep(get, 'complete', 'appointment', id, activityDetails.bulkComplete(total)),
+        );
       }
+      await get().commitSteps(steps);
       await get().refreshAll();
       return done.size;
     },

@@ -90,7 +90,7 @@ describe('closeDay and reopenDay', () => {
     await store.getState().reopenDay(day);
     expect(store.getState().dailyClosings).toEqual([]);
     expect(await closingRows(day)).toEqual([]);
-    expect(store.getState().cashTransactions.map((row) => row.id)).toEqual(expect.arrayContaining(['open', 'rev', 'short']));
+    expect((await host.adapter.getAll('cash_transactions')).map((row) => row.id)).toEqual(expect.arrayContaining(['open', 'rev', 'short']));
     expect((await activityOf(host)).map((entry) => entry[2])).toEqual([day, day, day, day, `إعادة فتح يوم ${day}`]);
   });
 });

@@ -5,14 +5,17 @@
  * against the same figure as the first. Reopening removes the closing and its
  * row; the day's appointments, payments and other cash rows stay.
  */
-import { cashBalanceUpTo } from '../cash/ledger.ts';
-import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { expectedCashOf } from '../cash/ledger.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
-import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
+import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, numberOf, textOf } from './rowReaders.ts';
+import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
+import { rowsOfVisits } from './visitRows.ts';
+import { deleteStep, insertStep } from './writeSteps.ts';
 
 export interface CloseDayInput {
   date?: string;
@@ -30,30 +33,23 @@ const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, r
 const optionalNumber = (value: unknown): number | null => (typeof value === 'number' ? value : null);
 
 export function createClosingSlice({ get }: StoreContext): ClosingSlice {
-  /** Removes the closings of a date with their adjustment rows. */
-  async function removeClosings(date: string): Promise<void> {
+  /** Removing the closings of a date with their adjustment rows. */
+  async function closingRemovalSteps(date: string): Promise<WriteStep[]> {
     const { adapter } = get();
+    const steps: WriteStep[] = [];
     for (const closing of await adapter.query('daily_closings', { date })) {
-      await deleteCashRowsByRef(adapter, 'closing', String(closing.id));
-      await adapter.delete('daily_closings', String(closing.id));
+      steps.push(...(await deleteCashRowSteps(adapter, 'closing', String(closing.id))), deleteStep('daily_closings', String(closing.id)));
     }
+    return steps;
   }
 
-  function dayFigures(date: string, cashActual: number): Row {
+  async function dayFigures(date: string, cashActual: number): Promise<Row> {
+    const [cashDay, totalExpenses] = await Promise.all([readCashDay(get().adapter, date), readExpensesOfDayTotal(get().adapter, date)]);
     const state = get();
     const ofDay = state.appointments.filter((row) => row.date === date);
     const completed = ofDay.filter((row) => row.status === 'completed');
-    const completedIds = new Set(completed.map((row) => row.id));
-    const payments = state.payments.filter((row) => completedIds.has(row.appointment_id));
-    const cashExpected = cashBalanceUpTo(
-      state.cashTransactions.map((row) => ({
-        direction: textOf(row.direction),
-        amount_syp: numberOf(row.amount_syp),
-        date: textOf(row.date),
-        ref_type: textOf(row.ref_type),
-      })),
-      date,
-    );
+    const payments = rowsOfVisits(state.dayPayments, completed);
+    const cashExpected = expectedCashOf(cashDay, date);
     return {
       total_revenue: completed.reduce(
         (sum, row) =>
@@ -62,11 +58,11 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
       ),
       total_cash: sumOf(payments.filter((row) => row.method === 'cash'), 'amount_syp'),
       total_other: sumOf(payments.filter((row) => row.method !== 'cash'), 'amount_syp'),
-      total_expenses: sumOf(state.expenses.filter((row) => row.date === date), 'amount_syp'),
+      total_expenses: totalExpenses,
       appointments_count: ofDay.length,
       completed_count: completed.length,
       cancelled_count: ofDay.filter((row) => row.status === 'cancelled').length,
-      barber_dues: sumOf(state.appointmentServices.filter((row) => completedIds.has(row.appointment_id)), 'commission_amount'),
+      barber_dues: sumOf(rowsOfVisits(state.dayServiceLines, completed), 'commission_amount'),
       cash_expected: cashExpected,
       cash_actual: cashActual,
       difference: cashActual - cashExpected,
@@ -76,17 +72,19 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
   return {
     async closeDay({ date, cash_actual: cashActual, notes }) {
       const day = date ?? get().selectedDate;
-      const figures = dayFigures(day, cashActual);
-      await removeClosings(day);
+      const figures = await dayFigures(day, cashActual);
+      const steps = await closingRemovalSteps(day);
       const id = newId();
-      await get().adapter.insert(
-        'daily_closings',
-        definedOnly({ id, date: day, ...figures, notes: notes ?? undefined, closed_by: actingUserId(get), created_at: nowIso() }),
+      steps.push(
+        insertStep(
+          'daily_closings',
+          definedOnly({ id, date: day, ...figures, notes: notes ?? undefined, closed_by: actingUserId(get), created_at: nowIso() }),
+        ),
       );
       const difference = numberOf(figures.difference);
       if (difference !== 0) {
         const surplus = difference > 0;
-        await upsertCashRowByRef(get().adapter, actingUserId(get), {
+        steps.push(...cashRowSteps(actingUserId(get), {
           type: surplus ? 'other_in' : 'other_out',
           amount: Math.abs(difference),
           currency: sypCurrency,
@@ -95,15 +93,18 @@ export function createClosingSlice({ get }: StoreContext): ClosingSlice {
           ref_type: 'closing',
           ref_id: id,
           notes: surplus ? `زيادة جرد الصندوق عند إغلاق ${day}` : `عجز جرد الصندوق عند إغلاق ${day}`,
-        });
+        }));
       }
-      await get().logActivity('close_day', 'system', id, day);
+      steps.push(activityStep(get, 'close_day', 'system', id, day));
+      await get().commitSteps(steps);
       await get().refreshAll();
     },
 
     async reopenDay(date) {
-      await removeClosings(date);
-      await get().logActivity('update', 'system', undefined, activityDetails.reopenDay(date));
+      await get().commitSteps([
+        ...(await closingRemovalSteps(date)),
+        activityStep(get, 'update', 'system', undefined, activityDetails.reopenDay(date)),
+      ]);
       await get().refreshAll();
     },
   };

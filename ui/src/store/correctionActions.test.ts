@@ -8,7 +8,7 @@ import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { AppStore } from './createAppStore.ts';
 import { debtCollectionHistory } from './correctionActions.ts';
-import { stamp, useRealHost } from './testHost.ts';
+import { stamp, useRealHost, logOf } from './testHost.ts';
 import { bookVisit, pastVisitWithCredit, visitDay, visitStore } from './visitFixture.ts';
 
 const host = useRealHost();
@@ -60,10 +60,10 @@ describe('undoCompletion', () => {
     });
     expect(await rowsOf('payments', { appointment_id: id })).toEqual([]);
     expect(await rowsOf('debts', { appointment_id: id })).toEqual([]);
-    expect(state.cashTransactions).toEqual([]);
-    expect(state.appointmentServices.map((row) => row.commission_amount)).toEqual([400, 100]);
+    expect(await host.adapter.getAll('cash_transactions')).toEqual([]);
+    expect(state.dayServiceLines.map((row) => row.commission_amount)).toEqual([400, 100]);
     expect(state.customers.find((row) => row.id === 'sami')).toMatchObject({ visit_count: 0, total_paid: 0, last_visit: null });
-    expect(state.activityLog[0]).toMatchObject({
+    expect((await logOf(store))[0]).toMatchObject({
       action: 'undo_complete',
       details: 'تراجع عن الإكمال: أُرجع 900 · حُذف دين غير مسدد · السبب: خطأ في الإدخال · تعديل بعد الإغلاق',
     });
@@ -113,7 +113,7 @@ describe('correctAppointmentCompletion', () => {
     await store.getState().correctAppointmentCompletion(id, { discount: 0, payments: [cash(1000)] }, 'تصحيح المبلغ');
     const state = store.getState();
     expect(state.appointments.find((row) => row.id === id)).toMatchObject({ status: 'completed', paid_amount_syp: 1000 });
-    expect(state.appointmentServices.map((row) => row.commission_amount)).toEqual([267, 67]);
+    expect(state.dayServiceLines.map((row) => row.commission_amount)).toEqual([267, 67]);
     expect((await rowsOf('payments', { appointment_id: id })).map((row) => row.amount_syp)).toEqual([1000]);
     const debts = await rowsOf('debts', { appointment_id: id });
     expect(debts).toEqual([expect.objectContaining({ amount: 600 - 100, paid_amount: 200, status: 'open' })]);
@@ -128,7 +128,7 @@ describe('correctAppointmentCompletion', () => {
       [newDebt, 'samer', 53, '2024-05-10'],
       [newDebt, 'rami', 13, '2024-05-10'],
     ]);
-    expect(state.activityLog.find((row) => row.action === 'correct')).toMatchObject({
+    expect((await logOf(store)).find((row) => row.action === 'correct')).toMatchObject({
       entity_id: id,
       details: 'تصحيح: خصم 0 ← 0 · مقبوض 900 ← 1000 · تسوية: أُعيد تطبيق 1 سداداً فعلياً (200) · السبب: تصحيح المبلغ',
     });

@@ -7,11 +7,18 @@
  * repayments to the new debt, refusing when they would exceed it.
  */
 import type { CheckoutInput } from './appointmentRequests.ts';
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
-import { deleteCashRowsByRef } from './cashPosting.ts';
-import { completedVisitsOf, holdsCredit, serviceRowsOf, subtotalOf } from './checkoutActions.ts';
+import { cashRowDeleteSteps, cashRowsByRef } from './cashPosting.ts';
+import {
+  checkoutActivityStep,
+  checkoutSteps,
+  completedVisitsOf,
+  holdsCredit,
+  serviceRowsOf,
+  subtotalOf,
+} from './checkoutActions.ts';
 import { commissionOf, correctionDebt, paymentSyp } from './checkoutMath.ts';
 import {
   availableCredit,
@@ -21,8 +28,11 @@ import {
   creditBalanceAfterChange,
   type CreditProposal,
 } from './credit.ts';
+import { todayLocalDate } from './dates.ts';
+import { debtDeletionSteps, debtPaymentSteps } from './debtActions.ts';
 import { paidAmountOf } from './money.ts';
-import { findById, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { actingUserId, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { deleteSteps, updateStep } from './writeSteps.ts';
 
 export type CorrectionInput = Omit<CheckoutInput, 'appointment_id'>;
 
@@ -37,11 +47,6 @@ export interface Repayment {
   readonly amount: number;
   readonly exchange_rate: number;
   readonly date: string;
-}
-
-export interface Reversal {
-  readonly reversedPaid: number;
-  readonly deletedDebt: boolean;
 }
 
 export const debtHasRepayments = (debts: readonly Row[], appointmentId: string): boolean =>
@@ -80,7 +85,7 @@ export async function debtCollectionHistory(adapter: StorageAdapter, debt: Row):
   return [{ amount: numberOf(debt.paid_amount), exchange_rate: rateOf(debt.exchange_rate), date: textOf(debt.date) }];
 }
 
-const revenueOf = (appointment: Row): number =>
+const revenueOf = (appointment: Readonly<Record<string, unknown>>): number =>
   paidAmountOf({
     paid_amount_syp: typeof appointment.paid_amount_syp === 'number' ? appointment.paid_amount_syp : null,
     final_amount: typeof appointment.final_amount === 'number' ? appointment.final_amount : null,
@@ -92,41 +97,64 @@ async function lastVisitOf(adapter: StorageAdapter, customerId: string, excluded
   return dates.reduce<string | null>((latest, date) => (latest === null || date > latest ? date : latest), null);
 }
 
+/** What a reversal writes, and the rows as it leaves them. */
+export interface ReversalPlan {
+  readonly steps: WriteStep[];
+  readonly reversedPaid: number;
+  readonly deletedDebt: boolean;
+  readonly appointment: Row;
+  readonly serviceRows: Row[];
+  readonly customer: Row | undefined;
+}
+
 /**
  * Removes what a checkout wrote: payments, the cash row, credit, the scaled
  * commissions, the unpaid debts and the visit on the customer's figures.
- * Debts with repayments stay. Works on the loaded appointment only.
+ * Debts with repayments stay. Works on the loaded appointment.
  */
-export async function reverseCompletion(get: StoreGet, appointmentId: string): Promise<Reversal> {
-  const appointment = findById(get().appointments, appointmentId);
-  if (appointment === undefined) return { reversedPaid: 0, deletedDebt: false };
+async function reversalPlan(get: StoreGet, appointment: Row): Promise<ReversalPlan> {
   const { adapter } = get();
-  const payments = await adapter.query('payments', { appointment_id: appointmentId });
-  for (const payment of payments) await adapter.delete('payments', String(payment.id));
-  await deleteCashRowsByRef(adapter, 'appointment', appointmentId);
-  if (numberOf(appointment.credit_granted_syp) !== 0 || numberOf(appointment.credit_applied_syp) !== 0) {
-    await adapter.update('appointments', appointmentId, { credit_granted_syp: null, credit_applied_syp: null });
-  }
-  for (const row of serviceRowsOf(get, appointmentId)) {
-    const full = commissionOf(numberOf(row.price_at_time), numberOf(row.commission_rate));
-    if (full !== row.commission_amount) await adapter.update('appointment_services', String(row.id), { commission_amount: full });
-  }
-  let deletedDebt = false;
-  for (const debt of get().debts) {
-    if (debt.appointment_id !== appointmentId || numberOf(debt.paid_amount) > 0) continue;
-    await adapter.delete('debts', String(debt.id));
-    deletedDebt = true;
-  }
-  const reversedPaid = payments.reduce((sum, payment) => sum + numberOf(payment.amount_syp), 0);
+  const appointmentId = String(appointment.id);
   const customer = findById(get().customers, textOf(appointment.customer_id));
+  const [payments, cashRows, lastVisit] = await Promise.all([
+    adapter.query('payments', { appointment_id: appointmentId }),
+    cashRowsByRef(adapter, 'appointment', appointmentId),
+    customer === undefined ? null : lastVisitOf(adapter, String(customer.id), appointmentId),
+  ]);
+  const steps = [...deleteSteps('payments', payments), ...cashRowDeleteSteps(cashRows)];
+  let reversed = appointment;
+  if (numberOf(appointment.credit_granted_syp) !== 0 || numberOf(appointment.credit_applied_syp) !== 0) {
+    const credit = { credit_granted_syp: null, credit_applied_syp: null };
+    steps.push(updateStep('appointments', appointmentId, credit));
+    reversed = { ...appointment, ...credit };
+  }
+  const serviceRows = serviceRowsOf(get, appointmentId).map((row) => {
+    const full = commissionOf(numberOf(row.price_at_time), numberOf(row.commission_rate));
+    if (full === row.commission_amount) return row;
+    steps.push(updateStep('appointment_services', String(row.id), { commission_amount: full }));
+    return { ...row, commission_amount: full };
+  });
+  const unpaidDebts = get().debts.filter((debt) => debt.appointment_id === appointmentId && !(numberOf(debt.paid_amount) > 0));
+  steps.push(...deleteSteps('debts', unpaidDebts));
+  const reversedPaid = payments.reduce((sum, payment) => sum + numberOf(payment.amount_syp), 0);
+  let uncounted: Row | undefined;
   if (customer !== undefined) {
-    await adapter.update('customers', String(customer.id), {
+    const figures = {
       visit_count: Math.max(numberOf(customer.visit_count) - 1, 0),
       total_paid: Math.max(numberOf(customer.total_paid) - reversedPaid, 0),
-      last_visit: await lastVisitOf(adapter, String(customer.id), appointmentId),
-    });
+      last_visit: lastVisit,
+    };
+    steps.push(updateStep('customers', String(customer.id), figures));
+    uncounted = { ...customer, ...figures };
   }
-  return { reversedPaid, deletedDebt };
+  return {
+    steps,
+    reversedPaid,
+    deletedDebt: unpaidDebts.length > 0,
+    appointment: reversed,
+    serviceRows,
+    customer: uncounted,
+  };
 }
 
 const afterClosing = 'تعديل بعد الإغلاق';
@@ -144,23 +172,28 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
       if (debtHasRepayments(get().debts, id)) throw new Error('DEBT_HAS_REPAYMENTS');
       await assertCreditReversalSafe(get().adapter, appointment.customer_id, id);
       const closed = isDayClosed(get().dailyClosings, appointment.date);
-      const { reversedPaid, deletedDebt } = await reverseCompletion(get, id);
-      await get().adapter.update('appointments', id, {
-        status: 'in_progress',
-        total_amount: 0,
-        discount: 0,
-        final_amount: 0,
-        paid_amount_syp: null,
-        forgiven_amount_syp: null,
-      });
+      const { steps, reversedPaid, deletedDebt } = await reversalPlan(get, appointment);
+      steps.push(
+        updateStep('appointments', id, {
+          status: 'in_progress',
+          total_amount: 0,
+          discount: 0,
+          final_amount: 0,
+          paid_amount_syp: null,
+          forgiven_amount_syp: null,
+        }),
+      );
       const parts = [`تراجع عن الإكمال: أُرجع ${reversedPaid}`];
       if (deletedDebt) parts.push('حُذف دين غير مسدد');
       if (reason) parts.push(`السبب: ${reason}`);
       if (closed) parts.push(afterClosing);
-      await get().logActivity('undo_complete', 'appointment', id, activityDetails.checkoutParts(parts));
+      steps.push(activityStep(get, 'undo_complete', 'appointment', id, activityDetails.checkoutParts(parts)));
+      await get().commitSteps(steps);
       await get().refreshAll();
     },
 
+    // The old checkout's removal, the new one and the repayments carried over
+    // are one batch: a correction is never left half done.
     async correctAppointmentCompletion(id, input, reason) {
       const appointment = completedLoaded(id);
       if (appointment === undefined) return;
@@ -177,9 +210,11 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
       const repaid = history.reduce((sum, entry) => sum + paymentSyp(entry), 0);
       if (repaid > debt) throw new Error(`CORRECTION_WOULD_OVERPAY:${repaid - debt}`);
       const customerId = appointment.customer_id;
+      let credit = 0;
       if (holdsCredit(customerId)) {
         const visits = await completedVisitsOf(adapter, customerId);
-        const applied = clampCreditApplied(input.credit_applied_syp, availableCredit(visits, customerId, id), due);
+        credit = availableCredit(visits, customerId, id);
+        const applied = clampCreditApplied(input.credit_applied_syp, credit, due);
         const granted = clampCreditGranted(input.credit_granted_syp, Math.max(paid + applied - due, 0));
         assertBalanceHolds(visits, id, { granted, applied });
       }
@@ -187,34 +222,44 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
       const oldRevenue = revenueOf(appointment);
       const oldDiscount = numberOf(appointment.discount);
 
-      for (const row of repaidDebts) await get().deleteDebt(String(row.id));
-      await reverseCompletion(get, id);
-      await get().refreshAll();
-      await get().completeAppointment({ ...input, appointment_id: id });
-      if (repaidDebts.length > 0) {
-        const debts = await adapter.query('debts', { appointment_id: id });
-        const target = debts.find((row) => numberOf(row.paid_amount) === 0) ?? debts[0];
-        if (target !== undefined) {
-          for (const entry of history) {
-            const amount = paymentSyp(entry);
-            if (amount > 0) await get().payDebt(String(target.id), amount, 1, entry.date);
-          }
+      const steps = (await Promise.all(repaidDebts.map((row) => debtDeletionSteps(get, String(row.id))))).flat();
+      const reversal = await reversalPlan(get, appointment);
+      steps.push(...reversal.steps);
+      const checkout = checkoutSteps(
+        {
+          appointment: reversal.appointment,
+          serviceRows: reversal.serviceRows,
+          customer: reversal.customer,
+          customerName: nameOf(get().customers, customerId),
+          cashRows: [],
+          availableCredit: credit,
+          userId: actingUserId(get),
+        },
+        { ...input, appointment_id: id },
+      );
+      steps.push(...checkout.steps, checkoutActivityStep(get, id, checkout.figures));
+      let target = checkout.debt;
+      if (repaidDebts.length > 0 && target !== undefined) {
+        for (const entry of history) {
+          const amount = paymentSyp(entry);
+          if (!(amount > 0)) continue;
+          const payment = debtPaymentSteps(get, target, amount, 1, entry.date);
+          steps.push(...payment.steps);
+          target = payment.debt;
         }
       }
       const customer = findById(get().customers, textOf(customerId));
-      if (customer !== undefined && findById(get().appointments, id) !== undefined) {
+      if (customer !== undefined) {
         const lastVisit = await lastVisitOf(adapter, String(customer.id));
-        if (lastVisit !== customer.last_visit) await adapter.update('customers', String(customer.id), { last_visit: lastVisit });
+        if (lastVisit !== todayLocalDate()) steps.push(updateStep('customers', String(customer.id), { last_visit: lastVisit }));
       }
-      const refreshed = findById(get().appointments, id);
-      const parts = [
-        `تصحيح: خصم ${oldDiscount} ← ${input.discount}`,
-        `مقبوض ${oldRevenue} ← ${refreshed === undefined ? 0 : revenueOf(refreshed)}`,
-      ];
+      const corrected = { paid_amount_syp: checkout.figures.recordedPaid, final_amount: checkout.figures.due };
+      const parts = [`تصحيح: خصم ${oldDiscount} ← ${input.discount}`, `مقبوض ${oldRevenue} ← ${revenueOf(corrected)}`];
       if (repaidDebts.length > 0) parts.push(`تسوية: أُعيد تطبيق ${history.length} سداداً فعلياً (${repaid})`);
       if (reason) parts.push(`السبب: ${reason}`);
       if (closed) parts.push(afterClosing);
-      await get().logActivity('correct', 'appointment', id, activityDetails.checkoutParts(parts));
+      steps.push(activityStep(get, 'correct', 'appointment', id, activityDetails.checkoutParts(parts)));
+      await get().commitSteps(steps);
       await get().refreshAll();
     },
   };

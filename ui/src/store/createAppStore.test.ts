@@ -7,9 +7,10 @@ import { defaultWaTemplates } from '../customers/whatsapp.ts';
 import type { DesktopAdapter } from '../storage/desktopAdapter.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { hashPin } from '../users/pin.ts';
+import { listPageSize, readCashBoxRows } from './cashReads.ts';
 import { createAppStore } from './createAppStore.ts';
 import { refreshCurrentUser } from './session.ts';
-import { quietEnvironment, snapshot, stamp, useRealHost } from './testHost.ts';
+import { quietEnvironment, snapshot, stamp, useRealHost, logOf } from './testHost.ts';
 import { defaultWorkingHours } from './workingHours.ts';
 
 const host = useRealHost();
@@ -256,11 +257,11 @@ describe('refresh', () => {
     expect(await host.adapter.getById('customers', 'walk_in')).toMatchObject({ name: 'زبون غير دائم', visit_count: 0 });
     expect(state.appointments.map((row) => row.id)).toEqual(['a3', 'a1']);
     expect(state.exchangeRates.map((row) => row.id)).toEqual(['r2', 'r3']);
-    expect(state.cashTransactions.map((row) => row.id)).toEqual(['x2', 'x3', 'x1']);
-    expect(state.activityLog.map((row) => row.id)).toEqual(['l2', 'l1']);
+    expect((await readCashBoxRows(host.adapter, 'all', listPageSize)).rows.map((row) => row.id)).toEqual(['x2', 'x3', 'x1']);
+    expect((await logOf(store)).map((row) => row.id)).toEqual(['l2', 'l1']);
   });
 
-  it('after a checkout re-reads its seven collections and puts the walk-in customer back', async () => {
+  it('after a checkout re-reads its six collections and puts the walk-in customer back', async () => {
     await fill(host.adapter);
     const store = host.store();
     await store.getState().setSelectedDate(day);
@@ -271,8 +272,7 @@ describe('refresh', () => {
       ['walk_in', false],
     ]);
     expect(state.appointments.map((row) => row.id)).toEqual(['a3', 'a1']);
-    expect(state.cashTransactions.map((row) => row.id)).toEqual(['x2', 'x3', 'x1']);
-    expect(state.activityLog.map((row) => row.id)).toEqual(['l2', 'l1']);
+    expect((await logOf(store)).map((row) => row.id)).toEqual(['l2', 'l1']);
     expect(state.users).toEqual([]);
   });
 
@@ -309,7 +309,8 @@ describe('signing in', () => {
     const store = host.store();
 
     expect(await store.getState().login(pin)).toBe(signedIn !== null);
-    const { currentUser, activityLog } = store.getState();
+    const { currentUser } = store.getState();
+    const activityLog = await logOf(store);
     if (signedIn === null) {
       expect(currentUser).toBeNull();
       expect(await adapter.getAll('activity_log')).toEqual([]);

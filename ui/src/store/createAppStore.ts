@@ -10,6 +10,7 @@ import { isDesktopShell } from '../storage/hostBridge.ts';
 import { hostCommands } from '../storage/hostCommands.ts';
 import type { StorageAdapter } from '../storage/storageAdapter.ts';
 import { createActivitySlice } from './activity.ts';
+import { createActivityReads } from './activityReads.ts';
 import { createCatalogueActions } from './catalogueActions.ts';
 import { createCustomerActions } from './customerActions.ts';
 import { createCustomerListActions } from './customerListActions.ts';
@@ -17,10 +18,12 @@ import { createExportImportActions } from './exportImport.ts';
 import { createHostActions } from './hostActions.ts';
 import { createPhotoActions } from './photoActions.ts';
 import { createStaffActions } from './staffActions.ts';
+import { createStaffReads } from './staffReads.ts';
 import { createUserActions } from './userActions.ts';
 import { type AppState, emptyAppData, type StoreContext, type StoreEnvironment } from './appStore.ts';
 import { afterChange, reportingWrites, type ChangedCollections } from './dataVersions.ts';
 import { todayLocalDate } from './dates.ts';
+import { refusingNonFinite } from './finiteValues.ts';
 import { createMoneySlice } from './moneyActions.ts';
 import { createNavigationSlice } from './navigation.ts';
 import { createNewsSlice } from './news.ts';
@@ -45,7 +48,7 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
     const noteChanged = (collections: ChangedCollections): void =>
       set((state) => ({ dataVersions: afterChange(state.dataVersions, collections) }));
     return {
-      adapter: reportingWrites(adapter, noteChanged),
+      adapter: reportingWrites(refusingNonFinite(adapter), noteChanged),
       dataVersions: {},
       noteChanged,
       ...emptyAppData(),
@@ -55,10 +58,12 @@ export function createAppStore(adapter: StorageAdapter, environment: Partial<Sto
       ...createNavigationSlice(context),
       ...createSettingsSlice(context),
       ...createActivitySlice(context),
+      ...createActivityReads(context),
       ...createNewsSlice(context),
       ...createUpdateSlice(context),
       ...createUserActions(context),
       ...createStaffActions(context),
+      ...createStaffReads(context),
       ...createCatalogueActions(context),
       ...createCustomerActions(context),
       ...createCustomerListActions(context),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AppStore } from './createAppStore.ts';
-import { stamp, useRealHost } from './testHost.ts';
+import { stamp, useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -67,7 +67,7 @@ describe('deleteCustomer', () => {
     expect(await customerIds()).toEqual(['walk_in']);
     expect(await host.adapter.getAll('customer_photos')).toEqual([]);
     expect(id in store.getState().primaryPhotoMap).toBe(false);
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'delete', entity_id: id, details: 'ليلى' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'delete', entity_id: id, details: 'ليلى' });
   });
 });
 
@@ -75,9 +75,9 @@ describe('bulk deletes', () => {
   it('writes nothing when every customer has history', async () => {
     const store = await readyStore();
     await bookFor(await addCustomer(store, 'أحمد'));
-    const entries = store.getState().activityLog.length;
+    const entries = (await logOf(store)).length;
     expect(await store.getState().deleteAllFreeCustomers()).toEqual({ deleted: 0, kept: 2 });
-    expect(store.getState().activityLog).toHaveLength(entries);
+    expect(await logOf(store)).toHaveLength(entries);
   });
 
   it('deletes the free customers and keeps the linked ones and the walk-in', async () => {
@@ -90,7 +90,7 @@ describe('bulk deletes', () => {
     expect(await store.getState().getLinkedCustomerIds()).toEqual(new Set([booked, owing]));
     expect(await store.getState().deleteAllFreeCustomers()).toEqual({ deleted: 2, kept: 3 });
     expect(await customerIds()).toEqual([booked, owing, 'walk_in'].sort());
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'delete', details: 'حذف دفعة: 2 زبوناً' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'delete', details: 'حذف دفعة: 2 زبوناً' });
     expect(free.some((id) => store.getState().customers.some((row) => row.id === id))).toBe(false);
   });
 
@@ -102,7 +102,7 @@ describe('bulk deletes', () => {
     await bookFor(booked);
     expect(await store.getState().deleteCustomersByIds([booked, chosen, 'walk_in'])).toEqual({ deleted: 1, skipped: 2 });
     expect(await customerIds()).toEqual([booked, other, 'walk_in'].sort());
-    expect(store.getState().activityLog[0]).toMatchObject({ details: 'حذف مخصص: 1 زبوناً' });
+    expect((await logOf(store))[0]).toMatchObject({ details: 'حذف مخصص: 1 زبوناً' });
     expect(await store.getState().deleteCustomersByIds([booked])).toEqual({ deleted: 0, skipped: 1 });
   });
 });
@@ -123,7 +123,7 @@ describe('archive', () => {
       archive_reason: '',
       archived_at: '',
     });
-    expect(store.getState().activityLog.slice(0, 2).map((row) => [row.action, row.details])).toEqual([
+    expect((await logOf(store)).slice(0, 2).map((row) => [row.action, row.details])).toEqual([
       ['unarchive', 'أحمد'],
       ['archive', 'أحمد'],
     ]);

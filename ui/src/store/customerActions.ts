@@ -6,11 +6,12 @@
  * Deletion refusals are answers, not failures: the screens show the reason.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
-import { deleteCustomerPhotos } from './photoActions.ts';
+import { customerPhotoDeleteSteps } from './photoActions.ts';
 import { walkInCustomerId } from './vocabulary.ts';
+import { deleteStep, updateStep } from './writeSteps.ts';
 
 export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
 
@@ -33,10 +34,19 @@ const customerDeletionReasons = {
   debts: 'لا يمكن حذف هذا الزبون لأنه مرتبط بديون مسجلة.',
 } as const;
 
-/** The customers named by any appointment or debt. */
+/** The customers named by any appointment or debt; the visits counted by customer, not read. */
 export async function linkedCustomerIds(adapter: StorageAdapter): Promise<Set<string>> {
-  const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
-  return new Set([...appointments, ...debts].map((row) => String(row.customer_id)));
+  const [visitGroups, debts] = await Promise.all([
+    adapter.sumRows('appointments', { group_by: ['customer_id'] }),
+    adapter.getAll('debts'),
+  ]);
+  return new Set([...visitGroups.map((group) => group.group), ...debts].map((row) => String(row.customer_id)));
+}
+
+/** Whether any visit names the customer: one indexed row at most. */
+async function hasVisits(adapter: StorageAdapter, customerId: string): Promise<boolean> {
+  const found = await adapter.findRows('appointments', { where: [{ column: 'customer_id', op: '=', value: customerId }], limit: 1 });
+  return found.length > 0;
 }
 
 const nameOf = (row: Row | string | null | undefined): string =>
@@ -52,11 +62,12 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
 
   /** Deletes the customers with their photos; the caller has already left out the protected ones. */
   const deleteFree = async (ids: readonly string[], details: string): Promise<void> => {
-    const { adapter } = get();
-    await deleteCustomerPhotos(adapter, ids);
-    await adapter.bulkDelete('customers', ids);
+    await get().commitSteps([
+      ...(await customerPhotoDeleteSteps(get().adapter, ids)),
+      ...ids.map((id) => deleteStep('customers', id)),
+      activityStep(get, 'delete', 'customer', undefined, details),
+    ]);
     await get().refreshAll();
-    await get().logActivity('delete', 'customer', undefined, details);
     dropFromPhotoMap(ids);
   };
 
@@ -82,33 +93,34 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
 
     async archiveCustomer(id, reason) {
       if (id === walkInCustomerId) return;
-      await get().adapter.update('customers', id, {
-        is_archived: true,
-        archive_reason: reason?.trim() ?? '',
-        archived_at: nowIso(),
-      });
+      await get().commitSteps([
+        updateStep('customers', id, { is_archived: true, archive_reason: reason?.trim() ?? '', archived_at: nowIso() }),
+        activityStep(get, 'archive', 'customer', id, heldName(id)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('archive', 'customer', id, heldName(id));
     },
 
     async unarchiveCustomer(id) {
-      await get().adapter.update('customers', id, { is_archived: false, archive_reason: '', archived_at: '' });
+      await get().commitSteps([
+        updateStep('customers', id, { is_archived: false, archive_reason: '', archived_at: '' }),
+        activityStep(get, 'unarchive', 'customer', id, heldName(id)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('unarchive', 'customer', id, heldName(id));
     },
 
     async deleteCustomer(id) {
       if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
       const { adapter } = get();
-      const [appointments, debts] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('debts')]);
-      const names = (row: Row): boolean => row.customer_id === id;
-      if (appointments.some(names)) return { ok: false, reason: customerDeletionReasons.appointments };
-      if (debts.some(names)) return { ok: false, reason: customerDeletionReasons.debts };
+      const [visited, debts] = await Promise.all([hasVisits(adapter, id), adapter.getAll('debts')]);
+      if (visited) return { ok: false, reason: customerDeletionReasons.appointments };
+      if (debts.some((row) => row.customer_id === id)) return { ok: false, reason: customerDeletionReasons.debts };
       const row = await adapter.getById('customers', id);
-      await deleteCustomerPhotos(adapter, [id]);
-      await adapter.delete('customers', id);
+      await get().commitSteps([
+        ...(await customerPhotoDeleteSteps(adapter, [id])),
+        deleteStep('customers', id),
+        activityStep(get, 'delete', 'customer', id, nameOf(row)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('delete', 'customer', id, nameOf(row));
       dropFromPhotoMap([id]);
       return { ok: true };
     },

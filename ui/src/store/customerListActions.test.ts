@@ -3,7 +3,7 @@ import { matchCustomersListRows, parseCustomersListFile } from '../customers/cus
 import type { Row } from '../storage/storageAdapter.ts';
 import { startHostRunner } from '../testing/hostRunner.ts';
 import type { AppStore } from './createAppStore.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -35,14 +35,14 @@ describe('importCustomers', () => {
   it('adds trimmed contacts as one batch and does nothing for an empty list', async () => {
     const store = await readyStore();
     expect(await store.getState().importCustomers([])).toBe(0);
-    const entries = store.getState().activityLog.length;
+    const entries = (await logOf(store)).length;
     expect(await store.getState().importCustomers([{ name: ' أحمد ', phone: ' 0944 111 222 ' }, { name: 'ليلى', phone: '  ' }])).toBe(2);
-    expect(entries).toBe(store.getState().activityLog.length - 1);
+    expect(entries).toBe((await logOf(store)).length - 1);
     expect(store.getState().customers.filter((row) => row.id !== 'walk_in')).toEqual([
       expect.objectContaining({ name: 'أحمد', phone: '0944 111 222', visit_count: 0, total_paid: 0 }),
       expect.objectContaining({ name: 'ليلى', phone: null }),
     ]);
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'import', details: 'استيراد دفعة: 2 زبوناً' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'import', details: 'استيراد دفعة: 2 زبوناً' });
   });
 });
 
@@ -90,7 +90,7 @@ describe('customer-list round trip', () => {
         preferred_barber_id: target.getState().barbers[0]?.id,
       });
       expect((await host.adapter.getAll('customer_photos')).map(comparable)).toEqual(photosBefore.map(comparable));
-      expect(target.getState().activityLog[0]).toMatchObject({
+      expect((await logOf(target))[0]).toMatchObject({
         action: 'import',
         details: 'استعادة قائمة زبائن: 2 زبوناً و2 صورة',
       });
@@ -105,6 +105,6 @@ describe('customer-list round trip', () => {
     ]);
     expect(result).toEqual({ imported: 1, photos: 0 });
     expect(store.getState().customers.find((row) => row.name === 'نور')).toMatchObject({ preferred_barber_id: null });
-    expect(store.getState().activityLog[0]).toMatchObject({ details: 'استعادة قائمة زبائن: 1 زبوناً' });
+    expect((await logOf(store))[0]).toMatchObject({ details: 'استعادة قائمة زبائن: 1 زبوناً' });
   });
 });

@@ -13,10 +13,11 @@ import {
   type CustomersListFile,
 } from '../customers/customerListFile.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { walkInCustomerId } from './vocabulary.ts';
+import { insertStep } from './writeSteps.ts';
 
 export interface CustomerListActions {
   /** Adds one customer per contact; gives how many. */
@@ -53,9 +54,11 @@ export function createCustomerListActions({ get }: StoreContext): CustomerListAc
         total_paid: 0,
         created_at: nowIso(),
       }));
-      await get().adapter.bulkInsert('customers', rows);
+      await get().commitSteps([
+        ...rows.map((row) => insertStep('customers', row)),
+        activityStep(get, 'import', 'customer', undefined, activityDetails.customersImported(rows.length)),
+      ]);
       await get().refreshAll();
-      await get().logActivity('import', 'customer', undefined, activityDetails.customersImported(rows.length));
       return rows.length;
     },
 
@@ -118,16 +121,12 @@ export function createCustomerListActions({ get }: StoreContext): CustomerListAc
         }
       }
       if (customers.length === 0) return { imported: 0, photos: 0 };
-      const { adapter } = get();
-      await adapter.bulkInsert('customers', customers);
-      if (photos.length > 0) await adapter.bulkInsert('customer_photos', photos);
+      await get().commitSteps([
+        ...customers.map((row) => insertStep('customers', row)),
+        ...photos.map((row) => insertStep('customer_photos', row)),
+        activityStep(get, 'import', 'customer', undefined, activityDetails.customersRestored(customers.length, photos.length)),
+      ]);
       await get().refreshAll();
-      await get().logActivity(
-        'import',
-        'customer',
-        undefined,
-        activityDetails.customersRestored(customers.length, photos.length),
-      );
       return { imported: customers.length, photos: photos.length };
     },
   };

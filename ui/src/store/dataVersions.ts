@@ -6,7 +6,7 @@
  * that reads history from the host reads it again when a number it follows
  * moves, and never otherwise.
  */
-import type { StorageAdapter } from '../storage/storageAdapter.ts';
+import type { StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 
 export type DataVersions = Readonly<Record<string, number>>;
 
@@ -34,6 +34,7 @@ const touchedBy: Readonly<Record<string, (...args: never[]) => ChangedCollection
   bulkInsert: (collection: string) => [collection],
   bulkDelete: (collection: string) => [collection],
   clear: (collection: string) => [collection],
+  writeBatch: (steps: readonly WriteStep[]) => [...new Set(steps.map((step) => step.collection))],
   restore: () => 'all',
   loadDemoScenario: () => 'all',
 };

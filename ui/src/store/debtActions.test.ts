@@ -140,7 +140,7 @@ describe('barber shares of a debt', () => {
     const id = await sharedDebt(store);
     await store.getState().payDebt(id, 500, 1, '2024-03-05');
     const reason = 'حصة من سداد دين الزبون «أحمد» بتاريخ 2024-02-20 — الحلاق ';
-    expect(store.getState().payAdjustments.map((row) => [row.barber_id, row.amount, row.kind, row.reason, row.date])).toEqual([
+    expect((await host.adapter.getAll('pay_adjustments')).map((row) => [row.barber_id, row.amount, row.kind, row.reason, row.date])).toEqual([
       [samer.id, 150, 'reward', `${reason}سامر`, '2024-03-05'],
       [maher.id, 50, 'reward', `${reason}ماهر`, '2024-03-05'],
     ]);
@@ -152,9 +152,9 @@ describe('barber shares of a debt', () => {
     ]);
     // 1,000 more pays off the debt; the shares are taken at 1,000 / 1,500.
     await store.getState().payDebt(id, 1_000, 1, '2024-03-06');
-    expect(store.getState().payAdjustments.filter((row) => row.date === '2024-03-06').map((row) => row.amount)).toEqual([300, 100]);
+    expect((await host.adapter.getAll('pay_adjustments')).filter((row) => row.date === '2024-03-06').map((row) => row.amount)).toEqual([300, 100]);
 
     await store.getState().deleteDebt(id);
-    expect([store.getState().payAdjustments, await cashRowsOf(host, 'debt', id)]).toEqual([[], []]);
+    expect([(await host.adapter.getAll('pay_adjustments')), await cashRowsOf(host, 'debt', id)]).toEqual([[], []]);
   });
 });

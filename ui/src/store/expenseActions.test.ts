@@ -25,14 +25,14 @@ describe('expenses', () => {
       date: '2024-03-01',
       method: 'card',
     });
-    const [expense] = store.getState().expenses;
+    const [expense] = await host.adapter.getAll('expenses');
     const id = String(expense?.id);
     expect(expense).toMatchObject({ amount_syp: 1_300_000, created_by: 'u-owner' });
     const [posted] = await cashRowsOf(host, 'expense', id);
     expect(posted).toMatchObject({ type: 'expense_payment', amount_syp: 1_300_000, party_name: 'إيجار', notes: 'مصروف — إيجار' });
 
     await store.getState().updateExpense(id, { amount: 500_000, currency: 'SYP', exchange_rate: 1, category_id: String(power?.id), beneficiary: 'الشركة' });
-    expect(store.getState().expenses[0]).toMatchObject({ amount_syp: 500_000 });
+    expect((await host.adapter.getAll('expenses'))[0]).toMatchObject({ amount_syp: 500_000 });
     expect(await cashRowsOf(host, 'expense', id)).toEqual([
       expect.objectContaining({ id: posted?.id, amount_syp: 500_000, currency: 'SYP', party_name: 'الشركة', notes: 'مصروف — كهرباء' }),
     ]);
@@ -54,9 +54,9 @@ describe('expenses', () => {
   ])('%s', async (_, changes, amount, amountSyp) => {
     const store = await moneyStore(host);
     await store.getState().addExpense({ amount: 10, currency: 'USD', exchange_rate: 13_000, date: '2024-03-01', method: 'cash' });
-    const id = String(store.getState().expenses[0]?.id);
+    const id = String((await host.adapter.getAll('expenses'))[0]?.id);
     await store.getState().updateExpense(id, changes);
-    expect(store.getState().expenses[0]).toMatchObject({ amount, amount_syp: amountSyp });
+    expect((await host.adapter.getAll('expenses'))[0]).toMatchObject({ amount, amount_syp: amountSyp });
     // The row is rebuilt from the stored amount and rate, without a category: plain "مصروف".
     const rate = changes.exchange_rate ?? 13_000;
     expect(await cashRowsOf(host, 'expense', id)).toEqual([expect.objectContaining({ amount, amount_syp: amount * rate, notes: 'مصروف' })]);

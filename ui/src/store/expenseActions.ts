@@ -3,12 +3,14 @@
  * one cash row that is rewritten from the stored expense after each change,
  * so the row never drifts from its source. Expenses log no activity entry.
  */
-import type { Row } from '../storage/storageAdapter.ts';
+import type { Row, WriteStep } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
-import { deleteCashRowsByRef, upsertCashRowByRef } from './cashPosting.ts';
+import { deleteCashRowSteps, upsertCashRowSteps } from './cashPosting.ts';
+import { readExpenseCategoryUses } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
 import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface ExpenseFields {
   category_id?: string | null;
@@ -35,11 +37,11 @@ export interface ExpenseSlice {
 }
 
 export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
-  /** Posts the expense's cash row from its stored values. */
-  async function postExpense(expense: Row): Promise<void> {
+  /** The steps of the expense's cash row, from its values as they will be stored. */
+  function expensePostingSteps(expense: Row): Promise<WriteStep[]> {
     const category = nameOf(get().expenseCategories, expense.category_id);
     const beneficiary = textOf(expense.beneficiary);
-    await upsertCashRowByRef(get().adapter, actingUserId(get), {
+    return upsertCashRowSteps(get().adapter, actingUserId(get), {
       type: 'expense_payment',
       amount: numberOf(expense.amount),
       currency: textOf(expense.currency),
@@ -61,8 +63,7 @@ export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
         created_by: actingUserId(get),
         created_at: nowIso(),
       });
-      await get().adapter.insert('expenses', expense);
-      await postExpense(expense);
+      await get().commitSteps([insertStep('expenses', expense), ...(await expensePostingSteps(expense))]);
       await get().refreshAll();
     },
 
@@ -72,16 +73,17 @@ export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
         amount !== undefined && typeof currency === 'string' && currency !== '' && rate !== undefined
           ? { amount_syp: amountInSyp(amount, currency, rate) }
           : {};
-      const { adapter } = get();
-      await adapter.update('expenses', id, definedOnly({ ...changes, ...recomputed }));
-      const stored = asRow(await adapter.getById('expenses', id));
-      if (stored !== undefined) await postExpense(stored);
+      const written = definedOnly({ ...changes, ...recomputed });
+      const stored = asRow(await get().adapter.getById('expenses', id));
+      await get().commitSteps([
+        updateStep('expenses', id, written),
+        ...(stored === undefined ? [] : await expensePostingSteps({ ...stored, ...written })),
+      ]);
       await get().refreshAll();
     },
 
     async deleteExpense(id) {
-      await deleteCashRowsByRef(get().adapter, 'expense', id);
-      await get().adapter.delete('expenses', id);
+      await get().commitSteps([...(await deleteCashRowSteps(get().adapter, 'expense', id)), deleteStep('expenses', id)]);
       await get().refreshAll();
     },
 
@@ -97,7 +99,7 @@ export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
     },
 
     async deleteExpenseCategory(id) {
-      if (get().expenses.some((expense) => expense.category_id === id)) return;
+      if ((await readExpenseCategoryUses(get().adapter, id)) > 0) return;
       await get().adapter.delete('expense_categories', id);
       await get().refreshAll();
     },

@@ -5,7 +5,7 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { hostLacksCommand, startHostRunner } from '../testing/hostRunner.ts';
 import { defaultPin } from '../users/pin.ts';
 import type { AppStore } from './createAppStore.ts';
-import { stamp, useRealHost } from './testHost.ts';
+import { stamp, useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -60,7 +60,7 @@ describe('exportAll', () => {
       expect(backup.data[name], name).toEqual(stored[i]);
       expect(backup.data[name]?.length, name).toBeGreaterThan(0);
     });
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'backup', entity_type: 'system' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'backup', entity_type: 'system' });
     expect(backup.data.activity_log?.some((row) => row.action === 'backup')).toBe(false);
   });
 });
@@ -80,7 +80,7 @@ describe('importAll', () => {
         const restored = name === 'activity_log' ? rows.filter((row) => row.action !== 'restore') : rows;
         expect(byId(restored), name).toEqual(byId(backup.data[name] ?? []));
       }
-      expect(store.getState().activityLog[0]).toMatchObject({ action: 'restore', entity_type: 'system' });
+      expect((await logOf(store))[0]).toMatchObject({ action: 'restore', entity_type: 'system' });
       expect(store.getState().currentUser).toMatchObject({ username: 'admin' });
     } finally {
       uninstall();
@@ -103,6 +103,21 @@ describe('importAll', () => {
     allowedCollections.forEach((name, i) => expect(byId(after[i] ?? []), name).toEqual(byId(before[i] ?? [])));
     expect(store.getState().customers).toBe(customersHeld);
     expect(after[allowedCollections.indexOf('activity_log')]?.some((row) => row.action === 'restore')).toBe(false);
+  });
+
+  it.skipIf(lacksRestore).each<[string, unknown]>([
+    ['a text', 'x'],
+    ['an object', { id: 'c1' }],
+    ['a number', 5],
+    ['a list holding a number', [{ id: 'c1', name: 'أحمد' }, 5]],
+  ])('refuses customers given as %s and writes nothing', async (_, customers) => {
+    const store = await fullSalon();
+    const backup = await store.getState().exportAll();
+    const before = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    const bad = { ...backup.data, customers } as unknown as BackupData;
+    await expect(store.getState().importAll({ ...backup, data: bad })).rejects.toThrow('«customers» ليست قائمة سجلات');
+    const after = await Promise.all(allowedCollections.map((name) => host.adapter.getAll(name)));
+    allowedCollections.forEach((name, i) => expect(byId(after[i] ?? []), name).toEqual(byId(before[i] ?? [])));
   });
 
   it.each<[string, (backup: FullBackup) => FullBackup | BackupData]>([

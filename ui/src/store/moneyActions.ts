@@ -1,11 +1,12 @@
 /*
  * The money actions outside checkout, gathered into the one group that the
  * store joins: the cash box, expenses, advances, exchange rates, closings,
- * debts and payables, partners.
+ * debts and payables, partners, and the reads of the cash box and expenses.
  */
 import type { StoreContext } from './appStore.ts';
 import { type AdvanceSlice, createAdvanceSlice } from './advanceActions.ts';
 import { type CashSlice, createCashSlice } from './cashActions.ts';
+import { type CashReadSlice, createCashReadSlice } from './cashReads.ts';
 import { type ClosingSlice, createClosingSlice } from './closingActions.ts';
 import { createDebtSlice, type DebtSlice } from './debtActions.ts';
 import { createPayableSlice, type PayableSlice } from './payableActions.ts';
@@ -13,11 +14,20 @@ import { createExpenseSlice, type ExpenseSlice } from './expenseActions.ts';
 import { createPartnerSlice, type PartnerSlice } from './partnerActions.ts';
 import { createRateSlice, type RateSlice } from './rateActions.ts';
 
-export type MoneySlice = CashSlice & ExpenseSlice & AdvanceSlice & RateSlice & ClosingSlice & DebtSlice & PayableSlice & PartnerSlice;
+export type MoneySlice = CashSlice &
+  CashReadSlice &
+  ExpenseSlice &
+  AdvanceSlice &
+  RateSlice &
+  ClosingSlice &
+  DebtSlice &
+  PayableSlice &
+  PartnerSlice;
 
 export function createMoneySlice(context: StoreContext): MoneySlice {
   return {
     ...createCashSlice(context),
+    ...createCashReadSlice(context),
     ...createExpenseSlice(context),
     ...createAdvanceSlice(context),
     ...createRateSlice(context),

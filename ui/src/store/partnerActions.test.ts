@@ -36,7 +36,7 @@ describe('distributeProfits', () => {
 
     const period = { netProfit: 1_000, period_from: '2024-03-01', period_to: '2024-03-31', date: '2024-04-01' };
     expect(await store.getState().distributeProfits(period)).toEqual({ count: 2, total: 833 });
-    const rows = store.getState().cashTransactions.filter((row) => row.type === 'partner_distribution');
+    const rows = (await host.adapter.getAll('cash_transactions')).filter((row) => row.type === 'partner_distribution');
     expect(rows.map((row) => [row.party_name, row.amount_syp, row.notes]).sort()).toEqual([
       ['خالد', partnerShare(1_000, 50), 'توزيع أرباح عن الفترة 2024-03-01 ← 2024-03-31 (50%)'],
       ['رامي', partnerShare(1_000, 33.3), 'توزيع أرباح عن الفترة 2024-03-01 ← 2024-03-31 (33.3%)'],
@@ -66,7 +66,7 @@ describe('distributeProfits', () => {
     await store.getState().distributeProfits({ netProfit: 10_000, period_from: '2024-03-01', period_to: '2024-03-31', date: '2024-04-01' });
     await store.getState().deletePartner(id);
     expect(store.getState().partners).toEqual([]);
-    expect(store.getState().cashTransactions).toEqual([expect.objectContaining({ ref_id: id, amount_syp: 4_000, party_name: 'خالد الأحمد' })]);
+    expect(await host.adapter.getAll('cash_transactions')).toEqual([expect.objectContaining({ ref_id: id, amount_syp: 4_000, party_name: 'خالد الأحمد' })]);
     expect((await activityOf(host)).filter((entry) => entry[1] === 'partner')).toEqual([
       ['create', 'partner', 'خالد — 40%'],
       ['update', 'partner', 'خالد الأحمد'],

@@ -5,11 +5,14 @@
  * computation of a share, for the figure shown and the row posted alike, so
  * the two never differ by a rounding.
  */
-import { activityDetails } from './activity.ts';
+import type { WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
+import { readDistributionsFor } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { roundHalfUp, sypCurrency } from './money.ts';
 import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
+import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PartnerFields {
   name: string;
@@ -56,31 +59,34 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
   return {
     async addPartner(fields) {
       const id = newId();
-      await get().adapter.insert('partners', definedOnly({ id, ...fields, is_active: 1, created_at: nowIso() }));
-      await get().logActivity('create', 'partner', id, activityDetails.partner(fields.name, fields.share_percent));
+      await get().commitSteps([
+        insertStep('partners', definedOnly({ id, ...fields, is_active: 1, created_at: nowIso() })),
+        activityStep(get, 'create', 'partner', id, activityDetails.partner(fields.name, fields.share_percent)),
+      ]);
       await get().refreshAll();
     },
 
     async updatePartner(id, changes) {
-      await get().adapter.update('partners', id, pickGiven({ ...changes }, partnerEditable));
-      await get().logActivity('update', 'partner', id, changes.name);
+      await get().commitSteps([
+        updateStep('partners', id, pickGiven({ ...changes }, partnerEditable)),
+        activityStep(get, 'update', 'partner', id, changes.name),
+      ]);
       await get().refreshAll();
     },
 
     async deletePartner(id) {
       const partner = findById(get().partners, id);
-      await get().adapter.delete('partners', id);
-      await get().logActivity('delete', 'partner', id, partner === undefined ? undefined : textOf(partner.name));
+      await get().commitSteps([
+        deleteStep('partners', id),
+        activityStep(get, 'delete', 'partner', id, partner === undefined ? undefined : textOf(partner.name)),
+      ]);
       await get().refreshAll();
     },
 
     async distributeProfits({ netProfit, period_from: from, period_to: to, date }) {
-      const { adapter, cashTransactions, partners } = get();
-      const alreadyPaid = new Set(
-        cashTransactions
-          .filter((row) => row.type === 'partner_distribution' && row.period_from === from && row.period_to === to)
-          .map((row) => row.ref_id),
-      );
+      const { adapter, partners } = get();
+      const alreadyPaid = new Set((await readDistributionsFor(adapter, from, to)).map((row) => row.ref_id));
+      const steps: WriteStep[] = [];
       let count = 0;
       let total = 0;
       for (const partner of partners) {
@@ -88,7 +94,7 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
         const percent = numberOf(partner.share_percent);
         const share = partnerShare(netProfit, percent);
         if (share <= 0) continue;
-        await adapter.insert(
+        steps.push(insertStep(
           'cash_transactions',
           definedOnly({
             id: newId(),
@@ -108,12 +114,13 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
             created_by: actingUserId(get),
             created_at: nowIso(),
           }),
-        );
+        ));
         count += 1;
         total += share;
       }
       if (count > 0) {
-        await get().logActivity('create', 'partner_distribution', undefined, activityDetails.distribution(count, total));
+        steps.push(activityStep(get, 'create', 'partner_distribution', undefined, activityDetails.distribution(count, total)));
+        await get().commitSteps(steps);
         await get().refreshAll();
       }
       return { count, total };

@@ -3,13 +3,14 @@
  * `exchange_diff_syp`, the salon's gain from the rate having changed since the
  * payable was made: a payable paid at a lower rate costs fewer pounds.
  */
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
-import { deleteCashRowsByRef, insertCashRow } from './cashPosting.ts';
+import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { todayLocalDate } from './dates.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
 import { actingUserId, definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PayableFields {
   party_name: string;
@@ -37,13 +38,10 @@ export function createPayableSlice({ get }: StoreContext): PayableSlice {
   return {
     async addPayable(fields) {
       const payable = definedOnly({ ...fields, ...newOwedRecord(fields, actingUserId(get)) });
-      await get().adapter.insert('payables', payable);
-      await get().logActivity(
-        'create',
-        'payable',
-        String(payable.id),
-        activityDetails.payable(fields.party_name, fields.amount, fields.currency),
-      );
+      await get().commitSteps([
+        insertStep('payables', payable),
+        activityStep(get, 'create', 'payable', String(payable.id), activityDetails.payable(fields.party_name, fields.amount, fields.currency)),
+      ]);
       await get().refreshAll();
     },
 
@@ -51,8 +49,10 @@ export function createPayableSlice({ get }: StoreContext): PayableSlice {
       const payable = findById(get().payables, id);
       if (payable === undefined) return;
       const { write, amount, currency } = owedEdit(payable, { ...changes }, payableEditable);
-      await get().adapter.update('payables', id, write);
-      await get().logActivity('update', 'payable', id, activityDetails.payableEdited(amount, currency));
+      await get().commitSteps([
+        updateStep('payables', id, write),
+        activityStep(get, 'update', 'payable', id, activityDetails.payableEdited(amount, currency)),
+      ]);
       await get().refreshAll();
     },
 
@@ -63,32 +63,35 @@ export function createPayableSlice({ get }: StoreContext): PayableSlice {
       const currency = textOf(payable.currency);
       const { paidAmount, part, status } = owedPayment(payable, amount);
       const gain = roundHalfUp(part * (rateOf(payable.exchange_rate) - rate));
-      const { adapter } = get();
-      await adapter.update('payables', id, {
-        paid_amount: paidAmount,
-        status,
-        exchange_diff_syp: numberOf(payable.exchange_diff_syp) + gain,
-      });
       const party = textOf(payable.party_name);
-      await insertCashRow(adapter, actingUserId(get), {
-        type: 'supplier_payment',
-        amount: part,
-        currency,
-        exchange_rate: rate,
-        date: todayLocalDate(),
-        party_name: party,
-        ref_type: 'payable',
-        ref_id: id,
-        notes: `دفعة التزام — ${party}`,
-      });
-      await get().logActivity('update', 'payable', id, activityDetails.paid(part, currency));
+      await get().commitSteps([
+        updateStep('payables', id, {
+          paid_amount: paidAmount,
+          status,
+          exchange_diff_syp: numberOf(payable.exchange_diff_syp) + gain,
+        }),
+        ...cashRowSteps(actingUserId(get), {
+          type: 'supplier_payment',
+          amount: part,
+          currency,
+          exchange_rate: rate,
+          date: todayLocalDate(),
+          party_name: party,
+          ref_type: 'payable',
+          ref_id: id,
+          notes: `دفعة التزام — ${party}`,
+        }),
+        activityStep(get, 'update', 'payable', id, activityDetails.paid(part, currency)),
+      ]);
       await get().refreshAll();
     },
 
     async deletePayable(id) {
-      await deleteCashRowsByRef(get().adapter, 'payable', id);
-      await get().adapter.delete('payables', id);
-      await get().logActivity('delete', 'payable', id);
+      await get().commitSteps([
+        ...(await deleteCashRowSteps(get().adapter, 'payable', id)),
+        deleteStep('payables', id),
+        activityStep(get, 'delete', 'payable', id),
+      ]);
       await get().refreshAll();
     },
   };

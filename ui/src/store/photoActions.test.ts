@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AppStore } from './createAppStore.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -41,7 +41,7 @@ describe('customer photos', () => {
     await store.getState().deleteCustomerPhoto(byData('p2'));
     expect(held(store)).toEqual([]);
     expect(id in store.getState().primaryPhotoMap).toBe(false);
-    expect(store.getState().activityLog[0]).toMatchObject({ action: 'delete', entity_id: id, details: 'حذف صورة أرشيفية' });
+    expect((await logOf(store))[0]).toMatchObject({ action: 'delete', entity_id: id, details: 'حذف صورة أرشيفية' });
   });
 
   it('moves the primary mark to the chosen photo, and a later photo follows the highest order', async () => {

@@ -6,12 +6,13 @@
  * kept in step with every change made here.
  */
 import { byPrimaryThenSortOrder } from './photoOrder.ts';
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { storedTrue } from './rowReaders.ts';
 import { maxCustomerPhotos } from './vocabulary.ts';
+import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PhotoActions {
   /** Sets `customerPhotos` to the customer's photos, primary first. */
@@ -26,11 +27,10 @@ export interface PhotoActions {
   loadPrimaryPhotos(customerIds: readonly string[]): Promise<void>;
 }
 
-/** Deletes every photo of the given customers in one call, or none when there is nothing to delete. */
-export async function deleteCustomerPhotos(adapter: StorageAdapter, customerIds: readonly string[]): Promise<void> {
+/** Removing every photo of the given customers, after reading them. */
+export async function customerPhotoDeleteSteps(adapter: StorageAdapter, customerIds: readonly string[]): Promise<WriteStep[]> {
   const photos = await Promise.all(customerIds.map((id) => adapter.query('customer_photos', { customer_id: id })));
-  const ids = photos.flat().map((photo) => String(photo.id));
-  if (ids.length > 0) await adapter.bulkDelete('customer_photos', ids);
+  return deleteSteps('customer_photos', photos.flat());
 }
 
 const sortOrder = (photo: Row): number => (typeof photo.sort_order === 'number' ? photo.sort_order : 0);
@@ -58,16 +58,18 @@ export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
       if (photos.length >= maxCustomerPhotos) throw new Error('PHOTO_LIMIT_REACHED');
       const first = photos.length === 0;
       const trimmedLabel = label?.trim();
-      await get().adapter.insert('customer_photos', {
-        id: newId(),
-        customer_id: customerId,
-        data,
-        label: trimmedLabel ? trimmedLabel : undefined,
-        is_primary: first ? 1 : 0,
-        sort_order: Math.max(0, ...photos.map(sortOrder)) + 1,
-        created_at: nowIso(),
-      });
-      await get().logActivity('create', 'customer', customerId, activityDetails.photoAdded);
+      await get().commitSteps([
+        insertStep('customer_photos', {
+          id: newId(),
+          customer_id: customerId,
+          data,
+          label: trimmedLabel ? trimmedLabel : undefined,
+          is_primary: first ? 1 : 0,
+          sort_order: Math.max(0, ...photos.map(sortOrder)) + 1,
+          created_at: nowIso(),
+        }),
+        activityStep(get, 'create', 'customer', customerId, activityDetails.photoAdded),
+      ]);
       await get().loadCustomerPhotos(customerId);
       if (first) setMapEntry(customerId, data);
     },
@@ -76,28 +78,27 @@ export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
       const photo = get().customerPhotos.find((row) => row.id === photoId);
       if (photo === undefined) return;
       const customerId = String(photo.customer_id);
-      await get().adapter.delete('customer_photos', photoId);
       const remaining = get().customerPhotos.filter((row) => row.id !== photoId);
       const [heir] = [...remaining].sort((a, b) => sortOrder(a) - sortOrder(b));
+      const inherits = heir !== undefined && storedTrue(photo.is_primary);
+      await get().commitSteps([
+        deleteStep('customer_photos', photoId),
+        ...(inherits ? [updateStep('customer_photos', String(heir.id), { is_primary: 1 })] : []),
+        activityStep(get, 'delete', 'customer', customerId, activityDetails.photoDeleted),
+      ]);
       if (heir === undefined) setMapEntry(customerId, null);
-      else if (storedTrue(photo.is_primary)) {
-        await get().adapter.update('customer_photos', String(heir.id), { is_primary: 1 });
-        setMapEntry(customerId, String(heir.data));
-      }
-      await get().logActivity('delete', 'customer', customerId, activityDetails.photoDeleted);
+      else if (inherits) setMapEntry(customerId, String(heir.data));
       await get().loadCustomerPhotos(customerId);
     },
 
     async setPrimaryPhoto(photoId) {
       const photo = get().customerPhotos.find((row) => row.id === photoId);
       if (photo === undefined) return;
-      const { adapter } = get();
-      await adapter.update('customer_photos', photoId, { is_primary: 1 });
-      for (const other of get().customerPhotos) {
-        if (other.id !== photoId && storedTrue(other.is_primary)) {
-          await adapter.update('customer_photos', String(other.id), { is_primary: 0 });
-        }
-      }
+      const others = get().customerPhotos.filter((other) => other.id !== photoId && storedTrue(other.is_primary));
+      await get().commitSteps([
+        updateStep('customer_photos', photoId, { is_primary: 1 }),
+        ...others.map((other) => updateStep('customer_photos', String(other.id), { is_primary: 0 })),
+      ]);
       setMapEntry(String(photo.customer_id), String(photo.data));
       await get().loadCustomerPhotos(String(photo.customer_id));
     },

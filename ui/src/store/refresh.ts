@@ -3,13 +3,14 @@
  * action ends by reading back what it changed. Rows arrive as the host maps
  * them (booleans as 1/0, lists as JSON text) and are normalised here, once,
  * so that screens read one shape; the selected day's appointments are the
- * only ones held.
+ * only ones held, with their service lines and payments and no others.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
 import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
+import { readRowsOfVisits } from './visitReads.ts';
 import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
 
 export interface RefreshSlice {
@@ -75,8 +76,6 @@ export function normaliseCustomer(row: Row): CustomerRecord {
 
 const byStartTime = byText('start_time', 1);
 const newestFirst = byText('created_at', -1);
-const byDateNewestFirst = byText('date', -1);
-const cashOrder = (a: Row, b: Row): number => byDateNewestFirst(a, b) || newestFirst(a, b);
 
 /** The newest rate of each currency, newest first. */
 export function latestRatePerCurrency(rows: Row[]): Row[] {
@@ -123,8 +122,6 @@ function createFollowedLists() {
     serviceCategories: sortRows(bySortOrder),
     expenseCategories: sortRows(bySortOrder),
     exchangeRates: (rows: Row[]) => latestRates(latestRatePerCurrency(rows)),
-    activityLog: sortRows(newestFirst),
-    cashTransactions: sortRows(cashOrder),
     appointments: sortRows(byStartTime),
     /** A list held as read. */
     same(key: string, rows: Row[]): Row[] {
@@ -136,8 +133,21 @@ function createFollowedLists() {
 }
 
 export function createRefreshSlice({ set, get }: StoreContext, today: string): RefreshSlice {
-  const dayFilter = (): Row => ({ date: get().selectedDate });
   const lists = createFollowedLists();
+
+  /** The selected day's visits with their lines and payments, as the store holds them. */
+  async function readDay(adapter: StorageAdapter): Promise<Pick<AppData, 'appointments' | 'dayServiceLines' | 'dayPayments'>> {
+    const appointments = await adapter.query('appointments', { date: get().selectedDate });
+    const [lines, payments] = await Promise.all([
+      readRowsOfVisits(adapter, 'appointment_services', appointments),
+      readRowsOfVisits(adapter, 'payments', appointments),
+    ]);
+    return {
+      appointments: lists.appointments(appointments),
+      dayServiceLines: lists.same('dayServiceLines', lines),
+      dayPayments: lists.same('dayPayments', payments),
+    };
+  }
 
   return {
     selectedDate: today,
@@ -156,52 +166,38 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         serviceCategories,
         services,
         customers,
-        appointments,
-        appointmentServices,
-        payments,
+        day,
         currencies,
         exchangeRates,
         dailyClosings,
-        expenses,
         expenseCategories,
         advances,
         advanceInstallments,
-        activityLog,
         packages,
         packageItems,
         debts,
         payables,
         users,
-        attendance,
-        payAdjustments,
         leaves,
-        cashTransactions,
         partners,
       ] = await Promise.all([
         all('barbers'),
         all('service_categories'),
         all('services'),
         all('customers'),
-        adapter.query('appointments', dayFilter()),
-        all('appointment_services'),
-        all('payments'),
+        readDay(adapter),
         all('currencies'),
         all('exchange_rates'),
         all('daily_closings'),
-        all('expenses'),
         all('expense_categories'),
         all('advances'),
         all('advance_installments'),
-        all('activity_log'),
         all('packages'),
         all('package_items'),
         all('debts'),
         all('payables'),
         all('users'),
-        all('attendance'),
-        all('pay_adjustments'),
         all('leaves'),
-        all('cash_transactions'),
         all('partners'),
       ]);
       const same = lists.same;
@@ -211,25 +207,18 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         serviceCategories: lists.serviceCategories(serviceCategories),
         services: lists.services(services),
         customers: lists.customers(await withWalkIn(adapter, customers)),
-        appointments: lists.appointments(appointments),
-        appointmentServices: same('appointmentServices', appointmentServices),
-        payments: same('payments', payments),
+        ...day,
         currencies: same('currencies', currencies),
         exchangeRates: lists.exchangeRates(exchangeRates),
         dailyClosings: same('dailyClosings', dailyClosings),
-        expenses: same('expenses', expenses),
         expenseCategories: lists.expenseCategories(expenseCategories),
         advances: same('advances', advances),
         advanceInstallments: same('advanceInstallments', advanceInstallments),
-        activityLog: lists.activityLog(activityLog),
         packages: lists.packages(packages),
         packageItems: same('packageItems', packageItems),
         debts: same('debts', debts),
         payables: same('payables', payables),
-        attendance: same('attendance', attendance),
-        payAdjustments: same('payAdjustments', payAdjustments),
         leaves: same('leaves', leaves),
-        cashTransactions: lists.cashTransactions(cashTransactions),
         partners: same('partners', partners),
       };
       set(data);
@@ -241,36 +230,21 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAppointments() {
       const { adapter } = get();
-      const appointments = await adapter.query('appointments', dayFilter());
-      const appointmentServices = await adapter.getAll('appointment_services');
-      const payments = await adapter.getAll('payments');
-      set({
-        appointments: lists.appointments(appointments),
-        appointmentServices: lists.same('appointmentServices', appointmentServices),
-        payments: lists.same('payments', payments),
-      });
+      set(await readDay(adapter));
     },
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
+      const [day, debts, customers] =
         await Promise.all([
-          adapter.query('appointments', dayFilter()),
-          adapter.getAll('appointment_services'),
-          adapter.getAll('payments'),
+          readDay(adapter),
           adapter.getAll('debts'),
           adapter.getAll('customers'),
-          adapter.getAll('cash_transactions'),
-          adapter.getAll('activity_log'),
         ]);
       set({
-        appointments: lists.appointments(appointments),
-        appointmentServices: lists.same('appointmentServices', appointmentServices),
-        payments: lists.same('payments', payments),
+        ...day,
         debts: lists.same('debts', debts),
         customers: lists.customers(await withWalkIn(adapter, customers)),
-        cashTransactions: lists.cashTransactions(cashTransactions),
-        activityLog: lists.activityLog(activityLog),
       });
     },
   };

@@ -59,5 +59,5 @@ it('holds after bookings, checkouts in two currencies, a debt payment, an expens
   await restarted.getState().refreshAll();
   expect(heldData(store.getState())).toEqual(heldData(restarted.getState()));
   expect(store.getState().dailyClosings).toHaveLength(1);
-  expect(store.getState().cashTransactions.length).toBeGreaterThan(3);
+  expect((await host.adapter.getAll('cash_transactions')).length).toBeGreaterThan(3);
 });

@@ -25,6 +25,19 @@ export function nameOf(rows: readonly Row[], id: unknown): string | undefined {
 
 export const findById = (rows: readonly Row[], id: string): Row | undefined => rows.find((row) => row.id === id);
 
+/** The rows by the value of `key`, each group in the rows' order; rows without a value belong to none. */
+export function groupBy<T extends Row>(rows: readonly T[], key: string): Map<unknown, T[]> {
+  const groups = new Map<unknown, T[]>();
+  for (const row of rows) {
+    const value = row[key];
+    if (value === undefined || value === null || value === '') continue;
+    const group = groups.get(value);
+    if (group) group.push(row);
+    else groups.set(value, [row]);
+  }
+  return groups;
+}
+
 /** The signed-in user's id, or undefined when nobody is signed in. */
 export function actingUserId(get: StoreGet): string | undefined {
   const id = get().currentUser?.id;

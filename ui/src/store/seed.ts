@@ -10,6 +10,7 @@ import { defaultPinHash } from '../users/pin.ts';
 import { newId, nowIso } from './ids.ts';
 import { defaultSalonName } from './settings.ts';
 import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
+import { insertStep } from './writeSteps.ts';
 
 export interface SeedResult {
   /** This run inserted all six services (the demo offer follows). */
@@ -63,10 +64,12 @@ const seedSettings: readonly (readonly [string, string])[] = [
 const isEmpty = async (adapter: StorageAdapter, collection: string): Promise<boolean> =>
   (await adapter.getAll(collection)).length === 0;
 
+// One batch per list, so that a list is never left half made: a list that is
+// not empty is not seeded again.
 async function insertCategories(adapter: StorageAdapter, collection: string, names: readonly string[]): Promise<void> {
-  for (const [sortOrder, name] of names.entries()) {
-    await adapter.insert(collection, { id: newId(), name, sort_order: sortOrder, created_at: nowIso() });
-  }
+  await adapter.writeBatch(
+    names.map((name, sortOrder) => insertStep(collection, { id: newId(), name, sort_order: sortOrder, created_at: nowIso() })),
+  );
 }
 
 export async function seedIfEmpty(adapter: StorageAdapter): Promise<SeedResult> {
@@ -137,18 +140,20 @@ export async function seedIfEmpty(adapter: StorageAdapter): Promise<SeedResult> 
       async () => {
         if (!(await isEmpty(adapter, 'services'))) return;
         const categories = await adapter.getAll('service_categories');
-        for (const { category, ...service } of seedServices) {
-          const categoryId = categories.find((row) => row.name === category)?.id;
-          await adapter.insert('services', {
-            id: newId(),
-            ...(categoryId === undefined ? {} : { category_id: categoryId }),
-            ...service,
-            currency: 'SYP',
-            commission_override: null,
-            is_active: true,
-            created_at: nowIso(),
-          });
-        }
+        await adapter.writeBatch(
+          seedServices.map(({ category, ...service }) => {
+            const categoryId = categories.find((row) => row.name === category)?.id;
+            return insertStep('services', {
+              id: newId(),
+              ...(categoryId === undefined ? {} : { category_id: categoryId }),
+              ...service,
+              currency: 'SYP',
+              commission_override: null,
+              is_active: true,
+              created_at: nowIso(),
+            });
+          }),
+        );
         seededServices = true;
       },
     ],

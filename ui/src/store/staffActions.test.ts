@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AppStore } from './createAppStore.ts';
-import { stamp, useRealHost } from './testHost.ts';
+import { stamp, useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -24,7 +24,7 @@ describe('attendance', () => {
       ['2024-03-02', 'present', null, null, null],
       ['2024-03-01', 'late', '10:15', null, 'زحمة'],
     ]);
-    expect(store.getState().activityLog[0]).toMatchObject({
+    expect((await logOf(store))[0]).toMatchObject({
       action: 'update',
       entity_type: 'attendance',
       entity_id: '2024-03-01',
@@ -69,7 +69,7 @@ describe('pay adjustments', () => {
     const userId = store.getState().currentUser?.id;
     await store.getState().addAdjustment({ barber_id: barberId, kind: 'penalty', amount: 2000, date: '2024-03-01' });
     await store.getState().addLeave({ barber_id: barberId, kind: 'paid', from_date: '2024-03-04', to_date: '2024-03-05', days: 2 });
-    expect(store.getState().payAdjustments).toEqual([expect.objectContaining({ kind: 'penalty', created_by: userId })]);
+    expect((await host.adapter.getAll('pay_adjustments'))).toEqual([expect.objectContaining({ kind: 'penalty', created_by: userId })]);
     expect(store.getState().leaves).toEqual([expect.objectContaining({ days: 2, created_by: userId })]);
     await store.getState().deleteLeave(String(store.getState().leaves[0]?.id));
     expect(store.getState().leaves).toEqual([]);

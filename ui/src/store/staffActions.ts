@@ -2,12 +2,15 @@
  * Staff records: attendance days, rewards and penalties, leaves. A day's
  * attendance is saved whole: the day's rows are replaced, never merged. A pay
  * adjustment that carries a source reference (a barber's share of a
- * collected debt) belongs to that source and is left alone here.
+ * collected debt) belongs to that source and is left alone here. Attendance
+ * and adjustments are not held in the store: the pages that show them read
+ * them again once written.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { deleteSteps, insertStep } from './writeSteps.ts';
 
 export interface AttendanceEntry {
   barber_id: string;
@@ -43,35 +46,31 @@ export function createStaffActions({ get }: StoreContext): StaffActions {
     const stored = await get().adapter.getById('pay_adjustments', id);
     if (typeof stored === 'object' && stored !== null && stored.ref_type) return;
     await write();
-    await get().refreshAll();
   };
 
   return {
     async saveAttendanceDay(date, entries) {
-      const { adapter } = get();
-      for (const row of get().attendance.filter((row) => row.date === date)) {
-        await adapter.delete('attendance', String(row.id));
-      }
-      for (const entry of entries) {
-        await adapter.insert(
-          'attendance',
-          authored({
-            barber_id: entry.barber_id,
-            date,
-            status: entry.status,
-            check_in: filled(entry.check_in),
-            check_out: filled(entry.check_out),
-            notes: filled(entry.notes),
-          }),
-        );
-      }
-      await get().logActivity('update', 'attendance', date, activityDetails.attendanceDay(date));
-      await get().refreshAll();
+      await get().commitSteps([
+        ...deleteSteps('attendance', await get().readAttendanceDay(date)),
+        ...entries.map((entry) =>
+          insertStep(
+            'attendance',
+            authored({
+              barber_id: entry.barber_id,
+              date,
+              status: entry.status,
+              check_in: filled(entry.check_in),
+              check_out: filled(entry.check_out),
+              notes: filled(entry.notes),
+            }),
+          ),
+        ),
+        activityStep(get, 'update', 'attendance', date, activityDetails.attendanceDay(date)),
+      ]);
     },
 
     async addAdjustment(fields) {
       await get().adapter.insert('pay_adjustments', authored(fields));
-      await get().refreshAll();
     },
 
     updateAdjustment: (id, changes) =>

@@ -51,3 +51,6 @@ export async function snapshot(adapter: DesktopAdapter): Promise<Record<string, 
   const rows = await Promise.all(names.map((name) => adapter.getAll(name)));
   return Object.fromEntries(names.map((name, i) => [name, rows[i] ?? []]));
 }
+
+/** The activity log as its page reads it: newest first, its first entries. */
+export const logOf = async (store: AppStore): Promise<Row[]> => (await store.getState().readActivityLog('')).entries;

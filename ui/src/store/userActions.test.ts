@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { defaultPin, hashPin } from '../users/pin.ts';
-import { useRealHost } from './testHost.ts';
+import { useRealHost, logOf } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -17,7 +17,7 @@ describe('users', () => {
     await store.getState().addUser({ username: 'sami', display_name: 'سامي', pin_hash: '4321', role: 'barber' });
     const added = store.getState().users.find((row) => row.username === 'sami');
     expect(added).toMatchObject({ pin_hash: hashPin('4321'), is_active: true });
-    expect(store.getState().activityLog[0]).toMatchObject({
+    expect((await logOf(store))[0]).toMatchObject({
       action: 'add',
       entity_type: 'user',
       entity_id: added?.id,

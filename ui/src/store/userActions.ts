@@ -6,9 +6,10 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { hashPin, isPinHash } from '../users/pin.ts';
-import { activityDetails } from './activity.ts';
+import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
+import { insertStep } from './writeSteps.ts';
 
 export interface UserActions {
   addUser(fields: Row): Promise<void>;
@@ -30,13 +31,10 @@ export function createUserActions({ get }: StoreContext): UserActions {
   return {
     async addUser(fields) {
       const row: Row = { ...withHashedPin(fields), id: newId(), is_active: true, created_at: nowIso() };
-      await get().adapter.insert('users', row);
-      await get().logActivity(
-        'add',
-        'user',
-        String(row.id),
-        activityDetails.userAdded(displayName(get().currentUser), displayName(row)),
-      );
+      await get().commitSteps([
+        insertStep('users', row),
+        activityStep(get, 'add', 'user', String(row.id), activityDetails.userAdded(displayName(get().currentUser), displayName(row))),
+      ]);
       await get().refreshAll();
     },
 

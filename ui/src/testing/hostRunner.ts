@@ -12,6 +12,10 @@
  *   uninstall();
  *   await host.close();
  *
+ * Given a data folder (`startHostRunner({ dataHome })`), the runner works on
+ * it and leaves it in place, so that a test can kill the runner (`kill`,
+ * SIGKILL) and start another on what it left.
+ *
  * `hostLacksCommand` lets a test wait for a command that the host does not
  * have yet instead of failing.
  *
@@ -32,12 +36,19 @@ export const commandRunnerPath: string =
   process.env.KAVELO_COMMAND_RUNNER ?? resolve(uiDir, '../build/command-runner');
 
 export interface HostRunner extends HostBridge {
-  /** The runner's XDG_DATA_HOME, removed by `close`. */
+  /** The runner's XDG_DATA_HOME, removed by `close` unless it was given. */
   readonly dataHome: string;
   /** Makes this runner `window.hostBridge` until the returned function is called. */
   installAsBridge(): () => void;
-  /** Ends the runner once it has answered what it owes, and removes its data folder. */
+  /** Ends the runner once it has answered what it owes, and removes its own data folder. */
   close(): Promise<void>;
+  /** Ends the runner at once, as a crash would: the calls it owes fail, the data folder stays. */
+  kill(): Promise<void>;
+}
+
+export interface HostRunnerOptions {
+  /** A data folder to work on, which the runner leaves in place. */
+  readonly dataHome?: string;
 }
 
 interface Answer {
@@ -57,8 +68,12 @@ interface Pending {
 /** A JSON document's line: the id, then the document's text as the host wrote it. */
 const jsonDocumentLine = /^\{"id":(\d+),"json":/;
 
-export async function startHostRunner(): Promise<HostRunner> {
-  const dataHome = await mkdtemp(join(tmpdir(), 'kavelo-host-'));
+export async function startHostRunner(options: HostRunnerOptions = {}): Promise<HostRunner> {
+  const ownsFolder = options.dataHome === undefined;
+  const dataHome = options.dataHome ?? (await mkdtemp(join(tmpdir(), 'kavelo-host-')));
+  const removeOwnFolder = async (): Promise<void> => {
+    if (ownsFolder) await rm(dataHome, { recursive: true, force: true });
+  };
   const child = spawn(commandRunnerPath, [], {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
     stdio: ['pipe', 'pipe', 'pipe'],
@@ -112,7 +127,7 @@ export async function startHostRunner(): Promise<HostRunner> {
       child.once('error', refused);
     });
   } catch (error) {
-    await rm(dataHome, { recursive: true, force: true });
+    await removeOwnFolder();
     throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`, { cause: error });
   }
 
@@ -153,7 +168,11 @@ export async function startHostRunner(): Promise<HostRunner> {
     async close() {
       child.stdin.end();
       await exited;
-      await rm(dataHome, { recursive: true, force: true });
+      await removeOwnFolder();
+    },
+    async kill() {
+      child.kill('SIGKILL');
+      await exited;
     },
   };
 }

@@ -71,6 +71,7 @@ export function LoginScreen() {
                 <span key={i} />
               ) : (
                 <button key={i} type="button" onClick={() => (key === '⌫' ? erase() : pressDigit(key))}
+                        aria-label={key === '⌫' ? 'حذف آخر رقم' : undefined}
                         className="h-16 w-16 rounded-full bg-slate-800 text-2xl font-bold hover:bg-slate-700 active:bg-slate-600">
                   {key}
                 </button>

@@ -18,6 +18,7 @@ import {
   supportWhatsappNumber,
   whatsappLink,
 } from './PinRecoveryDialogRequest.ts';
+import { makerName } from '../shell/makerName.ts';
 
 const supportContacts = contactLinks(makerContacts);
 
@@ -130,7 +131,7 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
       ) : (
         <div className="space-y-4 text-sm text-slate-700">
           <p className="leading-relaxed">
-            إن نسيت رمز الدخول، أرسل <strong>رمز الجهاز</strong> أدناه إلى تارنويك سوفت ضمن طلب جاهز بنقرة واحدة (واتساب أو بريد أو
+            إن نسيت رمز الدخول، أرسل <strong>رمز الجهاز</strong> أدناه إلى {makerName} ضمن طلب جاهز بنقرة واحدة (واتساب أو بريد أو
             نسخ النص)، وسنزوّدك بكود استعادة تُدخله هنا لإعادة تعيين رمزك.
           </p>
 
@@ -188,7 +189,7 @@ export function PinRecoveryDialog({ onClose }: PinRecoveryDialogProps) {
           )}
 
           <button type="button" disabled={checking} onClick={() => void submit()}
-                  className="w-full rounded-lg bg-amber-500 py-2 font-bold text-white hover:bg-amber-600 disabled:opacity-60">
+                  className="w-full rounded-lg bg-amber-400 py-2 font-bold text-amber-950 hover:bg-amber-500 disabled:opacity-60">
             {checking ? 'جارٍ التحقق...' : '🔓 إعادة تعيين رمز الدخول'}
           </button>
 

@@ -5,6 +5,7 @@
  */
 import { makerContacts } from '../shell/makerContacts.ts';
 import type { HostAccess } from '../storage/hostCommands.ts';
+import { makerName } from '../shell/makerName.ts';
 
 /** The maker's support contacts, as configured; an empty one is not offered. */
 export const supportEmail = makerContacts.email;
@@ -53,7 +54,7 @@ export function buildRequestDetails(app: AppInfo, deviceCode: string, profile: C
 export function buildPinRecoveryMessage(app: AppInfo, deviceCode: string, profile: ContactProfile): string {
   return [
     'السلام عليكم ورحمة الله وبركاته،',
-    'إلى السادة في شركة تارنويك سوفت',
+    `إلى السادة في شركة ${makerName}`,
     '',
     `الموضوع: طلب استعادة رمز دخول المدير — تطبيق «${app.name}»`,
     '',

@@ -29,6 +29,7 @@ import {
 } from './userRules.ts';
 import { errorText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
+import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
 export interface UserFormProps {
   readonly account: UserRecord | null;
@@ -141,7 +142,7 @@ export function UserForm({ account, otherUsernames, otherPins, lastActiveOwner, 
         {error !== '' && (
           <div role="alert" className="rounded-lg border border-red-200 bg-red-50 p-2 text-sm text-red-700">{error}</div>
         )}
-        <div className="flex gap-2">
+        <div className={`${dialogFoot} flex gap-2`}>
           <button type="button" className={primaryButton} disabled={saving} onClick={() => void save()}>
             {isNew ? 'إضافة المستخدم' : 'حفظ التعديلات'}
           </button>

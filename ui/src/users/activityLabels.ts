@@ -1,9 +1,8 @@
 /*
  * How the activity-log page reads the log: labels and badge colours of the
- * recorded actions and record kinds (unknown codes show raw), the kind
- * filter's choices, the purge's preview, and the date-time shown per entry.
+ * recorded actions and record kinds (unknown codes show raw), the purge's
+ * periods, and the date-time shown per entry.
  */
-import type { Row } from '../storage/storageAdapter.ts';
 
 export const activityActionLabels: Readonly<Record<string, string>> = {
   create: 'إنشاء',
@@ -54,10 +53,6 @@ export const entityLabel = (code: string): string => own(activityEntityLabels, c
 export const textOf = (value: unknown): string => (typeof value === 'string' ? value : '');
 
 /** The distinct record kinds of the log, in order of first appearance. */
-export function entityTypesOf(log: readonly Row[]): string[] {
-  return [...new Set(log.map((entry) => textOf(entry.entity_type)))];
-}
-
 export const purgePeriods = [
   { days: 7, label: 'أسبوع' },
   { days: 30, label: 'شهر' },
@@ -65,12 +60,6 @@ export const purgePeriods = [
 ] as const;
 
 export type PurgeDays = (typeof purgePeriods)[number]['days'];
-
-/** How many entries a purge of `days` would take, counted as the store deletes them. */
-export function purgeCount(log: readonly Row[], days: number, now: number): number {
-  const cutoff = new Date(now - days * 86_400_000).toISOString();
-  return log.filter((entry) => typeof entry.created_at === 'string' && entry.created_at < cutoff).length;
-}
 
 const two = (n: number): string => String(n).padStart(2, '0');
 

@@ -1,9 +1,13 @@
 /*
  * The one dialog frame: a layer over the page with a dimmed backdrop and a
  * centred panel. The caller mounts it to open and unmounts it to close; the
- * "✕" and a click on the backdrop ask to close, no key does.
+ * "✕" and a click on the backdrop ask to close, no key does. Focus stays
+ * in the panel while it is open; the panel scrolls within the window and
+ * its button row (dialogFoot) stays in sight at the bottom, so what is
+ * scrolled to stops above it.
  */
 import type { ReactNode } from 'react';
+import { useDialogFocus } from './useDialogFocus.ts';
 
 export interface ModalProps {
   readonly title: string;
@@ -15,20 +19,25 @@ export interface ModalProps {
 }
 
 export function Modal({ title, onClose, children, wide = false, printable = false }: ModalProps) {
+  const panel = useDialogFocus();
   return (
     <div className={`fixed inset-0 z-50 flex items-center justify-center ${printable ? '' : 'no-print'}`}>
       <div className="no-print absolute inset-0 bg-black/50" onClick={onClose} />
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label={title}
-        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto rounded-xl bg-white p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
+        tabIndex={-1}
+        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto overscroll-contain scroll-pb-24 rounded-xl bg-white outline-none p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
       >
         <div className="no-print mb-4 flex items-center justify-between gap-4">
           <h2 className="text-lg font-bold">{title}</h2>
           <button
             type="button"
             onClick={onClose}
+            aria-label="إغلاق"
+            data-dialog-close=""
             className="rounded-full px-2 text-xl leading-none text-gray-500 hover:bg-gray-100 hover:text-gray-800"
           >
             ✕

@@ -21,11 +21,17 @@ export interface DialogButtonsProps {
   readonly className?: string | undefined;
 }
 
+/**
+ * A dialog's button row: it stays at the bottom of the panel in sight while
+ * the rest of the dialog scrolls under it.
+ */
+export const dialogFoot = 'sticky bottom-0 -mb-5 bg-white pb-5 pt-3';
+
 /** A wide confirm button and "إلغاء" beside it. */
 export function DialogButtons(props: DialogButtonsProps) {
   const { confirmLabel, onConfirm, confirmDisabled = false, onCancel, cancelDisabled = false, danger = false, className = '' } = props;
   return (
-    <div className={`flex gap-2 ${className}`}>
+    <div className={`${dialogFoot} flex gap-2 ${className}`}>
       <button type="button" className={`${danger ? dangerButton : primaryButton} flex-1`} disabled={confirmDisabled} onClick={onConfirm}>
         {confirmLabel}
       </button>
@@ -38,7 +44,7 @@ export function DialogButtons(props: DialogButtonsProps) {
 
 /** The money screens' foot: the buttons at the end of the line. */
 export function ButtonRow({ children }: { readonly children: ReactNode }) {
-  return <div className="mt-4 flex flex-wrap justify-end gap-2">{children}</div>;
+  return <div className={`${dialogFoot} mt-1 flex flex-wrap justify-end gap-2`}>{children}</div>;
 }
 
 export function CancelButton({ onClose, disabled = false }: { readonly onClose: () => void; readonly disabled?: boolean }) {

@@ -9,6 +9,14 @@ export const labelClass = 'mb-1 block text-sm font-bold text-slate-700';
 /** The lighter label of the money forms. */
 export const plainLabelClass = 'mb-1 block text-sm font-medium text-gray-700';
 
+/**
+ * A field's classes with the invalid mark over them when `invalid`: the mark
+ * is important, so a border or background the caller passed never hides it.
+ */
+export function withInvalidMark(className: string, invalid: boolean): string {
+  return invalid ? `${className} border-red-500! bg-red-50!` : className;
+}
+
 export const errorLineClass = 'rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700';
 
 export interface FieldProps {

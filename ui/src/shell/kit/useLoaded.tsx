@@ -42,6 +42,13 @@ export function useFollowedLoad<T>(collections: readonly string[], load: () => P
   return useLoaded(load, stamp);
 }
 
+/** The latest answer, kept while a new request is read, so that what it shows does not blink away. */
+export function useLastAnswer<T>(loaded: Loaded<T>): T | undefined {
+  const [kept, setKept] = useState<T | undefined>(undefined);
+  if (loaded.kind === 'done' && loaded.value !== kept) setKept(loaded.value);
+  return loaded.kind === 'done' ? loaded.value : kept;
+}
+
 /** What a page shows while its data is read; `data-testid=loading` marks it for the window tests. */
 export function Loading({ text }: { readonly text: string }) {
   return <p className="p-6 text-center text-slate-500" data-testid="loading">{text}</p>;

@@ -1,0 +1,104 @@
+/*
+ * A day's work on a long history in the real window over the real host:
+ * three thousand visits over six past years, each with its service line and
+ * payment, stay in the database; a booking and a checkout of today update
+ * the day's list and the dashboard as on a new salon.
+ */
+import assert from 'node:assert/strict';
+import { By } from 'selenium-webdriver';
+import { type App, describeApp } from '../harness.ts';
+import { answer, chooseOption, clickButton, gone, signIn, waitForText } from '../steps.ts';
+import { openPage } from '../pageActions.ts';
+
+const stamp = new Date().toISOString();
+let today = '';
+
+async function insertAll(app: App, collection: string, rows: Array<Record<string, unknown>>): Promise<void> {
+  for (let i = 0; i < rows.length; i += 1000) {
+    const json = JSON.stringify(rows.slice(i, i + 1000).map((row) => ({ created_at: stamp, ...row })));
+    answer(await app.invoke('bulk_insert', { collection, json }));
+  }
+}
+
+/** Three thousand completed visits spread over 2019 to 2024, 1,000 each, paid in cash. */
+async function history(app: App): Promise<void> {
+  const visits = Array.from({ length: 3000 }, (_, k) => ({
+    id: `h${k}`, customer_id: 'c1', barber_id: 'b1', actual_barber_id: 'b1',
+    date: new Date(Date.UTC(2019, 0, 1) + (k % 2190) * 86_400_000).toISOString().slice(0, 10),
+    start_time: '10:00', duration_minutes: 30, status: 'completed', total_amount: 1000, final_amount: 1000, paid_amount_syp: 1000,
+  }));
+  await insertAll(app, 'appointments', visits);
+  await insertAll(app, 'appointment_services', visits.map((v) => ({
+    id: `${v.id}-cut`, appointment_id: v.id, service_id: 'cut', barber_id: 'b1', price_at_time: 1000, commission_rate: 50, commission_amount: 500,
+  })));
+  await insertAll(app, 'payments', visits.map((v) => ({
+    id: `${v.id}-pay`, appointment_id: v.id, amount: 1000, currency: 'SYP', exchange_rate: 1, amount_syp: 1000, method: 'cash',
+  })));
+}
+
+const card = (id: string): string => `[data-testid=appointment-card][data-appointment="${id}"]`;
+
+const dashboardValue = (app: App, label: string): Promise<string> =>
+  app.evaluate<string>(`return document.querySelector('[data-card="${label}"] [data-value]')?.textContent ?? '';`);
+
+async function dashboard(app: App): Promise<Record<string, string>> {
+  await openPage(app, 'dashboard');
+  const labels = ['مواعيد اليوم', 'مكتملة', 'قيد التنفيذ', 'إيراد اليوم', 'عمولات الحلاقين'];
+  return Object.fromEntries(await Promise.all(labels.map(async (label) => [label, await dashboardValue(app, label)])));
+}
+
+describeApp('a day on a long history', (it) => {
+  it('signs in on three thousand past visits and one visit being served today', async (app) => {
+    await signIn(app);
+    today = await app.evaluate<string>(`
+      const d = new Date();
+      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+    await insertAll(app, 'barbers', [
+      { id: 'b1', name: 'أحمد', commission_rate: 50, is_active: 1, pay_model: 'commission' },
+      { id: 'b2', name: 'خالد', commission_rate: 50, is_active: 1, pay_model: 'commission' },
+    ]);
+    await insertAll(app, 'services', [{ id: 'cut', name: 'قص', price: 1000, duration_minutes: 30, currency: 'SYP', is_active: 1 }]);
+    await insertAll(app, 'customers', [{ id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 3000, total_paid: 3_000_000 }]);
+    await history(app);
+    await insertAll(app, 'appointments', [{
+      id: 'served', customer_id: 'c1', barber_id: 'b2', actual_barber_id: 'b2', date: today, start_time: '12:00', duration_minutes: 30,
+      status: 'in_progress', total_amount: 0, discount: 0, final_amount: 0,
+    }]);
+    await insertAll(app, 'appointment_services', [{
+      id: 'served-cut', appointment_id: 'served', service_id: 'cut', barber_id: 'b2', price_at_time: 1000, commission_rate: 50, commission_amount: 500,
+    }]);
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    assert.deepEqual(await dashboard(app), {
+      'مواعيد اليوم': '1', 'مكتملة': '0', 'قيد التنفيذ': '1', 'إيراد اليوم': '٠ ل.س', 'عمولات الحلاقين': '٠ ل.س',
+    });
+  });
+
+  it('books a visit: the day lists two and the dashboard counts them', async (app) => {
+    await openPage(app, 'appointments');
+    await waitForText(app, 'main h1', 'مواعيد الزبائن (1)');
+    await clickButton(app, '+ حجز جديد');
+    await app.waitFor('[data-testid=new-booking]');
+    await chooseOption(app, '#booking-barber', 'أحمد');
+    await (await app.waitFor('[data-testid=service-chooser]')).findElement(By.xpath(".//button[div[1][normalize-space(.)='قص']]")).click();
+    await clickButton(app, 'تأكيد الحجز');
+    await gone(app, '[data-testid=new-booking]');
+    await waitForText(app, 'main h1', 'مواعيد الزبائن (2)');
+    assert.equal((await dashboard(app))['مواعيد اليوم'], '2');
+  });
+
+  it('checks the visit being served out: its card shows the sum, the dashboard the day\'s revenue and commission', async (app) => {
+    await openPage(app, 'appointments');
+    await clickButton(app, '📋 قائمة');
+    await (await app.waitFor(card('served'))).findElement(By.xpath(".//button[normalize-space(.)='✓ إنهاء وقبض']")).click();
+    await app.waitFor('[data-testid=checkout]');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال', 'checkout');
+    await clickButton(app, 'تم');
+    await app.waitFor(`${card('served')}[data-status=completed]`);
+    assert.match(await app.evaluate<string>(`return document.querySelector('${card('served')} [data-testid=card-amounts]').innerText;`),
+                 /^الإجمالي: ١٬٠٠٠ ل\.س/);
+    assert.deepEqual(await dashboard(app), {
+      'مواعيد اليوم': '2', 'مكتملة': '1', 'قيد التنفيذ': '0', 'إيراد اليوم': '١٬٠٠٠ ل.س', 'عمولات الحلاقين': '٥٠٠ ل.س',
+    });
+  });
+});

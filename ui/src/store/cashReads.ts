@@ -1,0 +1,177 @@
+/*
+ * The cash box and the expenses read from storage by period and by key, so
+ * that a page costs what it shows and not the length of the history. Lists
+ * come a window at a time in the order the pages show them (ties in stored
+ * order, as a whole read gives them); totals and balances are summed by the
+ * storage over every row they cover. The pound amounts are whole numbers,
+ * so those sums are exactly what the ledger's functions give over all rows
+ * (cashReads.test.ts holds them to it).
+ */
+import type { CashFilter } from '../cash/cashBox.ts';
+import type { CashDay, CashLedgerRow } from '../cash/ledger.ts';
+import type { PeriodRange } from '../reports/periods.ts';
+import type { QueryTerm, Row, StorageAdapter, SumGroup } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { numberOf } from './rowReaders.ts';
+
+const cashCollection = 'cash_transactions';
+const expenseCollection = 'expenses';
+
+/** Rows per step of a list's "more". */
+export const listPageSize = 100;
+
+export interface CashBoxTotals {
+  readonly cashIn: number;
+  readonly cashOut: number;
+  readonly balance: number;
+}
+
+/** The first rows of a list and whether more follow. */
+export interface RowWindow {
+  readonly rows: Row[];
+  readonly more: boolean;
+}
+
+export interface ExpenseDayView extends RowWindow {
+  /** Over every expense of the day. */
+  readonly totalSyp: number;
+}
+
+export type LedgerDay = CashDay<Row & CashLedgerRow>;
+
+const eq = (column: string, value: string): QueryTerm => ({ column, op: '=', value });
+
+/** The period's rows: dated in it, as `datedIn` keeps them. */
+const datedTerms = ({ from, to }: PeriodRange): QueryTerm[] => [
+  { column: 'date', op: '>=', value: from },
+  { column: 'date', op: '<=', value: to },
+  { column: 'date', op: '!=', value: '' },
+];
+
+async function windowOf(adapter: StorageAdapter, collection: string, query: Parameters<StorageAdapter['findRows']>[1], limit: number): Promise<RowWindow> {
+  const rows = await adapter.findRows(collection, { ...query, limit: limit + 1 });
+  return { rows: rows.slice(0, limit), more: rows.length > limit };
+}
+
+const amountOf = (groups: readonly SumGroup[], keep: (group: SumGroup) => boolean): number =>
+  groups.filter(keep).reduce((sum, group) => sum + (group.sums.amount_syp ?? 0), 0);
+
+const byDirection = (adapter: StorageAdapter, where: readonly QueryTerm[]): Promise<SumGroup[]> =>
+  adapter.sumRows(cashCollection, { where, group_by: ['direction'], sums: ['amount_syp'] });
+
+const isIn = (group: SumGroup): boolean => group.group.direction === 'in';
+
+/** `cashBoxTotals` over every row. */
+export async function readCashBoxTotals(adapter: StorageAdapter): Promise<CashBoxTotals> {
+  const groups = await byDirection(adapter, []);
+  const cashIn = amountOf(groups, isIn);
+  const cashOut = amountOf(groups, (group) => group.group.direction === 'out');
+  return { cashIn, cashOut, balance: cashIn - cashOut };
+}
+
+/** The rows the cash box lists, newest first, then the latest made first. */
+export function readCashBoxRows(adapter: StorageAdapter, filter: CashFilter, limit: number): Promise<RowWindow> {
+  return windowOf(
+    adapter,
+    cashCollection,
+    {
+      where: filter === 'all' ? [] : [eq('type', filter)],
+      order: [
+        { column: 'date', descending: true },
+        { column: 'created_at', descending: true },
+      ],
+    },
+    limit,
+  );
+}
+
+/** `cashDayOf` over every row: the day's rows and what every earlier row adds up to (an outgoing one is any not incoming). */
+export async function readCashDay(adapter: StorageAdapter, date: string): Promise<LedgerDay> {
+  const [rows, earlier] = await Promise.all([
+    adapter.findRows(cashCollection, { where: [eq('date', date)] }),
+    byDirection(adapter, [{ column: 'date', op: '<', value: date }]),
+  ]);
+  const carried = amountOf(earlier, isIn) - amountOf(earlier, (group) => !isIn(group));
+  // direction, amount_syp and date are NOT NULL columns: every stored row is a ledger row.
+  return { rows: rows as unknown as LedgerDay['rows'], carried };
+}
+
+/**
+ * The rows dated up to a day and recorded after a moment: what may have
+ * overtaken that day's closing. In the order they were made, so that the
+ * storage walks the few recorded since instead of every row up to the day.
+ */
+export function readCashRecordedAfter(adapter: StorageAdapter, date: string, moment: string): Promise<Row[]> {
+  return adapter.findRows(cashCollection, {
+    where: [
+      { column: 'created_at', op: '>', value: moment },
+      { column: 'date', op: '<=', value: date },
+    ],
+    order: [{ column: 'created_at' }],
+  });
+}
+
+/** The rows of one type dated in a period. */
+export function readCashOfTypeIn(adapter: StorageAdapter, type: string, range: PeriodRange): Promise<Row[]> {
+  return adapter.findRows(cashCollection, { where: [eq('type', type), ...datedTerms(range)] });
+}
+
+/** The partners' distribution rows for exactly these bounds. */
+export function readDistributionsFor(adapter: StorageAdapter, from: string, to: string): Promise<Row[]> {
+  return adapter.findRows(cashCollection, {
+    where: [eq('type', 'partner_distribution'), eq('period_from', from), eq('period_to', to)],
+  });
+}
+
+/** The pounds of every expense of the day, as `expensesOfDay` totals them. */
+export async function readExpensesOfDayTotal(adapter: StorageAdapter, date: string): Promise<number> {
+  const [sum] = await adapter.sumRows(expenseCollection, { where: [eq('date', date)], sums: ['amount_syp'] });
+  return numberOf(sum?.sums.amount_syp);
+}
+
+/** `expensesOfDay`: the day's first expenses in stored order, and the total of all of them. */
+export async function readExpensesOfDay(adapter: StorageAdapter, date: string, limit: number): Promise<ExpenseDayView> {
+  const [window, totalSyp] = await Promise.all([
+    windowOf(adapter, expenseCollection, { where: [eq('date', date)] }, limit),
+    readExpensesOfDayTotal(adapter, date),
+  ]);
+  return { ...window, totalSyp };
+}
+
+/** The period's expenses in stored order, as `datedIn` keeps them. */
+export function readExpensesIn(adapter: StorageAdapter, range: PeriodRange): Promise<Row[]> {
+  return adapter.findRows(expenseCollection, { where: datedTerms(range) });
+}
+
+/** `categoryUses`: how many expenses of any day use the category. */
+export async function readExpenseCategoryUses(adapter: StorageAdapter, categoryId: string): Promise<number> {
+  const [sum] = await adapter.sumRows(expenseCollection, { where: [eq('category_id', categoryId)] });
+  return sum?.count ?? 0;
+}
+
+export interface CashReadSlice {
+  readCashBoxTotals(): Promise<CashBoxTotals>;
+  readCashBoxRows(filter: CashFilter, limit: number): Promise<RowWindow>;
+  readCashDay(date: string): Promise<LedgerDay>;
+  readCashRecordedAfter(date: string, moment: string): Promise<Row[]>;
+  readCashOfTypeIn(type: string, range: PeriodRange): Promise<Row[]>;
+  readDistributionsFor(from: string, to: string): Promise<Row[]>;
+  readExpensesOfDay(date: string, limit: number): Promise<ExpenseDayView>;
+  readExpensesIn(range: PeriodRange): Promise<Row[]>;
+  readExpenseCategoryUses(categoryId: string): Promise<number>;
+}
+
+export function createCashReadSlice({ get }: StoreContext): CashReadSlice {
+  const adapter = (): StorageAdapter => get().adapter;
+  return {
+    readCashBoxTotals: () => readCashBoxTotals(adapter()),
+    readCashBoxRows: (filter, limit) => readCashBoxRows(adapter(), filter, limit),
+    readCashDay: (date) => readCashDay(adapter(), date),
+    readCashRecordedAfter: (date, moment) => readCashRecordedAfter(adapter(), date, moment),
+    readCashOfTypeIn: (type, range) => readCashOfTypeIn(adapter(), type, range),
+    readDistributionsFor: (from, to) => readDistributionsFor(adapter(), from, to),
+    readExpensesOfDay: (date, limit) => readExpensesOfDay(adapter(), date, limit),
+    readExpensesIn: (range) => readExpensesIn(adapter(), range),
+    readExpenseCategoryUses: (categoryId) => readExpenseCategoryUses(adapter(), categoryId),
+  };
+}

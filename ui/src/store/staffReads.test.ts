@@ -1,0 +1,184 @@
+/*
+ * The staff pages' period reads against the pay rule and the staff records
+ * over every row: on random histories in the real host (years apart, every
+ * pay model, visits moved and cancelled, rows deleted), each barber's
+ * statement and the summary from the period's rows equal those from all
+ * rows. Amounts are whole pounds, as the store writes them, so that sums do
+ * not depend on the order the lines were read in.
+ */
+import { describe, expect, it } from 'vitest';
+import type { Row } from '../storage/storageAdapter.ts';
+import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
+import { barberStatement, periodStatementData, statementSummary, type BarberStatement, type StatementData } from '../staff/barberStatement.ts';
+import { hrReportRows } from '../staff/hrRecords.ts';
+import { idChunksByDate } from './staffReads.ts';
+import { useRealHost } from './testHost.ts';
+
+const host = useRealHost();
+
+const barbers: Row[] = [
+  { id: 'b1', name: 'سامر', pay_model: 'commission', fixed_wage: 0, work_days: '[0,1,2,3,4,5,6]' },
+  { id: 'b2', name: 'رامي', pay_model: 'weekly', fixed_wage: 70_000, work_days: '[1,2,3,4,5,6]', week_start_day: 6 },
+  { id: 'b3', name: 'خالد', pay_model: 'daily', fixed_wage: 9_000, work_days: '[]' },
+  { id: 'b4', name: 'وسيم', pay_model: 'monthly', fixed_wage: 300_000, work_days: '[1,2,3,4,5]' },
+];
+const barberIds = barbers.map((row) => String(row.id));
+
+function dayOf(random: SeededRandom): string {
+  return new Date(Date.UTC(2023, 10, 1) + random.below(800) * 86_400_000).toISOString().slice(0, 10);
+}
+
+const stampOf = (date: string, random: SeededRandom): string =>
+  `${date}T${String(8 + random.below(12)).padStart(2, '0')}:${String(random.below(60)).padStart(2, '0')}:00.000Z`;
+
+interface History {
+  appointments: Row[];
+  appointmentServices: Row[];
+  attendance: Row[];
+  payAdjustments: Row[];
+  cashTransactions: Row[];
+  advances: Row[];
+  debts: Row[];
+}
+
+function historyOf(random: SeededRandom, visits: number): History {
+  const appointments: Row[] = [];
+  const appointmentServices: Row[] = [];
+  const debts: Row[] = [];
+  for (let i = 0; i < visits; i++) {
+    const date = dayOf(random);
+    const id = `a${i}`;
+    const final = 1_000 * (1 + random.below(20));
+    appointments.push({
+      id, customer_id: 'c1', barber_id: random.pick(barberIds), date, start_time: '10:00', duration_minutes: 30,
+      status: random.pick(['completed', 'completed', 'completed', 'booked', 'cancelled']),
+      final_amount: final, total_amount: final, paid_amount_syp: random.pick([final, final / 2, 0]), created_at: stampOf(date, random),
+    });
+    for (let n = random.below(3) + 1; n > 0; n--) {
+      const price = 500 * (1 + random.below(10));
+      appointmentServices.push({
+        id: `l${appointmentServices.length}`, appointment_id: id, service_id: 'cut', barber_id: random.next() < 0.1 ? null : random.pick(barberIds),
+        price_at_time: price, commission_rate: 20, commission_amount: price / 5, created_at: stampOf(date, random),
+      });
+    }
+    if (random.next() < 0.05) {
+      debts.push({
+        id: `d${i}`, customer_id: 'c1', appointment_id: id, amount: final, amount_syp: final, paid_amount: random.pick([0, final / 2, final]),
+        exchange_rate: 1, status: random.pick(['open', 'paid']), date,
+        barber_shares: JSON.stringify([{ barber_id: random.pick(barberIds), amount: 200 }]), created_at: stampOf(date, random),
+      });
+    }
+  }
+  const rows = (count: number, make: (date: string, i: number) => Row): Row[] =>
+    Array.from({ length: count }, (_, i) => {
+      const date = dayOf(random);
+      return { created_at: stampOf(date, random), ...make(date, i) };
+    });
+  return {
+    appointments,
+    appointmentServices,
+    debts,
+    attendance: rows(300, (date, i) => ({
+      id: `t${i}`, barber_id: random.pick(barberIds), date,
+      status: random.pick(['present', 'late', 'absent', 'leave_paid', 'leave_unpaid']), check_in: '09:00', check_out: '17:30',
+    })),
+    payAdjustments: rows(120, (date, i) => ({
+      id: `p${i}`, barber_id: random.pick(barberIds), date, kind: random.pick(['reward', 'penalty']), amount: 100 * (1 + random.below(30)),
+      ...(random.next() < 0.3 ? { ref_type: 'debt', ref_id: `d${i}` } : {}),
+    })),
+    cashTransactions: rows(200, (date, i) => ({
+      id: `x${i}`, type: random.pick(['barber_payment', 'barber_payment', 'expense', 'appointment_income']), direction: 'out',
+      amount: 1_000 * random.below(50), amount_syp: 1_000 * random.below(50), ref_id: random.pick(barberIds), date,
+    })),
+    advances: rows(10, (date, i) => ({
+      id: `v${i}`, barber_id: random.pick(barberIds), amount: 5_000, amount_syp: 5_000, remaining: random.pick([0, 2_000, 5_000]), date,
+    })),
+  };
+}
+
+/** Later edits: visits moved or cancelled, lines, attendance and adjustments deleted. */
+async function edit(random: SeededRandom, history: History): Promise<void> {
+  const { adapter } = host;
+  for (let i = 0; i < 40; i++) {
+    const visit = random.pick(history.appointments);
+    await adapter.update('appointments', String(visit.id), random.next() < 0.5 ? { date: dayOf(random) } : { status: random.pick(['completed', 'cancelled']) });
+  }
+  for (const [collection, rows] of [['appointment_services', history.appointmentServices], ['attendance', history.attendance], ['pay_adjustments', history.payAdjustments]] as const) {
+    for (let i = 0; i < 10; i++) await adapter.delete(collection, String(random.pick(rows).id));
+  }
+}
+
+const withoutLineOrder = (statement: BarberStatement) => ({
+  ...statement,
+  pay: { ...statement.pay, completedServices: statement.pay.completedServices.map((row) => String(row.id)).sort() },
+});
+
+describe('the staff period reads', () => {
+  it('cut visit ids into lists the host takes, a date in one list while it fits', () => {
+    const visits = (dates: readonly [string, number][]) => dates.flatMap(([date, n]) => Array.from({ length: n }, (_, i) => ({ id: `${date}-${i}`, date })));
+    const sizes = (dates: readonly [string, number][]) => idChunksByDate(visits(dates)).map((chunk) => chunk.length);
+    expect(sizes([])).toEqual([]);
+    expect(sizes([['2024-01-01', 400], ['2024-01-02', 500], ['2024-01-03', 200]])).toEqual([900, 200]);
+    expect(sizes([['2024-01-01', 10], ['2024-01-02', 2500]])).toEqual([10, 1000, 1000, 500]);
+  });
+
+  it.each([11, 12])('give every barber the statement and the summary that all rows give (seed %i)', async (seed) => {
+    const random = seededRandom(seed);
+    const { adapter } = host;
+    await adapter.initialize();
+    const history = historyOf(random, 2_000);
+    const created = '2023-01-01T00:00:00.000Z';
+    await adapter.bulkInsert('barbers', barbers.map((row) => ({ is_active: 1, created_at: created, ...row })));
+    await adapter.insert('customers', { id: 'c1', name: 'ليلى', created_at: created });
+    await adapter.insert('services', { id: 'cut', name: 'قص', price: 5_000, created_at: created });
+    for (const [collection, rows] of Object.entries({
+      appointments: history.appointments,
+      appointment_services: history.appointmentServices,
+      attendance: history.attendance,
+      pay_adjustments: history.payAdjustments,
+      cash_transactions: history.cashTransactions,
+      advances: history.advances,
+      debts: history.debts,
+    })) await adapter.bulkInsert(collection, rows);
+    await edit(random, history);
+
+    const store = host.store();
+    await store.getState().refreshAll();
+    const state = store.getState();
+    const held = { advances: state.advances, debts: state.debts, customers: state.customers, services: state.services };
+    const all: StatementData = {
+      ...held,
+      appointments: await adapter.getAll('appointments'),
+      appointmentServices: await adapter.getAll('appointment_services'),
+      attendance: await adapter.getAll('attendance'),
+      payAdjustments: await adapter.getAll('pay_adjustments'),
+      cashTransactions: await adapter.getAll('cash_transactions'),
+    };
+    const periods: [string, string][] = [['2000-01-01', '2026-12-16'], ['2024-01-01', '2024-12-31'], ['2024-03-01', '2024-03-31'], ['2025-02-10', '2024-02-10'], ['', '2024-06-30']];
+    for (let i = 0; i < 4; i++) {
+      const [a, b] = [dayOf(random), dayOf(random)].sort();
+      periods.push([a ?? '', b ?? '']);
+    }
+    for (const [from, to] of periods) {
+      const dataOf = periodStatementData(await state.readBarberPayRows(from, to), held);
+      for (const barber of state.barbers) {
+        expect(withoutLineOrder(barberStatement(barber, from, to, dataOf(barber.id))), `${String(barber.id)} ${from}..${to}`)
+          .toEqual(withoutLineOrder(barberStatement(barber, from, to, all)));
+      }
+      expect(statementSummary(state.barbers, from, to, dataOf)).toEqual(statementSummary(state.barbers, from, to, () => all));
+
+      const records = await state.readStaffRecords(from, to);
+      expect(hrReportRows(state.barbers, { ...records, leaves: [] }, from, to))
+        .toEqual(hrReportRows(state.barbers, { attendance: all.attendance, payAdjustments: all.payAdjustments, leaves: [] }, from, to));
+    }
+
+    for (const barberId of ['', 'b2']) {
+      const byHand = all.payAdjustments
+        .filter((row) => !row.ref_type && (barberId === '' || row.barber_id === barberId))
+        .sort((a, b) => String(b.date).localeCompare(String(a.date)) || String(b.created_at).localeCompare(String(a.created_at)));
+      const first = await state.readHandAdjustments(barberId, 25);
+      expect(first).toEqual({ rows: byHand.slice(0, 25), more: byHand.length > 25 });
+      expect(await state.readHandAdjustments(barberId, byHand.length)).toEqual({ rows: byHand, more: false });
+    }
+  }, 60_000);
+});

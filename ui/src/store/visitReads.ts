@@ -1,0 +1,85 @@
+/*
+ * Visits of other days, read from the host when a page asks for them: a
+ * period's, one customer's, or some by id, each with its service lines.
+ * Every read goes through an index (visits by date, by customer, by id;
+ * lines and payments by visit), so what it costs follows what it answers,
+ * never the length of the history. The pure rules that figures come from
+ * take these rows exactly as they took the whole collections: a visit
+ * outside the period adds nothing to them.
+ */
+import type { PeriodRange } from '../reports/periods.ts';
+import { maxInValues, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { dayChunks } from './visitRows.ts';
+
+/** Visits with the service lines that belong to them. */
+export interface VisitsWithLines {
+  readonly appointments: Row[];
+  readonly appointmentServices: Row[];
+}
+
+type VisitCollection = 'appointment_services' | 'payments';
+
+/** The rows of the visits, read in chunks of whole days: a day's rows in their stored order. */
+export async function readRowsOfVisits(adapter: StorageAdapter, collection: VisitCollection, visits: readonly Row[]): Promise<Row[]> {
+  const chunks = await Promise.all(
+    dayChunks(visits).map((ids) => adapter.findRows(collection, { where: [{ column: 'appointment_id', op: 'in', value: ids }] })),
+  );
+  return chunks.flat();
+}
+
+/** The visits whose date lies in the period, in their stored order. */
+export function readVisitsIn(adapter: StorageAdapter, range: PeriodRange): Promise<Row[]> {
+  return adapter.findRows('appointments', {
+    where: [
+      { column: 'date', op: '>=', value: range.from },
+      { column: 'date', op: '<=', value: range.to },
+      { column: 'date', op: '!=', value: '' },
+    ],
+  });
+}
+
+async function withLines(adapter: StorageAdapter, appointments: Row[]): Promise<VisitsWithLines> {
+  return { appointments, appointmentServices: await readRowsOfVisits(adapter, 'appointment_services', appointments) };
+}
+
+/** Visits by id, in their stored order; ids that name no visit are passed over. */
+export async function readVisitsById(adapter: StorageAdapter, ids: readonly string[]): Promise<Row[]> {
+  const distinct = [...new Set(ids)];
+  const terms: QueryTerm[] = [];
+  for (let i = 0; i < distinct.length; i += maxInValues) {
+    terms.push({ column: 'id', op: 'in', value: distinct.slice(i, i + maxInValues) });
+  }
+  const chunks = await Promise.all(terms.map((term) => adapter.findRows('appointments', { where: [term] })));
+  return chunks.flat();
+}
+
+export interface VisitReads {
+  /** The period's visits. */
+  readVisitsIn(range: PeriodRange): Promise<Row[]>;
+  /** The period's visits and their lines. */
+  readPeriodVisits(range: PeriodRange): Promise<VisitsWithLines>;
+  /** Every visit of the customer with its lines, and the visits the given debts were left on. */
+  readCustomerVisits(customerId: string, debts: readonly Row[]): Promise<VisitsWithLines & { readonly debtVisits: Row[] }>;
+}
+
+export function createVisitReads({ get }: StoreContext): VisitReads {
+  return {
+    readVisitsIn: (range) => readVisitsIn(get().adapter, range),
+
+    async readPeriodVisits(range) {
+      const { adapter } = get();
+      return withLines(adapter, await readVisitsIn(adapter, range));
+    },
+
+    async readCustomerVisits(customerId, debts) {
+      const { adapter } = get();
+      const debtVisitIds = debts.flatMap((debt) => (typeof debt.appointment_id === 'string' ? [debt.appointment_id] : []));
+      const [own, debtVisits] = await Promise.all([
+        adapter.findRows('appointments', { where: [{ column: 'customer_id', op: '=', value: customerId }] }),
+        readVisitsById(adapter, debtVisitIds),
+      ]);
+      return { ...(await withLines(adapter, own)), debtVisits };
+    },
+  };
+}
