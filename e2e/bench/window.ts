@@ -17,7 +17,8 @@
  * service line each. A step that passes the memory cap or the time limit is
  * given up, and the program started again for the steps after it. Every
  * step is timed in each of three rounds (KAVELO_BENCH_ROUNDS), and its
- * shortest time kept: the machine is shared.
+ * shortest time kept, and the empty database is measured again at the end:
+ * the machine is shared.
  *
  *   bench/history.sh once (it makes build/bench/history-datasets), then
  *   cd e2e && node --import tsx bench/window.ts
@@ -325,24 +326,32 @@ function against(figure: Figure | undefined, base: Figure | undefined, unit: str
   return `×${(figure / base).toFixed(2)} (${difference >= 0 ? '+' : ''}${Math.round(difference)} ${unit})`;
 }
 
+async function measureCopy(root: string, folder: string, label: string): Promise<Figures> {
+  const source = join(datasets, folder, 'kavelo_pro.db');
+  if (!existsSync(source)) throw new Error(`${source} is missing: run bench/history.sh once first`);
+  const db = join(root, folder, 'db');
+  const home = join(root, folder, 'home');
+  mkdirSync(db, { recursive: true });
+  mkdirSync(join(home, 'com.tarnwick.kavelo-pro'), { recursive: true });
+  cpSync(source, join(db, 'kavelo_pro.db'));
+  prepare(join(db, 'kavelo_pro.db'));
+  writeFileSync(join(home, 'com.tarnwick.kavelo-pro', 'db_location.txt'), db);
+  try {
+    return await measureDatabase(label, home);
+  } finally {
+    rmSync(join(root, folder), { recursive: true, force: true });
+  }
+}
+
 const root = mkdtempSync(join(tmpdir(), 'kavelo-window-bench-'));
 try {
   const results: Figures[] = [];
-  for (const [folder, label] of databases) {
-    const source = join(datasets, folder, 'kavelo_pro.db');
-    if (!existsSync(source)) throw new Error(`${source} is missing: run bench/history.sh once first`);
-    const db = join(root, folder, 'db');
-    const home = join(root, folder, 'home');
-    mkdirSync(db, { recursive: true });
-    mkdirSync(join(home, 'com.tarnwick.kavelo-pro'), { recursive: true });
-    cpSync(source, join(db, 'kavelo_pro.db'));
-    prepare(join(db, 'kavelo_pro.db'));
-    writeFileSync(join(home, 'com.tarnwick.kavelo-pro', 'db_location.txt'), db);
-    results.push(await measureDatabase(label, home));
-    rmSync(join(root, folder), { recursive: true, force: true });
-  }
+  for (const [folder, label] of databases) results.push(await measureCopy(root, folder, label));
+  // The empty database once more at the end, its better figures kept: the load of a shared machine drifts during a run.
+  const [first, five, twenty] = results as [Figures, Figures, Figures];
+  const again = await measureCopy(root, databases[0][0], `${databases[0][1]} again`);
+  const empty: Figures = new Map([...first].map(([name, figure]) => [name, better(again.get(name), figure)]));
 
-  const [empty, five, twenty] = results as [Figures, Figures, Figures];
   console.log(`\n| what | ${databases.map(([, label]) => label).join(' | ')} | five against empty | twenty against empty |`);
   console.log('|---|---|---|---|---|---|');
   for (const name of empty.keys()) {
