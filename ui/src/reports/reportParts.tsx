@@ -2,6 +2,8 @@
 import type { ReactNode } from 'react';
 import { formatLongDate } from '../store/dates.ts';
 
+export { Loading } from '../shell/kit/useLoaded.tsx';
+
 export const tones = {
   emerald: 'bg-emerald-50 text-emerald-700 border-emerald-200',
   blue: 'bg-blue-50 text-blue-700 border-blue-200',
@@ -99,10 +101,6 @@ export function PrintButton({ label, onPrint }: { readonly label: string; readon
       🖨️ {label}
     </button>
   );
-}
-
-export function Loading({ text }: { readonly text: string }) {
-  return <p className="p-6 text-center text-slate-500">{text}</p>;
 }
 
 /** A signed amount: "+" before a gain; green for a gain, red for a loss. */

@@ -1,7 +1,9 @@
 /*
  * The application root: starts the store, holds the splash for at least
  * three seconds, gates everything behind sign-in, and lays out the signed-in
- * screen with the page the user may open. A page the user may not open
+ * screen with the page the user may open. The sign-in screen comes as soon
+ * as the accounts and settings are read; a page waits for the working data
+ * behind it, so that it never shows empty figures as if they were real. A page the user may not open
  * shows the dashboard without changing `currentPage`. Inside the desktop
  * shell a close request asks first, at any stage, and every close ends with
  * the automatic backup.
@@ -11,6 +13,8 @@ import { useAppStore } from '../store/index.ts';
 import { LoginScreen } from '../users/LoginScreen.tsx';
 import { canAccessPage, isPageId } from '../users/roles.ts';
 import { CloseAppPrompt } from './CloseAppPrompt.tsx';
+import { errorText } from './kit/errorText.ts';
+import { LoadFailure, Loading } from './kit/useLoaded.tsx';
 import { DemoOfferDialog } from './DemoOfferDialog.tsx';
 import { Header } from './Header.tsx';
 import { NewsDialog } from './NewsDialog.tsx';
@@ -31,6 +35,8 @@ function Layout() {
   const finishOnboarding = useAppStore((s) => s.finishOnboarding);
   const updateOpen = useAppStore((s) => s.updateOpen);
   const newsOpen = useAppStore((s) => s.newsOpen);
+  const workingSetLoaded = useAppStore((s) => s.workingSetLoaded);
+  const workingSetFailure = useAppStore((s) => s.workingSetFailure);
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : 'dashboard';
   const Page = pageComponents[shown];
 
@@ -41,7 +47,13 @@ function Layout() {
         <Header />
         <UpdateBanner />
         <main className="app-main flex-1 overflow-y-auto">
-          <Page />
+          {workingSetLoaded ? (
+            <Page />
+          ) : workingSetFailure !== null ? (
+            <LoadFailure error={errorText(workingSetFailure.error)} />
+          ) : (
+            <Loading text="جارٍ تحميل البيانات..." />
+          )}
         </main>
       </div>
       {onboardingOpen && !demoOfferOpen && <OnboardingTour onFinish={() => void finishOnboarding()} />}

@@ -117,6 +117,47 @@ describe('init', () => {
       console.mockRestore();
     }
   });
+
+  it('shows the sign-in screen on the accounts and settings, and reads the working data behind it', async () => {
+    const { adapter } = host;
+    await adapter.initialize();
+    await adapter.setSetting('salon_name', 'صالون النخبة');
+    await adapter.insert('customers', { id: 'k1', name: 'سامر', created_at: stamp });
+    await adapter.insert('cash_transactions', { id: 'c1', type: 'opening_cash', direction: 'in', amount: 500, amount_syp: 500, date: '2024-03-01', created_at: stamp });
+    const read: string[] = [];
+    const recording = Object.fromEntries(
+      (['getAll', 'query', 'findRows', 'sumRows'] as const).map((method) => {
+        const run = adapter[method] as (collection: string, ...rest: unknown[]) => Promise<unknown>;
+        return [method, (collection: string, ...rest: unknown[]) => (read.push(collection), run.call(adapter, collection, ...rest))];
+      }),
+    ) as Partial<StorageAdapter>;
+    const store = createAppStore(adapterWith(adapter, recording), quietEnvironment);
+    const atSignIn: Record<string, unknown>[] = [];
+    store.subscribe((state) => {
+      if (!state.initialized || atSignIn.length > 0) return;
+      const { users, salonName, customers, workingSetLoaded } = state;
+      atSignIn.push({ read: [...read], users: users.length, salonName, customers: customers.length, workingSetLoaded });
+    });
+
+    await store.getState().init();
+
+    // Only the seed's small collections are read before the keypad: nothing that grows with the history.
+    const seeded = new Set(['users', 'currencies', 'exchange_rates', 'service_categories', 'services', 'expense_categories']);
+    expect(atSignIn).toEqual([{ read: expect.any(Array), users: 1, salonName: 'صالون النخبة', customers: 0, workingSetLoaded: false }]);
+    expect((atSignIn[0]?.read as string[]).filter((collection) => !seeded.has(collection))).toEqual([]);
+    expect(store.getState()).toMatchObject({ workingSetLoaded: true, workingSetFailure: null });
+    expect(store.getState().customers.map((row) => row.id).sort()).toEqual(['k1', 'walk_in']);
+  });
+
+  it('lets the sign-in screen show when the working data cannot be read, and keeps why', async () => {
+    const failing = adapterWith(host.adapter, {
+      getAll: (collection: string) => (collection === 'customers' ? Promise.reject('disk full') : host.adapter.getAll(collection)),
+    });
+    const store = createAppStore(failing, quietEnvironment);
+    await expect(store.getState().init()).rejects.toBe('disk full');
+    expect(store.getState()).toMatchObject({ initialized: true, workingSetLoaded: false, workingSetFailure: { error: 'disk full' } });
+    expect(store.getState().users).toHaveLength(1);
+  });
 });
 
 describe('refresh', () => {

@@ -18,6 +18,8 @@ export interface RefreshSlice {
   selectedDate: string;
   setSelectedDate(date: string): Promise<void>;
   refreshAll(): Promise<void>;
+  /** The accounts alone: what the sign-in screen needs. */
+  refreshUsers(): Promise<void>;
   refreshAppointments(): Promise<void>;
   refreshAfterCheckout(): Promise<void>;
 }
@@ -220,6 +222,10 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         partners: same('partners', partners),
       };
       set(data);
+    },
+
+    async refreshUsers() {
+      set({ users: lists.users(await get().adapter.getAll('users')) });
     },
 
     async refreshAppointments() {

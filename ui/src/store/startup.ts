@@ -1,8 +1,12 @@
 /*
- * Start-up and the first-run overlays. The seed and the interface's upgrades
- * run before the first load, so that load already sees their rows; they fail
- * softly, because a salon should still open when one of them trips. The
- * schema, the load and the settings reads do not: without them there is
+ * Start-up and the first-run overlays, in two stages. The sign-in screen
+ * needs the accounts and the settings only, so those are read first and
+ * `initialized` lets it show; the working data, whose size follows the
+ * salon's history, is read behind it, and `workingSetLoaded` lets the pages
+ * show once it is in. The seed and the PIN upgrade run before the accounts
+ * are read and the cash upgrade before the working data, so each read sees
+ * their rows; they fail softly, because a salon should still open when one
+ * of them trips. The schema and the reads do not: without them there is
  * nothing to show. The network checks run behind start-up, never holding it.
  */
 import type { StoreContext } from './appStore.ts';
@@ -13,8 +17,12 @@ import { refreshCurrentUser } from './session.ts';
 import { loadSettingsMirrors } from './settings.ts';
 
 export interface StartupSlice {
-  /** Set once, as the last step of `init`. */
+  /** Set once the sign-in screen's data (accounts and settings) is read. */
   initialized: boolean;
+  /** Set once the working data is read, after `initialized`. */
+  workingSetLoaded: boolean;
+  /** What the working data's read failed with, when it failed. */
+  workingSetFailure: { readonly error: unknown } | null;
   onboardingOpen: boolean;
   demoOfferOpen: boolean;
   init(): Promise<void>;
@@ -38,6 +46,8 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
   const { set, get } = context;
   return {
     initialized: false,
+    workingSetLoaded: false,
+    workingSetFailure: null,
     onboardingOpen: false,
     demoOfferOpen: false,
 
@@ -49,8 +59,7 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
         if (seededServices && (await adapter.getSetting('demo_offer_done')) === null) set({ demoOfferOpen: true });
       });
       await guarded('migrateLegacyPins', () => migrateLegacyPins(adapter));
-      await guarded('recomputeCashLedgerClosings', () => recomputeCashLedgerClosings(adapter));
-      await get().refreshAll();
+      await get().refreshUsers();
       await loadSettingsMirrors(context);
       await get().loadNewsCache();
       const ignore = (): void => undefined;
@@ -58,6 +67,15 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
       get().detectRuntime().catch(ignore);
       get().checkForUpdates(false).catch(ignore);
       set({ initialized: true });
+
+      await guarded('recomputeCashLedgerClosings', () => recomputeCashLedgerClosings(adapter));
+      try {
+        await get().refreshAll();
+      } catch (error) {
+        set({ workingSetFailure: { error } });
+        throw error;
+      }
+      set({ workingSetLoaded: true });
     },
 
     openOnboarding: () => set({ onboardingOpen: true }),

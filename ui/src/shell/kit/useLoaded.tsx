@@ -49,6 +49,11 @@ export function useLastAnswer<T>(loaded: Loaded<T>): T | undefined {
   return loaded.kind === 'done' ? loaded.value : kept;
 }
 
+/** What a page shows while its data is read; `data-testid=loading` marks it for the window tests. */
+export function Loading({ text }: { readonly text: string }) {
+  return <p className="p-6 text-center text-slate-500" data-testid="loading">{text}</p>;
+}
+
 export function LoadFailure({ error }: { readonly error: string }) {
   return (
     <p className="rounded-lg bg-red-50 p-4 text-red-700" role="alert">
