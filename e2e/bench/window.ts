@@ -126,25 +126,25 @@ function prepare(db: string): void {
  * limit.
  */
 const timedScript = `
-  const [spec] = arguments;
+  const [wanted] = arguments;
   const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
-  const shown = () => spec.present.every((css) => document.querySelector(css)) &&
-    spec.absent.every((css) => !document.querySelector(css)) &&
+  const shown = () => wanted.present.every((css) => document.querySelector(css)) &&
+    wanted.absent.every((css) => !document.querySelector(css)) &&
     !(document.querySelector('main')?.textContent ?? '').includes('جارٍ تحميل');
-  const target = [...document.querySelectorAll(spec.click)]
-    .find((element) => spec.text === null || element.textContent.trim() === spec.text);
-  if (!target) throw new Error('nothing to click: ' + spec.click + ' ' + (spec.text ?? ''));
+  const target = [...document.querySelectorAll(wanted.click)]
+    .find((element) => wanted.text === null || element.textContent.trim() === wanted.text);
+  if (!target) throw new Error('nothing to click: ' + wanted.click + ' ' + (wanted.text ?? ''));
   for (const asked = performance.now(); target.disabled; await frame()) {
-    if (performance.now() - asked > spec.limit) throw new Error(spec.text + ' stays disabled');
+    if (performance.now() - asked > wanted.limit) throw new Error(wanted.text + ' stays disabled');
   }
   const start = performance.now();
-  if (spec.type === null) target.click();
+  if (wanted.type === null) target.click();
   else {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(target, spec.type);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(target, wanted.type);
     target.dispatchEvent(new Event('input', { bubbles: true }));
   }
   while (!shown()) {
-    if (performance.now() - start > spec.limit) return null;
+    if (performance.now() - start > wanted.limit) return null;
     await frame();
   }
   await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
