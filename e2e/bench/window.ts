@@ -225,10 +225,10 @@ class Session {
     const stuck = new Promise<null>((done) => {
       late = setTimeout(() => done(null), stepLimitMs + 15_000);
     });
-    const spec = { click: step.click, text: step.text ?? null, type: step.type ?? null, present: step.present,
+    const wanted = { click: step.click, text: step.text ?? null, type: step.type ?? null, present: step.present,
                    absent: step.absent ?? [], limit: stepLimitMs };
     try {
-      const took = await Promise.race([app.evaluate<number | null>(timedScript, spec), capped, stuck]);
+      const took = await Promise.race([app.evaluate<number | null>(timedScript, wanted), capped, stuck]);
       return took ?? 'late';
     } catch (error) {
       console.log(`  ${step.label ?? step.text ?? step.click}: ${String(error).split('\n')[0]}`);
