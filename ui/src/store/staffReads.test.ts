@@ -11,7 +11,6 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { barberStatement, periodStatementData, statementSummary, type BarberStatement, type StatementData } from '../staff/barberStatement.ts';
 import { hrReportRows } from '../staff/hrRecords.ts';
-import { idChunksByDate } from './staffReads.ts';
 import { useRealHost } from './testHost.ts';
 
 const host = useRealHost();
@@ -114,14 +113,6 @@ const withoutLineOrder = (statement: BarberStatement) => ({
 });
 
 describe('the staff period reads', () => {
-  it('cut visit ids into lists the host takes, a date in one list while it fits', () => {
-    const visits = (dates: readonly [string, number][]) => dates.flatMap(([date, n]) => Array.from({ length: n }, (_, i) => ({ id: `${date}-${i}`, date })));
-    const sizes = (dates: readonly [string, number][]) => idChunksByDate(visits(dates)).map((chunk) => chunk.length);
-    expect(sizes([])).toEqual([]);
-    expect(sizes([['2024-01-01', 400], ['2024-01-02', 500], ['2024-01-03', 200]])).toEqual([900, 200]);
-    expect(sizes([['2024-01-01', 10], ['2024-01-02', 2500]])).toEqual([10, 1000, 1000, 500]);
-  });
-
   it.each([11, 12])('give every barber the statement and the summary that all rows give (seed %i)', async (seed) => {
     const random = seededRandom(seed);
     const { adapter } = host;

@@ -8,6 +8,7 @@
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
+import { readRowsOfVisits } from './visitReads.ts';
 
 /** A period's rows behind the barbers' pay and statements. */
 export interface BarberPayRows {
@@ -40,35 +41,6 @@ export const periodTerms = (from: string, to: string, column = 'date'): QueryTer
   { column, op: '<=', value: to },
   { column, op: '!=', value: '' },
 ];
-
-/**
- * Visit ids in lists of at most `maxInValues`, a date never split while it
- * fits in one: each date's lines then come back from one read, in stored order.
- */
-export function idChunksByDate(visits: readonly Row[]): string[][] {
-  const chunks: string[][] = [];
-  let chunk: string[] = [];
-  let start = 0;
-  while (start < visits.length) {
-    let end = start;
-    while (end < visits.length && visits[end]?.date === visits[start]?.date) end += 1;
-    const ids = visits.slice(start, end).map((row) => String(row.id));
-    if (chunk.length + ids.length > maxInValues && chunk.length > 0) {
-      chunks.push(chunk);
-      chunk = [];
-    }
-    for (const id of ids) {
-      if (chunk.length === maxInValues) {
-        chunks.push(chunk);
-        chunk = [];
-      }
-      chunk.push(id);
-    }
-    start = end;
-  }
-  if (chunk.length > 0) chunks.push(chunk);
-  return chunks;
-}
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {
@@ -130,7 +102,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
         find('pay_adjustments', { where: periodTerms(from, to) }),
         find('cash_transactions', { where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }] }),
       ]);
-      const appointmentServices = await findIn(adapter, 'appointment_services', 'appointment_id', idChunksByDate(appointments));
+      const appointmentServices = await readRowsOfVisits(adapter, 'appointment_services', appointments);
       return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions };
     },
   };
