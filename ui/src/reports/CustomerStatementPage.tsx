@@ -7,7 +7,7 @@
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { availableCredit, customerCreditHistory, type CreditAppointment } from '../store/credit.ts';
+import { availableCredit, creditAppointmentOf, customerCreditHistory } from '../store/credit.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
@@ -55,16 +55,6 @@ const presets: readonly { key: StatementPreset; label: string }[] = [
 ];
 
 const longOrDash = (date: unknown): string => (typeof date === 'string' && date !== '' ? formatLongDate(date) : '—');
-
-const asCreditAppointments = (rows: readonly Row[]): CreditAppointment[] =>
-  rows.map((a) => ({
-    id: textOf(a.id),
-    customer_id: textOf(a.customer_id),
-    status: textOf(a.status),
-    date: textOf(a.date),
-    credit_granted_syp: typeof a.credit_granted_syp === 'number' ? a.credit_granted_syp : null,
-    credit_applied_syp: typeof a.credit_applied_syp === 'number' ? a.credit_applied_syp : null,
-  }));
 
 /** A read's answer once it is in; null answers (nothing asked) show nothing. */
 function Shown<T>({ loaded, show }: { loaded: Loaded<T | null>; show: (value: T) => ReactNode }) {
@@ -128,7 +118,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
   const own = data.appointments.filter((a) => a.customer_id === customer.id);
   const visits = visitLines(datedIn(own, range), data.appointmentServices, data.services, allDebts);
   const completed = visits.filter((v) => v.received !== null);
-  const credit = asCreditAppointments(data.appointments);
+  const credit = data.appointments.map(creditAppointmentOf);
   const history = creditLines(customerCreditHistory(credit, String(customer.id)));
   const creditNow = availableCredit(credit, String(customer.id));
   const debts = newestFirst(allDebts.filter((d) => d.customer_id === customer.id));

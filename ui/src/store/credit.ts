@@ -5,7 +5,9 @@
  * applied; nothing else stores it, so every figure here is recomputed from
  * the appointments.
  */
+import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from './money.ts';
+import { textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 
 /** The fields of an appointment that the credit account reads. */
@@ -17,6 +19,16 @@ export interface CreditAppointment {
   readonly credit_granted_syp?: number | null | undefined;
   readonly credit_applied_syp?: number | null | undefined;
 }
+
+/** A stored visit as the credit rules read it; a credit figure that is not a number counts as none. */
+export const creditAppointmentOf = (row: Row): CreditAppointment => ({
+  id: textOf(row.id),
+  customer_id: textOf(row.customer_id),
+  status: textOf(row.status),
+  date: textOf(row.date),
+  credit_granted_syp: typeof row.credit_granted_syp === 'number' ? row.credit_granted_syp : null,
+  credit_applied_syp: typeof row.credit_applied_syp === 'number' ? row.credit_applied_syp : null,
+});
 
 export interface CreditHistoryEntry {
   readonly appointment_id: string;

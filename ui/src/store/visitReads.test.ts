@@ -18,7 +18,7 @@ import { barberStatement, type StatementData } from '../staff/barberStatement.ts
 import type { DesktopAdapter } from '../storage/desktopAdapter.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
-import { customerCreditHistory, type CreditAppointment } from './credit.ts';
+import { creditAppointmentOf, customerCreditHistory } from './credit.ts';
 import { linkedCustomerIds } from './customerActions.ts';
 import { normaliseBarber } from './refresh.ts';
 import { stamp, useRealHost } from './testHost.ts';
@@ -159,15 +159,6 @@ async function edit(adapter: DesktopAdapter, random: SeededRandom): Promise<void
   await write(adapter, history(random, 60));
 }
 
-const creditVisit = (row: Row): CreditAppointment => ({
-  id: String(row.id),
-  customer_id: String(row.customer_id),
-  status: String(row.status),
-  date: String(row.date),
-  credit_granted_syp: typeof row.credit_granted_syp === 'number' ? row.credit_granted_syp : null,
-  credit_applied_syp: typeof row.credit_applied_syp === 'number' ? row.credit_applied_syp : null,
-});
-
 const byId = (rows: readonly Row[]): Row[] => [...rows].sort((a, b) => String(a.id).localeCompare(String(b.id)));
 
 async function everyRow(adapter: DesktopAdapter): Promise<History> {
@@ -234,7 +225,7 @@ describe('reads of other days against the rules over every row', () => {
           expect(visitLines(datedIn(own.appointments, range), own.appointmentServices, serviceRows, all.debts)).toEqual(
             visitLines(datedIn(oracleOwn, range), all.lines, serviceRows, all.debts),
           );
-          const credit = (rows: readonly Row[]) => customerCreditHistory(rows.map(creditVisit), customerId);
+          const credit = (rows: readonly Row[]) => customerCreditHistory(rows.map(creditAppointmentOf), customerId);
           expect(credit(own.appointments)).toEqual(credit(all.visits));
           expect(debts.map((debt) => debtDescription(debt, own.debtVisits))).toEqual(debts.map((debt) => debtDescription(debt, all.visits)));
         }
