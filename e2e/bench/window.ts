@@ -24,7 +24,10 @@
  *   cd e2e && node --import tsx bench/window.ts
  *
  * KAVELO_BENCH_MEMORY_CAP_MB (default 4500) and KAVELO_BENCH_STEP_LIMIT_S
- * (default 120) bound each step.
+ * (default 120) bound each step. For a quicker look at a few figures,
+ * KAVELO_BENCH_DATABASES (say "empty,twenty") picks the databases and
+ * KAVELO_BENCH_PAGES (say "cash,closing") the sidebar pages, leaving out
+ * the booking, checkout and search unless it names "actions".
  */
 import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
@@ -34,11 +37,16 @@ import { type App, launchApp } from '../harness.ts';
 import { pinConfig } from '../pageActions.ts';
 
 const datasets = resolve(import.meta.dirname, '..', '..', 'build', 'bench', 'history-datasets');
-const databases = [
+const listed = (name: string): string[] | null => process.env[name]?.split(',').map((item) => item.trim()) ?? null;
+const chosenDatabases = listed('KAVELO_BENCH_DATABASES');
+const chosenPages = listed('KAVELO_BENCH_PAGES');
+const allDatabases = [
   ['empty', 'empty database'],
   ['five', 'five busy years'],
   ['twenty', 'twenty busy years'],
 ] as const;
+// The empty database is the baseline: it is always measured.
+const databases = allDatabases.filter(([folder]) => folder === 'empty' || chosenDatabases === null || chosenDatabases.includes(folder));
 const memoryCapMb = Number(process.env['KAVELO_BENCH_MEMORY_CAP_MB'] ?? 4500);
 const stepLimitMs = Number(process.env['KAVELO_BENCH_STEP_LIMIT_S'] ?? 120) * 1000;
 const dayVisits = 60;
@@ -274,12 +282,14 @@ async function measureDatabase(label: string, home: string): Promise<Figures> {
       console.log(`${label}: the dashboard never showed after signing in`);
       return figures;
     }
-    const pages = await session.evaluate<string[]>(
-      `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`);
+    const pages = (await session.evaluate<string[]>(
+      `return [...document.querySelectorAll('[data-testid=sidebar] button[data-page]')].map((b) => b.dataset.page);`))
+      .filter((page) => chosenPages === null || chosenPages.includes(page));
     for (let round = 0; round < rounds; ++round) {
       console.log(`${label}: round ${round + 1} of ${rounds}`);
       // The dashboard is on screen after signing in: it is timed last, coming back to it.
       for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
+      if (chosenPages !== null && !chosenPages.includes('actions')) continue;
 
       await session.measure(go('appointments'));
       await step('booking open', { click: '[data-testid=header] button', text: '+ حجز جديد',
@@ -348,17 +358,18 @@ try {
   const results: Figures[] = [];
   for (const [folder, label] of databases) results.push(await measureCopy(root, folder, label));
   // The empty database once more at the end, its better figures kept: the load of a shared machine drifts during a run.
-  const [first, five, twenty] = results as [Figures, Figures, Figures];
-  const again = await measureCopy(root, databases[0][0], `${databases[0][1]} again`);
+  const [first, ...longer] = results as [Figures, ...Figures[]];
+  const again = await measureCopy(root, 'empty', 'empty database again');
   const empty: Figures = new Map([...first].map(([name, figure]) => [name, better(again.get(name), figure)]));
+  const others = databases.slice(1);
 
-  console.log(`\n| what | ${databases.map(([, label]) => label).join(' | ')} | five against empty | twenty against empty |`);
-  console.log('|---|---|---|---|---|---|');
+  console.log(`\n| what | ${databases.map(([, label]) => label).join(' | ')} | ${others.map(([folder]) => `${folder} against empty`).join(' | ')} |`);
+  console.log(`|${'---|'.repeat(1 + databases.length + others.length)}`);
   for (const name of empty.keys()) {
     const unit = name.startsWith('memory') ? 'MB' : 'ms';
-    const figures = [empty, five, twenty].map((f) => show(f.get(name), unit));
-    console.log(`| ${name} | ${figures.join(' | ')} | ${against(five.get(name), empty.get(name), unit)} | ` +
-                `${against(twenty.get(name), empty.get(name), unit)} |`);
+    const figures = [empty, ...longer].map((f) => show(f.get(name), unit));
+    const ratios = longer.map((f) => against(f.get(name), empty.get(name), unit));
+    console.log(`| ${name} | ${figures.join(' | ')} | ${ratios.join(' | ')} |`);
   }
 } finally {
   rmSync(root, { recursive: true, force: true });
