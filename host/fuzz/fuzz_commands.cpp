@@ -72,7 +72,6 @@ const Command kCommands[] = {
     {"query_rows", {"filter"}, true, true},
     {"find_rows", {"query"}, true, true},
     {"sum_rows", {"query"}, true, true},
-    {"cash_totals", {"before"}, false, true},
     {"appointment_date_counts", {"from", "to"}, false, true},
     {"insert_row", {"json"}, true, false},
     {"update_row", {"id", "json"}, true, false},
@@ -86,6 +85,7 @@ const Command kCommands[] = {
     {"changes_since", {}, false, true, {"epoch", "seq"}},
     {"read_collections", {"collections"}, false, true},
     {"write_batch", {}, false, false, {}, "steps"},
+    {"cash_totals", {"before"}, false, true},
 };
 
 }  // namespace

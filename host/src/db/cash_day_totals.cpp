@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
@@ -64,6 +65,11 @@ bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
   return whole <= static_cast<std::int64_t>(kPlainLimit) && whole >= -static_cast<std::int64_t>(kPlainLimit);
 }
 
+std::string_view column_view(sqlite3_stmt* st, int column) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, column))) : std::string_view();
+}
+
 /* The days of every row, in one pass over the table in its own order
 ** (SQL's GROUP BY would sort them first, several times slower). */
 std::optional<std::string> fill(sqlite3* db) {
@@ -73,8 +79,10 @@ std::optional<std::string> fill(sqlite3* db) {
   auto at = days.end();
   int rc;
   while ((rc = rows.step()) == SQLITE_ROW) {
-    std::pair<std::string, std::string> key{rows.text(0), rows.text(1)};
-    if (at == days.end() || at->first != key) at = days.try_emplace(std::move(key)).first;
+    // Rows mostly come a day at a time: the entry before is looked up again without a copy.
+    const std::string_view date = column_view(rows.get(), 0), direction = column_view(rows.get(), 1);
+    if (at == days.end() || at->first.first != date || at->first.second != direction)
+      at = days.try_emplace({std::string(date), std::string(direction)}).first;
     Day& d = at->second;
     ++d.row_count;
     std::int64_t whole = 0;

@@ -19,7 +19,9 @@
 **   over a range holding one, or whose amounts reach 2^52 in all, adds the
 **   rows themselves instead, in rowid order, one double addition per row,
 **   as sum_rows does: either way the answer is, to the last bit, what
-**   adding the rows one by one in the interface gives.
+**   adding the rows one by one in the interface gives. (A pound amount can
+**   be a fraction: typed as one, a counted drawer's difference, or from an
+**   older backup.) The build and the triggers tell a plain amount alike.
 */
 #pragma once
 
