@@ -189,3 +189,16 @@ TEST(CashTotals, RefuseABeforeThatIsNoDayNorNull) {
   }
   EXPECT_FALSE(host.call("cash_totals", json::object()).ok);
 }
+
+TEST(CashTotals, AreBuiltAgainForATableOfCashRowsMadeAnew) {
+  CashHost host;
+  host.insert("cash_transactions", cash_row("a", "2024-01-01", "in", 5000));
+  host.expect_following("built");
+  // As an upgrade that rebuilds a table does it: the triggers go with the old table.
+  ASSERT_EQ(raw_sql(host.db(), "CREATE TABLE cash_copy AS SELECT * FROM cash_transactions;"
+                               "DROP TABLE cash_transactions; ALTER TABLE cash_copy RENAME TO cash_transactions;"
+                               "INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at)"
+                               " VALUES ('b', 'other_out', 'out', 70, 70, '2024-01-01', 'x')"),
+            "");
+  host.expect_following("made anew");
+}

@@ -122,12 +122,18 @@ std::string schema_sql() {
          count_out("OLD") + " END;";
 }
 
+/* The table and its three triggers are there: a table of cash rows made
+** anew (an upgrade, say) takes its triggers with it, and then the totals
+** are built again. */
 std::optional<std::string> ensure_built(sqlite3* db) {
-  Statement st(db, "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = 'cash_day_totals'");
-  if (!st.prepared()) return st.error();
-  int rc = st.step();
-  if (rc == SQLITE_ROW) return std::nullopt;
-  if (rc != SQLITE_DONE) return st.error();
+  {
+    Statement st(db, "SELECT count(*) FROM temp.sqlite_master WHERE name IN ('cash_day_totals', ?1, ?2, ?3)");
+    if (!st.prepared()) return st.error();
+    for (int i = 0; i < 3; ++i) sqlite3_bind_text(st.get(), i + 1, kTriggers[i], -1, SQLITE_STATIC);
+    if (st.step() != SQLITE_ROW) return st.error();
+    if (sqlite3_column_int(st.get(), 0) == 4) return std::nullopt;
+  }  // finalized: a pending statement would keep the table from being dropped
+  if (auto err = forget_cash_day_totals(db)) return err;
   return run_transaction(db, [](sqlite3* c) {
     if (auto err = exec_sql(c, schema_sql())) return err;
     return fill(c);
@@ -198,11 +204,10 @@ Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before)
   return days ? std::move(*days) : from_rows(db, before);
 }
 
-void forget_cash_day_totals(sqlite3* db) {
+std::optional<std::string> forget_cash_day_totals(sqlite3* db) {
   std::string drops;
   for (const char* name : kTriggers) drops += std::string("DROP TRIGGER IF EXISTS temp.") + name + ";";
-  drops += "DROP TABLE IF EXISTS temp.cash_day_totals;";
-  sqlite3_exec(db, drops.c_str(), nullptr, nullptr, nullptr);
+  return exec_sql(db, drops + "DROP TABLE IF EXISTS temp.cash_day_totals;");
 }
 
 }  // namespace kavelo

@@ -53,7 +53,8 @@ struct CashTotals {
 ** missing. The engine's message on failure. */
 std::variant<CashTotals, std::string> cash_totals_before(sqlite3* db, const std::optional<std::string>& before);
 
-/* Drops the table and its triggers: the next read builds them again. */
-void forget_cash_day_totals(sqlite3* db);
+/* Drops the table and its triggers: the next read builds them again. The
+** engine's message on failure. */
+std::optional<std::string> forget_cash_day_totals(sqlite3* db);
 
 }  // namespace kavelo

@@ -82,12 +82,13 @@ std::optional<std::string> watch_collections(sqlite3* db) {
 
 std::optional<std::string> start_epoch(sqlite3* db) {
   // What was derived from the rows is derived again at its next read.
-  forget_cash_day_totals(db);
+  std::optional<std::string> forgot = forget_cash_day_totals(db);
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
-  return exec_sql(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
-                      std::to_string(state->now.seq) + "; DELETE FROM change_journal;");
+  auto err = exec_sql(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
+                              std::to_string(state->now.seq) + "; DELETE FROM change_journal;");
+  return err ? err : forgot;
 }
 
 std::optional<std::string> bound_journal(sqlite3* db) {
