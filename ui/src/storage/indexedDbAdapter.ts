@@ -15,8 +15,8 @@ import {
   type Collection,
 } from './collections.ts';
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
-import { findInRows, sumInRows } from './rowQuery.ts';
-import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
+import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
+import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -165,6 +165,11 @@ export class IndexedDbAdapter implements StorageAdapter {
   async sumRows(collection: string, query: SumQuery): Promise<SumGroup[]> {
     const [db, name] = await this.getTable(collection);
     return sumInRows(await db.getAll(name), query);
+  }
+
+  async cashTotals(before: string | null): Promise<CashTotals> {
+    const [db, name] = await this.getTable('cash_transactions');
+    return cashTotalsInRows(await db.getAll(name), before);
   }
 
   async getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {
