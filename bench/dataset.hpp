@@ -6,10 +6,12 @@
 ** 18,000 expenses, 2,000 customer debts (most left by a checkout, most paid,
 ** some in part), 300 staff advances with their installments and 50,000
 ** activity entries; and, over the last year only, 150 supplier payables,
-** every barber's attendance days and 250 rewards and penalties. Each record
-** comes with the cash rows, barbers' shares and activity entries its action
-** writes. Twenty busy years (from 2005-01-01) are four times as many of
-** each, in the same mix. Deterministic: the same rows on every run.
+** every barber's attendance days and 250 rewards and penalties entered by
+** hand. Each record comes with the cash rows, barbers' shares (as pay
+** adjustments) and activity entries its action writes. Twenty busy years
+** (from 2005-01-01) are four times as many of each, in the same mix, the
+** payables, attendance and adjustments over the last four years.
+** Deterministic: the same rows on every run.
 */
 #pragma once
 
