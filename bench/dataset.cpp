@@ -240,11 +240,13 @@ class Generator {
     return recent_first_ + n * (span_ - recent_first_) / count;
   }
 
+  /* A source's cash row, written by the acting owner; one count numbers them all, whatever the prefix. */
   bool post(const CashPosting& p, const char* prefix) {
     return cash_.row(dataset_id(prefix, cash_count_++), S(p.type), S(p.in ? "in" : "out"), p.amount, p.currency, p.rate,
                      in_pounds(p.amount, p.currency, p.rate), p.party, S(p.ref_type), p.ref_id, date_of(p.day),
                      p.notes, S("u-owner"), at(p.day, "17:00:00"));
   }
+  /* An activity entry, kept until every source has added its own. */
   void log(std::size_t day, const char* action, const char* type, std::string id, std::string details) {
     entries_.push_back({day, action, type, std::move(id), std::move(details)});
   }
