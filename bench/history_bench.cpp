@@ -17,7 +17,7 @@
 **
 ** The databases are made once into DIR/empty, DIR/five and DIR/twenty
 ** (kavelo_pro.db in each, as a data folder holds it) and kept for the next
-** run; twenty busy years take well under two minutes to write.
+** run; twenty busy years take well under half a minute to write.
 */
 #include <algorithm>
 #include <cstdio>

@@ -246,14 +246,6 @@ int remember_statement(unsigned, void* last, void* statement, void*) {
   return 0;
 }
 
-std::string plan_of(DbState& db, const std::string& sql) {
-  auto g = db.lock();
-  Statement st(g.db(), "EXPLAIN QUERY PLAN " + sql);
-  std::string plan;
-  while (st.step() == SQLITE_ROW) plan += st.text(3) + " \n";
-  return plan;
-}
-
 }  // namespace
 
 TEST(QueryPlans, ThePeriodAndKeyReadsSearchAnIndex) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/statement.hpp"
 #include "test_support.hpp"
 
 namespace kavelo::testing {
@@ -35,6 +36,15 @@ inline std::string raw_value(DbState& db, const std::string& sql) {
     out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_finalize(st);
   return out;
+}
+
+/* The engine's plan for a statement, one step to a line. */
+inline std::string plan_of(DbState& db, const std::string& sql) {
+  auto g = db.lock();
+  Statement st(g.db(), "EXPLAIN QUERY PLAN " + sql);
+  std::string plan;
+  while (st.step() == SQLITE_ROW) plan += st.text(3) + " \n";
+  return plan;
 }
 
 class SchemaHost : public HostFixture {

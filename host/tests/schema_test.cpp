@@ -3,6 +3,7 @@
 
 #include "collection_support.hpp"
 #include "commands/collection_values.hpp"
+#include "db/schema.hpp"
 
 using namespace kavelo;
 using namespace kavelo::testing;
@@ -39,9 +40,9 @@ TEST(Schema, NewFileGetsEveryTableIndexUpgradeColumnMarkerAndTheWalkInRow) {
   EXPECT_EQ(tables, std::vector<std::string>(ALLOWED_COLLECTIONS.begin(), ALLOWED_COLLECTIONS.end()));
   auto indexes = names_of(host.db(),
                           "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
-  EXPECT_EQ(indexes.size(), 29u);
+  EXPECT_EQ(indexes.size(), 31u);
   EXPECT_EQ(indexes.front(), "idx_appointments_date");
-  EXPECT_EQ(indexes.back(), "idx_pay_adjustments_ref");
+  EXPECT_EQ(indexes.back(), "idx_payables_unconverted");
 
   EXPECT_EQ(last_columns(host.db(), "appointments", 4),
             (std::vector<std::string>{"paid_amount_syp", "forgiven_amount_syp", "credit_granted_syp",
@@ -141,8 +142,14 @@ TEST(Schema, OldDatabaseGetsItsMissingColumnsRepairsAndOneTimeUpgrades) {
 
   // Once marked, the pay-model upgrade leaves a rate set afterwards alone.
   raw_sql(host.db(), "UPDATE barbers SET commission_rate = 10 WHERE id = 'monthly'");
+  // A debt written since by a program that knows no amount column is repaired at the next start, through
+  // the index of such rows alone rather than a scan of every debt.
+  raw_sql(host.db(), "INSERT INTO debts (id, customer_id, amount_syp, date, created_at) VALUES ('later', 'c1', 900, 'd', 'x')");
+  for (const char* repair : {COLUMN_MIGRATIONS[12], COLUMN_MIGRATIONS[13]})
+    EXPECT_NE(plan_of(host.db(), repair).find("_unconverted (amount_syp>?)"), std::string::npos) << repair;
   ASSERT_TRUE(host.call("init_db").ok);
   EXPECT_EQ(cell("barbers", "monthly", "commission_rate"), "10.0");
+  EXPECT_EQ(cell("debts", "later", "amount"), "900.0");
 }
 
 TEST(Schema, MarkersDecideWhetherTheOneTimeUpgradesRunAgain) {

@@ -366,13 +366,17 @@ CREATE INDEX IF NOT EXISTS idx_leaves_barber ON leaves(barber_id);
 
 // Each one is used by a read that the interface makes by key: visits of a
 // customer, debts of a visit, pay adjustments of a record, the newest cash
-// rows of one type, and the cash rows recorded after a day's closing.
-const std::array<const char*, 5> LOOKUP_INDEXES = {
+// rows of one type, and the cash rows recorded after a day's closing. The
+// last two hold only the rows the start's amount repair looks for, so that
+// repair costs the same on twenty years of debts as on none.
+const std::array<const char*, 7> LOOKUP_INDEXES = {
     "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)",
     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)",
     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_created ON cash_transactions(created_at)",
     "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)",
     "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)",
+    "CREATE INDEX IF NOT EXISTS idx_debts_unconverted ON debts(amount_syp) WHERE amount = 0",
+    "CREATE INDEX IF NOT EXISTS idx_payables_unconverted ON payables(amount_syp) WHERE amount = 0",
 };
 
 const std::array<const char*, 35> COLUMN_MIGRATIONS = {

@@ -17,9 +17,10 @@ extern const char* const SCHEMA_SQL;
 ** already there) is dropped. */
 extern const std::array<const char*, 35> COLUMN_MIGRATIONS;
 
-/* CREATE INDEX IF NOT EXISTS for the reads by key, run one by one after
-** the column upgrades (one indexes upgraded columns); failures are dropped. */
-extern const std::array<const char*, 5> LOOKUP_INDEXES;
+/* CREATE INDEX IF NOT EXISTS for the reads by key and for the amount
+** repair among the column upgrades, run one by one after those upgrades
+** (they index upgraded columns); failures are dropped. */
+extern const std::array<const char*, 7> LOOKUP_INDEXES;
 
 /* The built-in customer who stands for every unregistered one. */
 inline constexpr const char* WALK_IN_INSERT_SQL =

@@ -22,6 +22,10 @@ function settleText(advance: Row, barberName: string): string {
   return `سيتم تحصيل المتبقي من سلفة ${barberName} وقدره ${formatMoney(numberOf(advance.remaining))} دفعة واحدة، وتُعتبر السلفة مسددة بالكامل.${tail}`;
 }
 
+// A blurred shadow under each of a window's cards costs WebKit's software painter over 100 ms a frame; an
+// unblurred one draws as one more line.
+const cardShadow = 'shadow-[0_1px_0_rgb(0_0_0/0.1)]';
+
 type Dialog = { kind: 'form'; advance?: Row } | { kind: 'settle' | 'delete'; advance: Row };
 
 export function AdvancesPage() {
@@ -54,7 +58,7 @@ export function AdvancesPage() {
             const own = installmentsOf.get(advance.id) ?? [];
             return (
               <div key={String(advance.id)} data-advance={String(advance.id)}
-                   className={`rounded-xl border bg-white p-4 shadow-sm ${settled ? 'border-green-400 opacity-60' : 'border-slate-200'}`}>
+                   className={`rounded-xl border bg-white p-4 ${cardShadow} ${settled ? 'border-green-400 opacity-60' : 'border-slate-200'}`}>
                 <div className="flex flex-wrap items-start justify-between gap-2">
                   <div>
                     <h3 className="font-bold text-slate-800">{nameOf(barbers, advance.barber_id) ?? 'حلاق'}</h3>

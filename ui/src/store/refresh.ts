@@ -22,6 +22,8 @@ export interface RefreshSlice {
   refreshUsers(): Promise<void>;
   refreshAppointments(): Promise<void>;
   refreshAfterCheckout(): Promise<void>;
+  /** The staff leaves alone, after a leave is added or deleted. */
+  refreshLeaves(): Promise<void>;
 }
 
 const storedTrue = (value: unknown): boolean => value === true || value === 1;
@@ -231,6 +233,10 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
     async refreshAppointments() {
       const { adapter } = get();
       set(await readDay(adapter));
+    },
+
+    async refreshLeaves() {
+      set({ leaves: lists.same('leaves', await get().adapter.getAll('leaves')) });
     },
 
     async refreshAfterCheckout() {

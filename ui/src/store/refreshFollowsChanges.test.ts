@@ -18,7 +18,7 @@ const refreshedKeys = (Object.keys(emptyAppData()) as (keyof AppData)[]).filter(
 );
 const heldData = (data: AppData): Partial<AppData> => Object.fromEntries(refreshedKeys.map((key) => [key, data[key]]));
 
-it('holds after bookings, checkouts in two currencies, a debt payment, an expense and a closing what a fresh start holds', async () => {
+it('holds after bookings, checkouts in two currencies, a debt payment, an expense, a closing and leaves what a fresh start holds', async () => {
   const store = await visitStore(host);
   const actions = store.getState();
   const paidInPounds = await bookVisit(store, 'sami', '09:00');
@@ -53,11 +53,15 @@ it('holds after bookings, checkouts in two currencies, a debt payment, an expens
     method: 'cash',
   });
   await actions.closeDay({ date: visitDay, cash_actual: 2000 });
+  await actions.addLeave({ barber_id: 'samer', kind: 'paid', from_date: visitDay, to_date: visitDay, days: 1 });
+  await actions.addLeave({ barber_id: 'rami', kind: 'unpaid', from_date: visitDay, to_date: '2024-05-08', days: 3 });
+  await actions.deleteLeave(String(store.getState().leaves.find((row) => row.barber_id === 'samer')?.id));
 
   const restarted = createAppStore(new DesktopAdapter(), quietEnvironment);
   restarted.setState({ selectedDate: visitDay, currentUser: manager });
   await restarted.getState().refreshAll();
   expect(heldData(store.getState())).toEqual(heldData(restarted.getState()));
   expect(store.getState().dailyClosings).toHaveLength(1);
+  expect(store.getState().leaves).toEqual([expect.objectContaining({ barber_id: 'rami', days: 3 })]);
   expect((await host.adapter.getAll('cash_transactions')).length).toBeGreaterThan(3);
 });

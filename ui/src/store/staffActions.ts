@@ -4,7 +4,7 @@
  * adjustment that carries a source reference (a barber's share of a
  * collected debt) belongs to that source and is left alone here. Attendance
  * and adjustments are not held in the store: the pages that show them read
- * them again once written.
+ * them again once written. Leaves are held, and read again alone.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
@@ -84,12 +84,12 @@ export function createStaffActions({ get }: StoreContext): StaffActions {
 
     async addLeave(fields) {
       await get().adapter.insert('leaves', authored(fields));
-      await get().refreshAll();
+      await get().refreshLeaves();
     },
 
     async deleteLeave(id) {
       await get().adapter.delete('leaves', id);
-      await get().refreshAll();
+      await get().refreshLeaves();
     },
   };
 }

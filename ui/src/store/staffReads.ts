@@ -93,15 +93,14 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
 
     async readBarberPayRows(from, to) {
       const { adapter } = get();
-      const [appointments, attendance, payAdjustments, cashTransactions] = await Promise.all([
-        find('appointments', {
-          where: [...periodTerms(from, to), { column: 'status', op: '=', value: 'completed' }],
-          order: [{ column: 'date' }],
-        }),
+      const [visits, attendance, payAdjustments, cashTransactions] = await Promise.all([
+        // By the period alone: a status term would lead the engine through every completed visit ever made.
+        find('appointments', { where: periodTerms(from, to), order: [{ column: 'date' }] }),
         find('attendance', { where: periodTerms(from, to) }),
         find('pay_adjustments', { where: periodTerms(from, to) }),
         find('cash_transactions', { where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }] }),
       ]);
+      const appointments = visits.filter((row) => row.status === 'completed');
       const appointmentServices = await readRowsOfVisits(adapter, 'appointment_services', appointments);
       return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions };
     },
