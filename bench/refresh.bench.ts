@@ -55,7 +55,7 @@ it('refresh on five busy years', async () => {
     await adapter.initialize();
     store.setState({ selectedDate: day });
     const firstLoad = await timed(() => store.getState().refreshAll());
-    const { customers, cashTransactions, payments } = store.getState();
+    const { customers, dayPayments } = store.getState();
 
     const refreshes: number[] = [];
     const floors: number[] = [];
@@ -81,7 +81,7 @@ it('refresh on five busy years', async () => {
     const refresh = median(refreshes);
     const floor = median(floors);
     lines.push(
-      `refresh benchmark on ${day}: ${cashTransactions.length} cash rows, ${payments.length} payments, ${customers.length} customers held`,
+      `refresh benchmark on ${day}: ${customers.length} customers and the day's ${dayPayments.length} payments held`,
       `  first refreshAll (start-up's load): ${firstLoad.toFixed(0)} ms`,
       `  refreshAll after one customer edit: median ${refresh.toFixed(1)} ms; the same changes_since alone: median ${floor.toFixed(1)} ms; ratio ${(refresh / floor).toFixed(2)}`,
       `  get_all of the cash rows through the runner: best ${Math.min(...getAll).toFixed(0)} ms; sqlite3 -json: best ${Math.min(...shell).toFixed(0)} ms; ratio ${(Math.min(...getAll) / Math.min(...shell)).toFixed(2)}`,
