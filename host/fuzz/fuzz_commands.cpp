@@ -24,6 +24,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/settings.hpp"
+#include "commands/visit_totals.hpp"
 #include "db/change_journal.hpp"
 #include "db/schema.hpp"
 #include "lib/json_depth.hpp"
@@ -47,6 +48,7 @@ struct Host {
     state.manage(db);
     add_schema_commands(table);
     add_collection_commands(table);
+    add_visit_total_commands(table);
     add_settings_commands(table);
     if (!init_db(*db).ok()) std::abort();
   }
@@ -72,6 +74,7 @@ const Command kCommands[] = {
     {"query_rows", {"filter"}, true, true},
     {"find_rows", {"query"}, true, true},
     {"sum_rows", {"query"}, true, true},
+    {"sum_visits", {"query"}, false, true},
     {"appointment_date_counts", {"from", "to"}, false, true},
     {"insert_row", {"json"}, true, false},
     {"update_row", {"id", "json"}, true, false},

@@ -19,7 +19,7 @@ extern const std::array<const char*, 35> COLUMN_MIGRATIONS;
 
 /* CREATE INDEX IF NOT EXISTS for the reads by key, run one by one after
 ** the column upgrades (one indexes upgraded columns); failures are dropped. */
-extern const std::array<const char*, 5> LOOKUP_INDEXES;
+extern const std::array<const char*, 6> LOOKUP_INDEXES;
 
 /* The built-in customer who stands for every unregistered one. */
 inline constexpr const char* WALK_IN_INSERT_SQL =
