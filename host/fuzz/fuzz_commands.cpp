@@ -1,6 +1,7 @@
 /*
-** Fuzzing the collection and settings commands through the dispatcher, on
-** one database in a temporary folder that lives as long as the process.
+** Fuzzing the collection, visit-total and settings commands through the
+** dispatcher, on one database in a temporary folder that lives as long as
+** the process.
 **
 ** Input: byte 0 picks the command, byte 1 the collection (one of the 27
 ** most of the time, else the first field as given), and the rest splits at
@@ -74,7 +75,6 @@ const Command kCommands[] = {
     {"query_rows", {"filter"}, true, true},
     {"find_rows", {"query"}, true, true},
     {"sum_rows", {"query"}, true, true},
-    {"sum_visits", {"query"}, false, true},
     {"appointment_date_counts", {"from", "to"}, false, true},
     {"insert_row", {"json"}, true, false},
     {"update_row", {"id", "json"}, true, false},
@@ -88,6 +88,7 @@ const Command kCommands[] = {
     {"changes_since", {}, false, true, {"epoch", "seq"}},
     {"read_collections", {"collections"}, false, true},
     {"write_batch", {}, false, false, {}, "steps"},
+    {"sum_visits", {"query"}, false, true},
 };
 
 }  // namespace
