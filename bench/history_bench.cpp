@@ -5,6 +5,9 @@
 **     the visits' ids, at most 1000 to a list);
 **   - the newest page of one type of cash rows (find_rows with a limit);
 **   - the cash balance up to a day (sum_rows of amount_syp by direction);
+**   - the same balance from the day totals (cash_totals), whose floor is
+**     still the statement over the rows: the first call on each database,
+**     which builds the totals, is timed apart;
 **   - every barber's completed lines of a month and of all time, as the
 **     barbers' summary reads them (sum_visits over lines by barber).
 ** Each against its floor, the same statements through SQLite's C API (rows
@@ -41,6 +44,7 @@ constexpr const char* kMonthFirst = "2024-11-01";
 constexpr const char* kMonthLast = "2024-11-30";
 constexpr const char* kDay = "2024-12-30";
 constexpr const char* kAllFirst = "2000-01-01";
+constexpr const char* kDayAfter = "2024-12-31";
 constexpr std::size_t kIdsPerList = 1000;
 
 struct Database {
@@ -152,6 +156,11 @@ std::string balance_by_command(bench::BenchHost& host) {
   return exact(balance);
 }
 
+/* The same from the day totals: the rows dated before the next day. */
+std::string totals_by_command(bench::BenchHost& host) {
+  return exact(json::parse(host.call("cash_totals", {{"before", kDayAfter}}))["balance"].get<double>());
+}
+
 std::string balance_by_floor(bench::BenchHost& host) {
   auto g = host.db().lock();
   sqlite3_stmt* st = nullptr;
@@ -236,9 +245,15 @@ int main(int argc, char** argv) {
       {"month visits+lines", month_by_command, month_by_floor},
       {"cash page of a type", page_by_command, page_by_floor},
       {"cash balance to day", balance_by_command, balance_by_floor},
+      {"cash totals to day", totals_by_command, balance_by_floor},
       {"month pay by barber", month_pay_by_command, month_pay_by_floor},
       {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
   };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    bench::BenchHost host(files[k]);
+    std::printf("first cash_totals on %-7s %8.2f ms (builds the day totals)\n", databases[k].name,
+                bench::seconds([&] { totals_by_command(host); }) * 1e3);
+  }
   std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {
     double empty_ms = 0;

@@ -1,13 +1,14 @@
 /*
  * A day's work on a long history in the real window over the real host:
- * three thousand visits over six past years, each with its service line and
- * payment, stay in the database; a booking and a checkout of today update
- * the day's list and the dashboard as on a new salon.
+ * three thousand visits over six past years, each with its service line,
+ * payment and cash row, stay in the database; a booking and a checkout of
+ * today update the day's list, the dashboard and the cash box as on a new
+ * salon, and the cash box lists its newest rows with the balance of all.
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { answer, type App, describeApp } from '../harness.ts';
-import { chooseOption, clickButton, gone, openPage, signIn, waitForText } from '../pageActions.ts';
+import { amountIn, chooseOption, clickButton, gone, openPage, signIn, textOf, waitForText } from '../pageActions.ts';
 
 const stamp = new Date().toISOString();
 let today = '';
@@ -18,6 +19,9 @@ async function insertAll(app: App, collection: string, rows: Array<Record<string
     answer(await app.invoke('bulk_insert', { collection, json }));
   }
 }
+
+/** Every visit's cash row, and a supplier paid 300 on every tenth visit's day. */
+const historyBalance = 3000 * 1000 - 300 * 300;
 
 /** Three thousand completed visits spread over 2019 to 2024, 1,000 each, paid in cash. */
 async function history(app: App): Promise<void> {
@@ -33,6 +37,22 @@ async function history(app: App): Promise<void> {
   await insertAll(app, 'payments', visits.map((v) => ({
     id: `${v.id}-pay`, appointment_id: v.id, amount: 1000, currency: 'SYP', exchange_rate: 1, amount_syp: 1000, method: 'cash',
   })));
+  const cash = (v: (typeof visits)[number], type: string, direction: string, amount: number) => ({
+    id: `${v.id}-${type}`, type, direction, amount, currency: 'SYP', exchange_rate: 1, amount_syp: amount, date: v.date,
+    ...(type === 'service_revenue' ? { ref_type: 'appointment', ref_id: v.id } : {}),
+  });
+  await insertAll(app, 'cash_transactions', [
+    ...visits.map((v) => cash(v, 'service_revenue', 'in', 1000)),
+    ...visits.filter((_, k) => k % 10 === 0).map((v) => cash(v, 'supplier_payment', 'out', 300)),
+  ]);
+}
+
+/** The cash box's balance once it reads `expected`. */
+async function cashBalance(app: App, expected: number): Promise<void> {
+  await openPage(app, 'cash_box');
+  const shown = (): Promise<string> => textOf(app, '[data-testid=cash-balance] p:last-child');
+  await app.driver.wait(async () => amountIn(await shown()) === expected, 20_000)
+    .catch(async () => assert.fail(`the balance reads ${await shown()}, not ${expected}`));
 }
 
 const card = (id: string): string => `[data-testid=appointment-card][data-appointment="${id}"]`;
@@ -73,6 +93,15 @@ describeApp('a day on a long history', (it) => {
     });
   });
 
+  it('lists the cash box\'s newest rows a window at a time, with the balance over all of them', async (app) => {
+    await cashBalance(app, historyBalance);
+    const days = await app.evaluate<string[]>(
+      `return [...document.querySelectorAll('[data-testid=cash-row] p.text-xs')].map((p) => p.textContent.slice(0, 10));`);
+    assert.equal(days.length, 100);
+    assert.deepEqual([days[0], days.at(-1)], ['2024-12-29', '2024-09-30'], 'newest first');
+    await app.waitFor('[data-testid=show-more]');
+  });
+
   it('books a visit: the day lists two and the dashboard counts them', async (app) => {
     await openPage(app, 'appointments');
     await waitForText(app, 'main h1', 'مواعيد الزبائن (1)');
@@ -99,5 +128,6 @@ describeApp('a day on a long history', (it) => {
     assert.deepEqual(await dashboard(app), {
       'مواعيد اليوم': '2', 'مكتملة': '1', 'قيد التنفيذ': '0', 'إيراد اليوم': '١٬٠٠٠ ل.س', 'عمولات الحلاقين': '٥٠٠ ل.س',
     });
+    await cashBalance(app, historyBalance + 1000);
   });
 });

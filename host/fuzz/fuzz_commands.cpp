@@ -88,6 +88,7 @@ const Command kCommands[] = {
     {"changes_since", {}, false, true, {"epoch", "seq"}},
     {"read_collections", {"collections"}, false, true},
     {"write_batch", {}, false, false, {}, "steps"},
+    {"cash_totals", {"before"}, false, true},
     {"sum_visits", {"query"}, false, true},
 };
 

@@ -49,6 +49,13 @@ CommandResult run_sum_rows(ArgReader& a) {
   return sum_rows(*db, *collection, *query);
 }
 
+CommandResult run_cash_totals(ArgReader& a) {
+  DbState* db = a.db();
+  const nlohmann::json* before = a.value("before");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  return cash_totals(*db, *before);
+}
+
 CommandResult run_appointment_date_counts(ArgReader& a) {
   DbState* db = a.db();
   const std::string* from = a.text("from");
@@ -135,6 +142,7 @@ void add_collection_commands(CommandTable& t) {
   t.emplace("query_rows", CommandEntry{CommandMode::sync, run_query_rows});
   t.emplace("find_rows", CommandEntry{CommandMode::sync, run_find_rows});
   t.emplace("sum_rows", CommandEntry{CommandMode::sync, run_sum_rows});
+  t.emplace("cash_totals", CommandEntry{CommandMode::sync, run_cash_totals});
   t.emplace("appointment_date_counts", CommandEntry{CommandMode::sync, run_appointment_date_counts});
   t.emplace("insert_row", CommandEntry{CommandMode::sync, run_insert_row});
   t.emplace("update_row", CommandEntry{CommandMode::sync, run_update_row});

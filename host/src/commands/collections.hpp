@@ -19,6 +19,8 @@ CommandResult appointment_date_counts(DbState& db, const std::string& from, cons
 /* The rows, or the totals, that a query object selects; see collection_queries.cpp. */
 CommandResult find_rows(DbState& db, const std::string& collection, const std::string& query);
 CommandResult sum_rows(DbState& db, const std::string& collection, const std::string& query);
+/* The cash rows' totals before a day (a text) or over all (null); see collection_cash_totals.cpp. */
+CommandResult cash_totals(DbState& db, const nlohmann::json& before);
 
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& json);
 CommandResult update_row(DbState& db, const std::string& collection, const std::string& id,

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "commands/collection_values.hpp"
+#include "db/cash_day_totals.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
@@ -80,11 +81,14 @@ std::optional<std::string> watch_collections(sqlite3* db) {
 }
 
 std::optional<std::string> start_epoch(sqlite3* db) {
+  // What was derived from the rows is derived again at its next read.
+  std::optional<std::string> forgot = forget_cash_day_totals(db);
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
-  return exec_sql(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
-                      std::to_string(state->now.seq) + "; DELETE FROM change_journal;");
+  auto err = exec_sql(db, "UPDATE change_epoch SET epoch = epoch + 1, dropped_through = " +
+                              std::to_string(state->now.seq) + "; DELETE FROM change_journal;");
+  return err ? err : forgot;
 }
 
 std::optional<std::string> bound_journal(sqlite3* db) {
@@ -118,6 +122,7 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   for (std::string_view name : ALLOWED_COLLECTIONS)
     for (std::string_view kind : kTriggerKinds) drops += "DROP TRIGGER IF EXISTS temp." + trigger_name(name, kind) + ";";
   exec_sql(db_, drops);
+  forget_cash_day_totals(db_);  // nor day by day
 }
 
 JournalPause::~JournalPause() {

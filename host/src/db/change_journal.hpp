@@ -43,7 +43,7 @@ std::optional<std::string> open_journal(sqlite3* db);
 ** had to be added, a new epoch starts. */
 std::optional<std::string> watch_collections(sqlite3* db);
 
-/* Empties the journal under a new epoch. */
+/* Empties the journal under a new epoch; the cash day totals go too. */
 std::optional<std::string> start_epoch(sqlite3* db);
 
 /* Drops the oldest entries beyond kJournalLimit. */
@@ -59,9 +59,10 @@ std::optional<JournalState> journal_state(sqlite3* db, std::string& error);
 /* True for the collections the journal follows: every one with an id. */
 bool is_journaled(std::string_view collection);
 
-/* Wholesale replacement: the triggers are off while it lives, and when it
-** ends (a transaction still open is rolled back first) they are back and a
-** new epoch has started, whether the work succeeded or not. */
+/* Wholesale replacement: the triggers (and the cash day totals) are off
+** while it lives, and when it ends (a transaction still open is rolled
+** back first) the journal's triggers are back and a new epoch has started,
+** whether the work succeeded or not. */
 class JournalPause {
  public:
   explicit JournalPause(sqlite3* db);

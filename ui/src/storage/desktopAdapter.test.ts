@@ -10,7 +10,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { hostLacksCommand, startHostRunner, type HostRunner } from '../testing/hostRunner.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { DesktopAdapter } from './desktopAdapter.ts';
-import { findInRows, sumInRows } from './rowQuery.ts';
+import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
 import type { FindQuery, QueryTerm, QueryValue, Row, SumQuery } from './storageAdapter.ts';
 
 const stamp = '2024-03-01T10:00:00.000Z';
@@ -186,7 +186,7 @@ function randomSum(random: SeededRandom, rows: readonly Row[]): SumQuery {
   };
 }
 
-describe('findRows and sumRows on the desktop', () => {
+describe('findRows, sumRows and cashTotals on the desktop', () => {
   it.each([1, 2, 3])('equal the same query over getAll in the page (seed %i)', async (seed) => {
     const random = seededRandom(seed);
     let serial = 0;
@@ -201,6 +201,8 @@ describe('findRows and sumRows on the desktop', () => {
         expect(await adapter.findRows('cash_transactions', find), JSON.stringify(find)).toEqual(findInRows(rows, find));
         const sum = randomSum(random, rows);
         expect(await adapter.sumRows('cash_transactions', sum), JSON.stringify(sum)).toEqual(sumInRows(rows, sum));
+        const before = random.next() < 0.2 ? null : String(valueFor(random, rows, 'date'));
+        expect(await adapter.cashTotals(before), String(before)).toEqual(cashTotalsInRows(rows, before));
       }
       // Edits, deletes and new rows between the rounds.
       for (const row of rows.filter(() => random.next() < 0.1)) {

@@ -16,8 +16,19 @@
 import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
 import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
-import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
-import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import type {
+  BackupData,
+  CashTotals,
+  DateCounts,
+  FindQuery,
+  Row,
+  StorageAdapter,
+  SumGroup,
+  SumQuery,
+  VisitSumGroup,
+  VisitSumQuery,
+  WriteStep,
+} from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -164,6 +175,10 @@ export class DesktopAdapter implements StorageAdapter {
 
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]> {
     return fetchParsed('sum_visits', { query: JSON.stringify(query) });
+  }
+
+  cashTotals(before: string | null): Promise<CashTotals> {
+    return fetchParsed('cash_totals', { before });
   }
 
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {

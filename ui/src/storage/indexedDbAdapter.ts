@@ -15,9 +15,20 @@ import {
   type Collection,
 } from './collections.ts';
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
-import { findInRows, sumInRows } from './rowQuery.ts';
-import type { BackupData, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
-import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
+import type {
+  BackupData,
+  CashTotals,
+  DateCounts,
+  FindQuery,
+  Row,
+  StorageAdapter,
+  SumGroup,
+  SumQuery,
+  VisitSumGroup,
+  VisitSumQuery,
+  WriteStep,
+} from './storageAdapter.ts';
 import { sumVisitsInRows } from './visitTotals.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
@@ -173,6 +184,11 @@ export class IndexedDbAdapter implements StorageAdapter {
     const db = await this.db;
     const [visits, lines] = await Promise.all([db.getAll('appointments'), query.of === 'lines' ? db.getAll('appointment_services') : []]);
     return sumVisitsInRows(visits, lines, query);
+  }
+
+  async cashTotals(before: string | null): Promise<CashTotals> {
+    const [db, name] = await this.getTable('cash_transactions');
+    return cashTotalsInRows(await db.getAll(name), before);
   }
 
   async getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {

@@ -11,6 +11,7 @@
 import {
   maxFindLimit,
   maxInValues,
+  type CashTotals,
   type FindQuery,
   type QueryTerm,
   type Row,
@@ -153,4 +154,18 @@ export function sumInRows(rows: readonly Row[], query: SumQuery): SumGroup[] {
       }),
     ),
   }));
+}
+
+/** The host's cash_totals over the cash rows held in the page. */
+export function cashTotalsInRows(rows: readonly Row[], before: string | null): CashTotals {
+  const where: QueryTerm[] = before === null ? [] : [{ column: 'date', op: '<', value: before }];
+  const directions = sumInRows(rows, { where, group_by: ['direction'], sums: ['amount_syp'] })
+    .map(({ group, count, sums }) => ({ direction: String(group.direction), count, amount_syp: sums.amount_syp ?? null }))
+    .sort((a, b) => compareTexts(a.direction, b.direction));
+  let balance = 0;
+  for (const row of findInRows(rows, { where })) {
+    const cell = cellOf(row.amount_syp);
+    if (typeof cell === 'number') balance += row.direction === 'in' ? cell : -cell;
+  }
+  return { directions, balance: Number.isFinite(balance) ? balance : null };
 }

@@ -105,6 +105,25 @@ export interface VisitSumGroup {
   readonly distinct: readonly number[];
 }
 
+/** The cash rows of one direction: how many, and their pounds. */
+export interface DirectionTotal {
+  readonly direction: string;
+  readonly count: number;
+  /** null only for a total that is no finite number. */
+  readonly amount_syp: number | null;
+}
+
+/**
+ * The cash rows dated before a day, or all of them: each direction's total
+ * (in ascending order of direction) and the balance, each incoming row's
+ * pounds added and every other row's taken away. Every figure is what adding
+ * the rows one by one in the collection's own order gives.
+ */
+export interface CashTotals {
+  readonly directions: readonly DirectionTotal[];
+  readonly balance: number | null;
+}
+
 export const maxInValues = 1000;
 export const maxFindLimit = 10000;
 
@@ -121,6 +140,8 @@ export interface StorageAdapter {
   query(collection: string, filter: Row): Promise<Row[]>;
   findRows(collection: string, query: FindQuery): Promise<Row[]>;
   sumRows(collection: string, query: SumQuery): Promise<SumGroup[]>;
+  /** The cash rows dated before the day, or every one for null. */
+  cashTotals(before: string | null): Promise<CashTotals>;
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;

@@ -102,6 +102,21 @@ async function churn(random: SeededRandom, collection: string, make: (n: number)
   await host.adapter.bulkInsert(collection, Array.from({ length: 25 }, () => make(next())));
 }
 
+/**
+ * A wholesale replacement: most of the rows again, in another order, with a
+ * few pounds that are not whole, as an older backup may carry them (added in
+ * another order, they give another total).
+ */
+async function restoreWithFractions(random: SeededRandom, next: () => number): Promise<void> {
+  const kept = (await host.adapter.getAll('cash_transactions')).filter(() => random.next() < 0.8).reverse();
+  const fractions = [0.1, 0.2, 0.7].map((cents) => ({ ...cashRow(random, next()), amount_syp: 1000 + cents }));
+  await host.adapter.restore({
+    cash_transactions: [...kept.slice(0, 100), ...fractions, ...kept.slice(100)],
+    expenses: await host.adapter.getAll('expenses'),
+    expense_categories: await host.adapter.getAll('expense_categories'),
+  });
+}
+
 describe('the cash box and expenses read from the host', () => {
   it.each([1, 2, 3])('give what the pure functions give over every row (seed %i)', async (seed) => {
     await host.adapter.initialize();
@@ -167,6 +182,7 @@ describe('the cash box and expenses read from the host', () => {
 
       await churn(random, 'cash_transactions', (n) => cashRow(random, n), next);
       await churn(random, 'expenses', (n) => expenseRow(random, n), next);
+      if (round === 0) await restoreWithFractions(random, next);
     }
   }, 60_000);
 });

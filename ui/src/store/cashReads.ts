@@ -3,14 +3,15 @@
  * that a page costs what it shows and not the length of the history. Lists
  * come a window at a time in the order the pages show them (ties in stored
  * order, as a whole read gives them); totals and balances are summed by the
- * storage over every row they cover. The pound amounts are whole numbers,
- * so those sums are exactly what the ledger's functions give over all rows
- * (cashReads.test.ts holds them to it).
+ * storage over every row they cover, the cash box's from its totals by day.
+ * The pound amounts are whole numbers, so those sums are exactly what the
+ * ledger's functions give over all rows; the storage adds the rows one by
+ * one where some are not (cashReads.test.ts holds them to it).
  */
 import type { CashFilter } from '../cash/cashBox.ts';
 import type { CashDay, CashLedgerRow } from '../cash/ledger.ts';
 import type { PeriodRange } from '../reports/periods.ts';
-import type { QueryTerm, Row, StorageAdapter, SumGroup } from '../storage/storageAdapter.ts';
+import type { CashTotals, QueryTerm, Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { numberOf } from './rowReaders.ts';
 
@@ -53,19 +54,14 @@ async function windowOf(adapter: StorageAdapter, collection: string, query: Para
   return { rows: rows.slice(0, limit), more: rows.length > limit };
 }
 
-const amountOf = (groups: readonly SumGroup[], keep: (group: SumGroup) => boolean): number =>
-  groups.filter(keep).reduce((sum, group) => sum + (group.sums.amount_syp ?? 0), 0);
-
-const byDirection = (adapter: StorageAdapter, where: readonly QueryTerm[]): Promise<SumGroup[]> =>
-  adapter.sumRows(cashCollection, { where, group_by: ['direction'], sums: ['amount_syp'] });
-
-const isIn = (group: SumGroup): boolean => group.group.direction === 'in';
+const amountOf = (totals: CashTotals, direction: string): number =>
+  totals.directions.find((total) => total.direction === direction)?.amount_syp ?? 0;
 
 /** `cashBoxTotals` over every row. */
 export async function readCashBoxTotals(adapter: StorageAdapter): Promise<CashBoxTotals> {
-  const groups = await byDirection(adapter, []);
-  const cashIn = amountOf(groups, isIn);
-  const cashOut = amountOf(groups, (group) => group.group.direction === 'out');
+  const totals = await adapter.cashTotals(null);
+  const cashIn = amountOf(totals, 'in');
+  const cashOut = amountOf(totals, 'out');
   return { cashIn, cashOut, balance: cashIn - cashOut };
 }
 
@@ -85,15 +81,14 @@ export function readCashBoxRows(adapter: StorageAdapter, filter: CashFilter, lim
   );
 }
 
-/** `cashDayOf` over every row: the day's rows and what every earlier row adds up to (an outgoing one is any not incoming). */
+/** `cashDayOf` over every row: the day's rows and the balance every earlier row leaves. */
 export async function readCashDay(adapter: StorageAdapter, date: string): Promise<LedgerDay> {
   const [rows, earlier] = await Promise.all([
     adapter.findRows(cashCollection, { where: [eq('date', date)] }),
-    byDirection(adapter, [{ column: 'date', op: '<', value: date }]),
+    adapter.cashTotals(date),
   ]);
-  const carried = amountOf(earlier, isIn) - amountOf(earlier, (group) => !isIn(group));
   // direction, amount_syp and date are NOT NULL columns: every stored row is a ledger row.
-  return { rows: rows as unknown as LedgerDay['rows'], carried };
+  return { rows: rows as unknown as LedgerDay['rows'], carried: earlier.balance ?? 0 };
 }
 
 /**

@@ -1,0 +1,213 @@
+#include "db/cash_day_totals.hpp"
+
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "db/statement.hpp"
+#include "db/transaction.hpp"
+
+namespace kavelo {
+
+namespace {
+
+/* Below 2^53 every partial sum of whole numbers is exact as a double;
+** half of it leaves room for the rounding of total() in the check. */
+constexpr double kExactBound = 4503599627370496.0;  // 2^52
+
+/* The largest amount that counts as plain: 2^40 pounds. */
+constexpr double kPlainLimit = 1099511627776.0;
+
+const char* const kTriggers[] = {"cash_day_totals_insert", "cash_day_totals_update", "cash_day_totals_delete"};
+
+/* Whether a row's amount is plain, and what it adds to each column, as
+** SQL over the row named by side (NEW or OLD). */
+std::string plain(const std::string& side) {
+  const std::string a = side + ".amount_syp";
+  return "(typeof(" + a + ") IN ('integer', 'real') AND " + a + " = round(" + a + ") AND abs(" + a +
+         ") <= " + std::to_string(static_cast<std::int64_t>(kPlainLimit)) + ")";
+}
+std::string whole(const std::string& side) {
+  return "CASE WHEN " + plain(side) + " THEN CAST(" + side + ".amount_syp AS INTEGER) ELSE 0 END";
+}
+std::string magnitude(const std::string& side) { return "abs(" + whole(side) + ")"; }
+std::string odd(const std::string& side) { return "CASE WHEN " + plain(side) + " THEN 0 ELSE 1 END"; }
+
+/* The statements a trigger runs to count a row in, or out. */
+std::string count_in(const std::string& side) {
+  return "INSERT INTO cash_day_totals (date, direction, row_count, amount, magnitude, odd) VALUES (" + side + ".date, " +
+         side + ".direction, 1, " + whole(side) + ", " + magnitude(side) + ", " + odd(side) +
+         ") ON CONFLICT (date, direction) DO UPDATE SET row_count = row_count + 1, amount = amount + excluded.amount,"
+         " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+}
+std::string count_out(const std::string& side) {
+  const std::string key = " WHERE date = " + side + ".date AND direction = " + side + ".direction";
+  return "UPDATE cash_day_totals SET row_count = row_count - 1, amount = amount - (" + whole(side) +
+         "), magnitude = magnitude - " + magnitude(side) + ", odd = odd - (" + odd(side) + ")" + key +
+         "; DELETE FROM cash_day_totals" + key + " AND row_count = 0;";
+}
+
+/* One day's entry as the build adds it up. */
+struct Day {
+  std::int64_t row_count = 0, amount = 0, magnitude = 0, odd = 0;
+};
+
+/* In C++ what plain() says in SQL: for a REAL within 2^40, SQLite's round()
+** returns the value itself exactly when it is whole. */
+bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
+  const int type = sqlite3_column_type(st, column);
+  if (type == SQLITE_INTEGER) whole = sqlite3_column_int64(st, column);
+  else if (type == SQLITE_FLOAT) {
+    const double v = sqlite3_column_double(st, column);
+    if (!(std::fabs(v) <= kPlainLimit) || std::trunc(v) != v) return false;
+    whole = static_cast<std::int64_t>(v);
+  } else return false;
+  return whole <= static_cast<std::int64_t>(kPlainLimit) && whole >= -static_cast<std::int64_t>(kPlainLimit);
+}
+
+std::string_view column_view(sqlite3_stmt* st, int column) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, column))) : std::string_view();
+}
+
+/* The days of every row, in one pass over the table in its own order
+** (SQL's GROUP BY would sort them first, several times slower). */
+std::optional<std::string> fill(sqlite3* db) {
+  Statement rows(db, "SELECT date, direction, amount_syp FROM main.cash_transactions");
+  if (!rows.prepared()) return rows.error();
+  std::map<std::pair<std::string, std::string>, Day> days;
+  auto at = days.end();
+  int rc;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    // Rows mostly come a day at a time: the entry before is looked up again without a copy.
+    const std::string_view date = column_view(rows.get(), 0), direction = column_view(rows.get(), 1);
+    if (at == days.end() || at->first.first != date || at->first.second != direction)
+      at = days.try_emplace({std::string(date), std::string(direction)}).first;
+    Day& d = at->second;
+    ++d.row_count;
+    std::int64_t whole = 0;
+    if (plain_amount(rows.get(), 2, whole)) {
+      d.amount += whole;
+      d.magnitude += whole < 0 ? -whole : whole;
+    } else ++d.odd;
+  }
+  if (rc != SQLITE_DONE) return rows.error();
+  Statement add(db, "INSERT INTO cash_day_totals (date, direction, row_count, amount, magnitude, odd)"
+                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!add.prepared()) return add.error();
+  for (const auto& [key, d] : days) {
+    sqlite3_reset(add.get());
+    if (add.bind_text(1, key.first) != SQLITE_OK || add.bind_text(2, key.second) != SQLITE_OK) return add.error();
+    const std::int64_t values[] = {d.row_count, d.amount, d.magnitude, d.odd};
+    for (int i = 0; i < 4; ++i) sqlite3_bind_int64(add.get(), 3 + i, values[i]);
+    if (add.step() != SQLITE_DONE) return add.error();
+  }
+  return std::nullopt;
+}
+
+/* The table, its triggers and its fill: one transaction, so that no write
+** falls between the fill and the triggers. */
+std::string schema_sql() {
+  return "CREATE TEMP TABLE cash_day_totals ("
+         " date TEXT NOT NULL, direction TEXT NOT NULL, row_count INTEGER NOT NULL, amount INTEGER NOT NULL,"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, PRIMARY KEY (date, direction)) WITHOUT ROWID;"
+         "CREATE TEMP TRIGGER cash_day_totals_insert AFTER INSERT ON main.cash_transactions BEGIN " +
+         count_in("NEW") +
+         " END;"
+         "CREATE TEMP TRIGGER cash_day_totals_update AFTER UPDATE OF date, direction, amount_syp"
+         " ON main.cash_transactions BEGIN " +
+         count_out("OLD") + count_in("NEW") +
+         " END;"
+         "CREATE TEMP TRIGGER cash_day_totals_delete AFTER DELETE ON main.cash_transactions BEGIN " +
+         count_out("OLD") + " END;";
+}
+
+/* The table and its three triggers are there: a table of cash rows made
+** anew (an upgrade, say) takes its triggers with it, and then the totals
+** are built again. */
+std::optional<std::string> ensure_built(sqlite3* db) {
+  {
+    Statement st(db, "SELECT count(*) FROM temp.sqlite_master WHERE name IN ('cash_day_totals', ?1, ?2, ?3)");
+    if (!st.prepared()) return st.error();
+    for (int i = 0; i < 3; ++i) sqlite3_bind_text(st.get(), i + 1, kTriggers[i], -1, SQLITE_STATIC);
+    if (st.step() != SQLITE_ROW) return st.error();
+    if (sqlite3_column_int(st.get(), 0) == 4) return std::nullopt;
+  }  // finalized: a pending statement would keep the table from being dropped
+  if (auto err = forget_cash_day_totals(db)) return err;
+  return run_transaction(db, [](sqlite3* c) {
+    if (auto err = exec_sql(c, schema_sql())) return err;
+    return fill(c);
+  });
+}
+
+/* " WHERE date < ?1" when there is a day, bound by the caller. */
+std::string dated(const std::optional<std::string>& before) { return before ? " WHERE date < ?1" : ""; }
+
+bool bind_day(Statement& st, const std::optional<std::string>& before) {
+  return st.prepared() && (!before || st.bind_text(1, *before) == SQLITE_OK);
+}
+
+using Totals = std::variant<CashTotals, std::string>;
+
+/* From the table; nullopt when the range holds an amount that is not plain
+** or the amounts grow too large to add exactly. */
+std::optional<Totals> from_days(sqlite3* db, const std::optional<std::string>& before) {
+  Statement st(db, "SELECT direction, sum(row_count), sum(amount), total(magnitude), sum(odd) FROM temp.cash_day_totals" +
+                       dated(before) + " GROUP BY direction ORDER BY direction");
+  if (!bind_day(st, before)) return Totals(st.error());
+  CashTotals out;
+  double magnitude = 0;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (sqlite3_column_int64(st.get(), 4) != 0) return std::nullopt;
+    magnitude += sqlite3_column_double(st.get(), 3);
+    DirectionTotal t{st.text(0), sqlite3_column_int64(st.get(), 1),
+                     static_cast<double>(sqlite3_column_int64(st.get(), 2))};
+    out.balance += t.direction == "in" ? t.amount_syp : -t.amount_syp;
+    out.directions.push_back(std::move(t));
+  }
+  if (rc != SQLITE_DONE) return Totals(st.error());
+  if (magnitude >= kExactBound) return std::nullopt;
+  return Totals(std::move(out));
+}
+
+/* From the rows themselves, as sum_rows adds them. */
+Totals from_rows(sqlite3* db, const std::optional<std::string>& before) {
+  Statement st(db, "SELECT direction, amount_syp FROM main.cash_transactions" + dated(before) + " ORDER BY rowid");
+  if (!bind_day(st, before)) return st.error();
+  std::map<std::string, DirectionTotal> found;
+  CashTotals out;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    const std::string direction = st.text(0);
+    DirectionTotal& t = found.try_emplace(direction, DirectionTotal{direction}).first->second;
+    ++t.count;
+    const int type = sqlite3_column_type(st.get(), 1);
+    // A cell that is no number adds nothing, as in sum_rows.
+    double amount = 0;
+    if (type == SQLITE_INTEGER) amount = static_cast<double>(sqlite3_column_int64(st.get(), 1));
+    else if (type == SQLITE_FLOAT) amount = sqlite3_column_double(st.get(), 1);
+    else continue;
+    t.amount_syp += amount;
+    out.balance += direction == "in" ? amount : -amount;
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  for (auto& [direction, t] : found) out.directions.push_back(std::move(t));
+  return out;
+}
+
+}  // namespace
+
+Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before) {
+  if (auto err = ensure_built(db)) return *err;
+  std::optional<Totals> days = from_days(db, before);
+  return days ? std::move(*days) : from_rows(db, before);
+}
+
+std::optional<std::string> forget_cash_day_totals(sqlite3* db) {
+  std::string drops;
+  for (const char* name : kTriggers) drops += std::string("DROP TRIGGER IF EXISTS temp.") + name + ";";
+  return exec_sql(db, drops + "DROP TABLE IF EXISTS temp.cash_day_totals;");
+}
+
+}  // namespace kavelo
