@@ -16,19 +16,8 @@
 import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from './collectionReplica.ts';
 import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
-import type {
-  BackupData,
-  CashTotals,
-  DateCounts,
-  FindQuery,
-  Row,
-  StorageAdapter,
-  SumGroup,
-  SumQuery,
-  VisitSumGroup,
-  VisitSumQuery,
-  WriteStep,
-} from './storageAdapter.ts';
+import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
+import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);

@@ -16,19 +16,8 @@ import {
 } from './collections.ts';
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
 import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
-import type {
-  BackupData,
-  CashTotals,
-  DateCounts,
-  FindQuery,
-  Row,
-  StorageAdapter,
-  SumGroup,
-  SumQuery,
-  VisitSumGroup,
-  VisitSumQuery,
-  WriteStep,
-} from './storageAdapter.ts';
+import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
+import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 import { sumVisitsInRows } from './visitTotals.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
