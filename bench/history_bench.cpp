@@ -7,7 +7,9 @@
 **   - the cash balance up to a day (sum_rows of amount_syp by direction);
 **   - the same balance from the day totals (cash_totals), whose floor is
 **     still the statement over the rows: the first call on each database,
-**     which builds the totals, is timed apart.
+**     which builds the totals, is timed apart;
+**   - every barber's completed lines of a month and of all time, as the
+**     barbers' summary reads them (sum_visits over lines by barber).
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -41,6 +43,7 @@ constexpr int kRounds = 5;
 constexpr const char* kMonthFirst = "2024-11-01";
 constexpr const char* kMonthLast = "2024-11-30";
 constexpr const char* kDay = "2024-12-30";
+constexpr const char* kAllFirst = "2000-01-01";
 constexpr const char* kDayAfter = "2024-12-31";
 constexpr std::size_t kIdsPerList = 1000;
 
@@ -174,6 +177,54 @@ std::string balance_by_floor(bench::BenchHost& host) {
   return exact(balance);
 }
 
+/* Every barber's completed lines of a period, as the barbers' summary reads
+** them: "barber count prices commissions dates" a line, by barber. */
+std::string pay_by_command(bench::BenchHost& host, const char* from, const char* to) {
+  json query = {{"of", "lines"},
+                {"where", {term("visit.date", ">=", from), term("visit.date", "<=", to), term("visit.date", "!=", ""),
+                           term("visit.status", "=", "completed")}},
+                {"group_by", {"line.barber_id"}},
+                {"sums", {"line.price_at_time", "line.commission_amount"}},
+                {"distinct", {"visit.date"}}};
+  std::vector<std::string> lines;
+  for (const json& g : json::parse(host.call("sum_visits", {{"query", query.dump()}})))
+    lines.push_back(g["group"]["line.barber_id"].dump() + " " + std::to_string(g["count"].get<long>()) + " " +
+                    exact(g["sums"][0].get<double>()) + " " + exact(g["sums"][1].get<double>()) + " " + std::to_string(g["distinct"][0].get<long>()));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string pay_by_floor(bench::BenchHost& host, const char* from, const char* to) {
+  auto g = host.db().lock();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g.db(),
+                     "SELECT json_quote(line.barber_id), count(*), total(line.price_at_time), "
+                     "total(line.commission_amount), count(DISTINCT visit.date) "
+                     "FROM appointment_services AS line JOIN appointments AS visit ON visit.id = line.appointment_id "
+                     "WHERE visit.date >= ?1 AND visit.date <= ?2 AND visit.date != '' AND visit.status = 'completed' "
+                     "GROUP BY line.barber_id",
+                     -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, from, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, to, -1, SQLITE_STATIC);
+  std::vector<std::string> lines;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    lines.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
+                    std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)) + " " +
+                    exact(sqlite3_column_double(st, 3)) + " " + std::to_string(sqlite3_column_int64(st, 4)));
+  sqlite3_finalize(st);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string month_pay_by_command(bench::BenchHost& host) { return pay_by_command(host, kMonthFirst, kMonthLast); }
+std::string month_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(host, kMonthFirst, kMonthLast); }
+std::string all_pay_by_command(bench::BenchHost& host) { return pay_by_command(host, kAllFirst, kDay); }
+std::string all_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(host, kAllFirst, kDay); }
+
 struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
@@ -195,17 +246,21 @@ int main(int argc, char** argv) {
       {"cash page of a type", page_by_command, page_by_floor},
       {"cash balance to day", balance_by_command, balance_by_floor},
       {"cash totals to day", totals_by_command, balance_by_floor},
+      {"month pay by barber", month_pay_by_command, month_pay_by_floor},
+      {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
     std::printf("first cash_totals on %-7s %8.2f ms (builds the day totals)\n", databases[k].name,
                 bench::seconds([&] { totals_by_command(host); }) * 1e3);
   }
-  std::printf("%-20s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
+  std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {
     double empty_ms = 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
       bench::BenchHost host(files[k]);
+      // As the program starts on it: a database made by an older build gets the indexes added since.
+      host.call("init_db", json::object());
       if (read.command(host) != read.floor(host)) {
         std::fprintf(stderr, "%s on %s: the command's answer differs from the floor's\n", read.name, databases[k].name);
         return 1;
@@ -213,7 +268,7 @@ int main(int argc, char** argv) {
       bench::Timing t = bench::best_of(kRounds, [&] { read.command(host); }, [&] { read.floor(host); });
       const double command_ms = t.command * 1e3, floor_ms = t.floor * 1e3;
       if (k == 0) empty_ms = command_ms;
-      std::printf("%-20s %-7s %10.2f %10.2f %8.2f %8.1f\n", read.name, databases[k].name, command_ms, floor_ms,
+      std::printf("%-22s %-7s %10.2f %10.2f %8.2f %8.1f\n", read.name, databases[k].name, command_ms, floor_ms,
                   command_ms / floor_ms, command_ms / empty_ms);
     }
   }

@@ -4,7 +4,8 @@
  * clicked away as soon as it shows, so its minimum time does not hide the
  * data's), from the PIN to the dashboard, every sidebar page from the click
  * to its content, a booking opened and saved, a checkout opened and
- * confirmed, one character typed into the customers search, and the memory
+ * confirmed, one character typed into the customers search, the barbers'
+ * and the customers' summaries over all time, and the memory
  * of the program's processes (the program and the WebKit processes it
  * started) after all of it. Each figure is printed beside the empty
  * database's, with the ratio and the difference. A benchmark: nothing here
@@ -176,6 +177,11 @@ const pageShown = (page: string): string[] => {
   return [`${root} h1`, ...(page in rows ? [rows[page] as string] : [])];
 };
 const noLoading = ['main [data-testid=loading]'];
+/** The summaries over all time, timed after their pages: the page, its summary tab and its all-time preset. */
+const allTime = [
+  ['barber_statement', 'summary', 'all'],
+  ['customer_statement', 'summary', 'all_time'],
+] as const;
 
 class Session {
   private app: App | null = null;
@@ -289,6 +295,14 @@ async function measureDatabase(label: string, home: string): Promise<Figures> {
       console.log(`${label}: round ${round + 1} of ${rounds}`);
       // The dashboard is on screen after signing in: it is timed last, coming back to it.
       for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
+      for (const [page, tab, preset] of allTime) {
+        if (!pages.includes(page)) continue;
+        const root = `main [data-page=${page}]`;
+        await session.measure(go(page));
+        await session.measure({ click: `${root} button[data-tab=${tab}]`, present: [`${root} [data-testid=statement-summary]`], absent: noLoading });
+        await step(`${page} summary all time`, { click: `${root} button[data-preset=${preset}]`, absent: noLoading,
+                                                 present: [`${root} button[data-preset=${preset}][aria-pressed=true]`, `${root} [data-testid=statement-summary]`] });
+      }
       if (chosenPages !== null && !chosenPages.includes('actions')) continue;
 
       await session.measure(go('appointments'));

@@ -1,6 +1,7 @@
 /*
-** Fuzzing the collection and settings commands through the dispatcher, on
-** one database in a temporary folder that lives as long as the process.
+** Fuzzing the collection, visit-total and settings commands through the
+** dispatcher, on one database in a temporary folder that lives as long as
+** the process.
 **
 ** Input: byte 0 picks the command, byte 1 the collection (one of the 27
 ** most of the time, else the first field as given), and the rest splits at
@@ -24,6 +25,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/settings.hpp"
+#include "commands/visit_totals.hpp"
 #include "db/change_journal.hpp"
 #include "db/schema.hpp"
 #include "lib/json_depth.hpp"
@@ -47,6 +49,7 @@ struct Host {
     state.manage(db);
     add_schema_commands(table);
     add_collection_commands(table);
+    add_visit_total_commands(table);
     add_settings_commands(table);
     if (!init_db(*db).ok()) std::abort();
   }
@@ -86,6 +89,7 @@ const Command kCommands[] = {
     {"read_collections", {"collections"}, false, true},
     {"write_batch", {}, false, false, {}, "steps"},
     {"cash_totals", {"before"}, false, true},
+    {"sum_visits", {"query"}, false, true},
 };
 
 }  // namespace

@@ -265,6 +265,8 @@ TEST(QueryPlans, ThePeriodAndKeyReadsSearchAnIndex) {
   } cases[] = {
       {"find_rows", "appointments", {{"where", month}}, "idx_appointments_date"},
       {"find_rows", "appointments", {{"where", {term("customer_id", "=", "c1")}}}, "idx_appointments_customer"},
+      {"find_rows", "appointments", {{"where", {month[0], month[1], term("status", "=", "completed")}}, {"order", {{{"column", "date"}}}}},
+       "idx_appointments_status_date"},
       {"find_rows", "appointment_services", {{"where", {term("appointment_id", "in", {"a1", "a2"})}}},
        "idx_appointment_services_appt"},
       {"find_rows", "payments", {{"where", {term("appointment_id", "in", {"a1", "a2"})}}}, "idx_payments_appt"},

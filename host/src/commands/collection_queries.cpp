@@ -42,11 +42,11 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
 #include "commands/json_input.hpp"
+#include "commands/query_terms.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -55,111 +55,17 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMaxInValues = 1000;
 constexpr std::uint64_t kMaxLimit = 10000;
 
-/* A refusal of the query, or nothing. */
-using Refusal = std::optional<std::string>;
-
-/* The table a query reads: its name and its columns with their declared types. */
-struct Table {
-  const std::string& name;
-  std::map<std::string, std::string> columns;
-};
-
-Refusal read_columns(sqlite3* db, Table& table) {
-  Statement st(db, "SELECT name, type FROM pragma_table_info(?1)");
-  if (!st.prepared() || st.bind_text(1, table.name) != SQLITE_OK) return st.error();
-  int rc;
-  while ((rc = st.step()) == SQLITE_ROW) table.columns.emplace(st.text(0), st.text(1));
-  if (rc != SQLITE_DONE) return st.error();
-  if (table.columns.empty()) return "no such table: " + table.name;
-  return std::nullopt;
-}
-
-/* The statement's text and its parameters, ?1 .. ?n in order. */
-struct Sql {
-  std::string text;
-  std::vector<SqlValue> params;
-
-  void bind(SqlValue v) {
-    params.push_back(std::move(v));
-    text += "?" + std::to_string(params.size());
-  }
-};
-
-const json* member(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-Refusal only_keys(const json& object, std::initializer_list<std::string_view> allowed, const std::string& where) {
-  for (const auto& [key, value] : object.items())
-    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) return "Unknown key in " + where + ": " + key;
-  return std::nullopt;
-}
-
-/* The list under key, or an empty list when the key is absent. */
-Refusal list_of(const json& query, const char* key, const json*& out) {
-  static const json empty = json::array();
-  out = member(query, key);
-  if (!out) out = &empty;
-  if (!out->is_array()) return std::string("Expected a list: ") + key;
-  return std::nullopt;
-}
-
-Refusal column_of(const json* name, const Table& table, const char* where, std::string& out) {
-  if (!name || !name->is_string()) return std::string("Expected a column name in ") + where;
-  out = name->get<std::string>();
-  if (!table.columns.count(out)) return "No such column in " + table.name + ": " + out;
-  return std::nullopt;
-}
-
-bool is_scalar(const json& v) { return v.is_null() || v.is_boolean() || v.is_number() || v.is_string(); }
-
-Refusal add_term(const json& term, const Table& table, Sql& sql) {
-  if (!term.is_object()) return "Expected an object in where";
-  if (auto r = only_keys(term, {"column", "op", "value"}, "where")) return r;
-  std::string column;
-  if (auto r = column_of(member(term, "column"), table, "where", column)) return r;
-  const json* op_value = member(term, "op");
-  if (!op_value || !op_value->is_string()) return "Expected an operator in where";
-  const std::string& op = op_value->get_ref<const std::string&>();
-  const json* value = member(term, "value");
-  sql.text += quoted_identifier(column);
-  if (op == "is_null" || op == "not_null") {
-    if (value) return "No value goes with " + op;
-    sql.text += op == "is_null" ? " IS NULL" : " IS NOT NULL";
+/* A name of one of the table's own columns, as its quoted identifier. */
+ColumnOf columns_in(const Table& table) {
+  return [&table](const json* name, const char* where, Column& out) -> Refusal {
+    if (!name || !name->is_string()) return std::string("Expected a column name in ") + where;
+    out.name = name->get<std::string>();
+    if (!table.columns.count(out.name)) return "No such column in " + table.name + ": " + out.name;
+    out.sql = quoted_identifier(out.name);
     return std::nullopt;
-  }
-  if (op == "in") {
-    if (!value || !value->is_array() || value->size() > kMaxInValues)
-      return "Expected a list of at most " + std::to_string(kMaxInValues) + " values for " + column;
-    sql.text += " IN (";
-    for (std::size_t i = 0; i < value->size(); ++i) {
-      if (!is_scalar((*value)[i])) return "Expected single values in the list for " + column;
-      if (i) sql.text += ", ";
-      sql.bind(json_to_sql((*value)[i]));
-    }
-    sql.text += ")";
-    return std::nullopt;
-  }
-  static const std::set<std::string_view> comparisons = {"=", "!=", "<", "<=", ">", ">="};
-  if (!comparisons.count(op)) return "Unknown operator: " + op;
-  if (!value || !is_scalar(*value)) return "Expected a single value for " + column;
-  sql.text += " " + op + " ";
-  sql.bind(json_to_sql(*value));
-  return std::nullopt;
-}
-
-Refusal add_where(const json& query, const Table& table, Sql& sql) {
-  const json* terms;
-  if (auto r = list_of(query, "where", terms)) return r;
-  for (std::size_t i = 0; i < terms->size(); ++i) {
-    sql.text += i ? " AND " : " WHERE ";
-    if (auto r = add_term((*terms)[i], table, sql)) return r;
-  }
-  return std::nullopt;
+  };
 }
 
 Refusal add_order(const json& query, const Table& table, Sql& sql) {
@@ -169,11 +75,11 @@ Refusal add_order(const json& query, const Table& table, Sql& sql) {
   for (const json& term : *terms) {
     if (!term.is_object()) return "Expected an object in order";
     if (auto r = only_keys(term, {"column", "descending"}, "order")) return r;
-    std::string column;
-    if (auto r = column_of(member(term, "column"), table, "order", column)) return r;
+    Column column;
+    if (auto r = columns_in(table)(member(term, "column"), "order", column)) return r;
     const json* descending = member(term, "descending");
     if (descending && !descending->is_boolean()) return "Expected true or false: descending";
-    sql.text += quoted_identifier(column) + (descending && descending->get<bool>() ? " DESC, " : ", ");
+    sql.text += column.sql + (descending && descending->get<bool>() ? " DESC, " : ", ");
   }
   sql.text += "rowid";
   return std::nullopt;
@@ -209,13 +115,13 @@ Refusal columns_of(const json& query, const char* key, const Table& table, bool 
                    std::vector<std::string>& out) {
   const json* names;
   if (auto r = list_of(query, key, names)) return r;
+  const ColumnOf column_of = columns_in(table);
   for (const json& name : *names) {
-    std::string column;
-    if (auto r = column_of(&name, table, key, column)) return r;
-    const std::string& type = table.columns.at(column);
-    if (numeric && type.find("INT") == std::string::npos && type.find("REAL") == std::string::npos)
-      return "Not a number column in " + table.name + ": " + column;
-    out.push_back(std::move(column));
+    Column column;
+    if (auto r = column_of(&name, key, column)) return r;
+    if (numeric && !is_number_type(table.columns.at(column.name)))
+      return "Not a number column in " + table.name + ": " + column.name;
+    out.push_back(std::move(column.name));
   }
   return std::nullopt;
 }
@@ -231,13 +137,6 @@ CommandResult with_query(DbState& state, const std::string& collection, const st
   Table table{collection, {}};
   if (auto r = read_columns(g.db(), table)) return CommandResult::failure(*r);
   return build(g.db(), std::get<json>(parsed), table);
-}
-
-void write_number(std::string& out, double d) {
-  char buf[64];
-  // The form the rows use, so that a whole 250 reads 250.0.
-  if (std::isfinite(d)) out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, d));
-  else out += "null";
 }
 
 struct Group {
@@ -259,27 +158,18 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   for (const auto& c : summed) sql.text += ", " + quoted_identifier(c);
   for (const auto& c : group_by) sql.text += ", " + quoted_identifier(c);
   sql.text += " FROM " + table.name;
-  if (auto r = add_where(query, table, sql)) return CommandResult::failure(*r);
+  if (auto r = add_where(query, columns_in(table), sql)) return CommandResult::failure(*r);
   sql.text += " ORDER BY rowid";
 
   Statement st(db, sql.text);
   if (!st.prepared() || !bind_params(st, sql.params)) return CommandResult::failure(st.error());
   const int first_group = 1 + static_cast<int>(summed.size());
-  RowWriter group_writer(st.get(), first_group);
-  std::vector<Group> groups;
-  std::unordered_map<std::string, std::size_t> found;
-  if (group_by.empty()) groups.push_back({"{}", std::vector<double>(summed.size(), 0.0), 0});
+  GroupsByValues<Group> groups(st.get(), first_group, !group_by.empty(), [&](std::string values) {
+    return Group{std::move(values), std::vector<double>(summed.size(), 0.0), 0};
+  });
   int rc;
   while ((rc = st.step()) == SQLITE_ROW) {
-    std::size_t at = 0;
-    if (!group_by.empty()) {
-      std::string values;
-      group_writer.row_to_json(values);
-      auto [it, fresh] = found.try_emplace(values, groups.size());
-      if (fresh) groups.push_back({std::move(values), std::vector<double>(summed.size(), 0.0), 0});
-      at = it->second;
-    }
-    Group& g = groups[at];
+    Group& g = groups.of_row();
     ++g.count;
     for (int i = 1; i < first_group; ++i) {
       int type = sqlite3_column_type(st.get(), i);
@@ -290,7 +180,7 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
 
   std::string out = "[";
-  for (const Group& g : groups) {
+  for (const Group& g : groups.all()) {
     if (out.size() > 1) out += ',';
     out += "{\"count\":" + std::to_string(g.count) + ",\"group\":" + g.values + ",\"sums\":{";
     for (std::size_t i = 0; i < summed.size(); ++i) {
@@ -307,7 +197,7 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
 CommandResult find_statement(sqlite3* db, const json& query, const Table& table) {
   if (auto r = only_keys(query, {"limit", "offset", "order", "where"}, "query")) return CommandResult::failure(*r);
   Sql sql{"SELECT * FROM " + table.name, {}};
-  if (auto r = add_where(query, table, sql)) return CommandResult::failure(*r);
+  if (auto r = add_where(query, columns_in(table), sql)) return CommandResult::failure(*r);
   if (auto r = add_order(query, table, sql)) return CommandResult::failure(*r);
   if (auto r = add_window(query, sql)) return CommandResult::failure(*r);
   Statement st(db, sql.text);

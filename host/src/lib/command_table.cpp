@@ -14,6 +14,7 @@
 #include "commands/files.hpp"
 #include "commands/system.hpp"
 #include "commands/users.hpp"
+#include "commands/visit_totals.hpp"
 
 namespace kavelo {
 
@@ -22,6 +23,7 @@ const CommandTable& command_table() {
     CommandTable t;
     add_schema_commands(t);
     add_collection_commands(t);
+    add_visit_total_commands(t);
     add_settings_commands(t);
     add_system_commands(t);
     add_file_commands(t);

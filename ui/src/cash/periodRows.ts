@@ -1,14 +1,14 @@
 /*
  * The rows a period's profit is computed from, read through the storage
  * adapter: the records dated in the period with the service lines of its
- * visits (the expenses read by period), and the attendance whole, since it is
- * matched to the period's records.
+ * visits (the visits, expenses and attendance read by period; the debts and
+ * payables the store holds whole anyway).
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
 import { readExpensesIn } from '../store/cashReads.ts';
-import { readRowsOfVisits, readVisitsIn } from '../store/visitReads.ts';
+import { periodTerms, readRowsOfVisits, readVisitsIn } from '../store/visitReads.ts';
 
 export interface PeriodRows {
   readonly appointments: Row[];
@@ -28,7 +28,7 @@ export async function readPeriodRows(adapter: StorageAdapter, range: PeriodRange
     readExpensesIn(adapter, range),
     adapter.getAll('debts'),
     adapter.getAll('payables'),
-    adapter.getAll('attendance'),
+    adapter.findRows('attendance', { where: periodTerms(range.from, range.to) }),
   ]);
   return {
     appointments,

@@ -1,8 +1,9 @@
 /*
  * Customer statements: the period's split between registered customers and
  * walk-ins, and one customer's visits, carried credit and debts. The
- * summary reads the period's visits, a statement the customer's own; each
- * reads again when the period, the customer or the visits change.
+ * summary reads the host's totals of the period's visits, a statement the
+ * customer's own visits; each reads again when the period, the customer or
+ * the visits change.
  */
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -20,12 +21,13 @@ import { useNavFocus } from '../shell/useNavFocus.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
 import {
   creditLines,
-  customerRanking,
   debtDescription,
   matchesSearch,
+  rankingOfTotals,
   statementPresetRange,
-  statementSummary,
+  summaryOfTotals,
   visitLines,
+  type PeriodVisitTotals,
   type StatementPreset,
 } from './customerStatement.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
@@ -54,6 +56,12 @@ const presets: readonly { key: StatementPreset; label: string }[] = [
   { key: 'all_time', label: 'كل الوقت' },
 ];
 
+/** Whether the period on screen is the preset's, so that its button reads as chosen. */
+function isPresetRange(key: StatementPreset, range: PeriodRange): boolean {
+  const preset = statementPresetRange(key, todayLocalDate());
+  return preset.from === range.from && preset.to === range.to;
+}
+
 const longOrDash = (date: unknown): string => (typeof date === 'string' && date !== '' ? formatLongDate(date) : '—');
 
 /** A read's answer once it is in; null answers (nothing asked) show nothing. */
@@ -63,11 +71,11 @@ function Shown<T>({ loaded, show }: { loaded: Loaded<T | null>; show: (value: T)
   return loaded.value === null ? null : show(loaded.value);
 }
 
-function SummaryTab({ period, range, onPick }: { period: readonly Row[]; range: PeriodRange; onPick: (id: string) => void }) {
+function SummaryTab({ totals, range, onPick }: { totals: PeriodVisitTotals; range: PeriodRange; onPick: (id: string) => void }) {
   const customers = useAppStore((s) => s.customers);
   const salonName = useAppStore((s) => s.salonName);
-  const summary = statementSummary(period);
-  const ranking = customerRanking(customers, period);
+  const summary = summaryOfTotals(totals);
+  const ranking = rankingOfTotals(customers, totals);
   const rankingWindow = useRowWindow(ranking, `${range.from}|${range.to}`);
   const title = `${salonName} — كشف حساب الزبائن`;
   return (
@@ -233,7 +241,7 @@ export function CustomerStatementPage() {
   const adapter = useAppStore((s) => s.adapter);
   const customers = useAppStore((s) => s.customers);
   const debts = useAppStore((s) => s.debts);
-  const readVisitsIn = useAppStore((s) => s.readVisitsIn);
+  const readVisitTotals = useAppStore((s) => s.readVisitTotals);
   const readCustomerVisits = useAppStore((s) => s.readCustomerVisits);
   const [tab, setTab] = useState<Tab>('summary');
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -249,8 +257,8 @@ export function CustomerStatementPage() {
   });
 
   const loadSummary = useCallback(
-    async (): Promise<Row[] | null> => (tab === 'summary' ? readVisitsIn(range) : null),
-    [tab, range, readVisitsIn],
+    async (): Promise<PeriodVisitTotals | null> => (tab === 'summary' ? readVisitTotals(range) : null),
+    [tab, range, readVisitTotals],
   );
   const summary = useFollowedLoad(summaryCollections, loadSummary);
   const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
@@ -283,7 +291,8 @@ export function CustomerStatementPage() {
       </div>
       <div className="no-print flex flex-wrap items-start gap-3 rounded-xl border border-slate-200 bg-white p-3" data-testid="statement-period">
         {presets.map((p) => (
-          <button key={p.key} type="button" data-preset={p.key} onClick={() => setRange(statementPresetRange(p.key, todayLocalDate()))}
+          <button key={p.key} type="button" data-preset={p.key} aria-pressed={isPresetRange(p.key, range)}
+                  onClick={() => setRange(statementPresetRange(p.key, todayLocalDate()))}
                   className="rounded-lg border border-slate-200 px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-slate-100">
             {p.label}
           </button>
@@ -302,7 +311,7 @@ export function CustomerStatementPage() {
       </div>
 
       {tab === 'summary' && (
-        <Shown loaded={summary} show={(period) => <SummaryTab period={period} range={range} onPick={pick} />} />
+        <Shown loaded={summary} show={(totals) => <SummaryTab totals={totals} range={range} onPick={pick} />} />
       )}
       {tab === 'individual' && (
         <div className="space-y-4">

@@ -2,7 +2,8 @@
  * Customer statements: the split between registered customers and the
  * walk-in customer over a period, and one customer's visits and debts. The
  * split goes by the walk-in customer's id, so a registered customer's quick
- * visit counts as his.
+ * visit counts as his. The split and the ranking are had from the period's
+ * totals, in all and by customer, which the host can also sum.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
@@ -11,7 +12,7 @@ import { walkInCustomerId } from '../store/vocabulary.ts';
 import { unpaidAmountSyp } from '../cash/owedRecords.ts';
 import { isOpenRecord } from './statementFigures.ts';
 import { formatLocalDate, type PeriodRange } from './periods.ts';
-import { completedOf, revenueOf } from './visitFigures.ts';
+import { completedOf, revenueOf, visitRevenue } from './visitFigures.ts';
 
 export type StatementPreset = 'this_month' | 'last_month' | 'all_time';
 
@@ -45,37 +46,62 @@ export interface StatementSummary {
   readonly walkInShare: number;
 }
 
-/** The period's appointments in, the split of their completed ones out. */
-export function statementSummary(periodAppointments: readonly Row[]): StatementSummary {
+/** Completed visits and what they brought in. */
+export interface VisitTotal {
+  readonly visits: number;
+  readonly revenue: number;
+}
+
+/** A period's completed visits in all and by customer id, each added in the visits' order. */
+export interface PeriodVisitTotals {
+  readonly all: VisitTotal;
+  readonly byCustomer: ReadonlyMap<unknown, VisitTotal>;
+}
+
+const noVisits: VisitTotal = { visits: 0, revenue: 0 };
+
+/** The period's appointments in, the totals of their completed ones out. */
+export function periodVisitTotals(periodAppointments: readonly Row[]): PeriodVisitTotals {
   const completed = completedOf(periodAppointments);
-  const walkIn = completed.filter((a) => a.customer_id === walkInCustomerId);
-  const total = revenueOf(completed);
-  const walkInRevenue = revenueOf(walkIn);
+  const byCustomer = new Map<unknown, VisitTotal>();
+  for (const visit of completed) {
+    const own = byCustomer.get(visit.customer_id) ?? noVisits;
+    byCustomer.set(visit.customer_id, { visits: own.visits + 1, revenue: own.revenue + visitRevenue(visit) });
+  }
+  return { all: { visits: completed.length, revenue: revenueOf(completed) }, byCustomer };
+}
+
+/** The split of the period's completed visits between registered customers and walk-ins. */
+export function summaryOfTotals({ all, byCustomer }: PeriodVisitTotals): StatementSummary {
+  const walkIn = byCustomer.get(walkInCustomerId) ?? noVisits;
+  const total = all.revenue;
   const share = (x: number) => (total > 0 ? roundHalfUp((x / total) * 100) : 0);
   return {
     total,
-    visits: completed.length,
-    walkInRevenue,
-    walkInVisits: walkIn.length,
-    registeredRevenue: total - walkInRevenue,
-    registeredVisits: completed.length - walkIn.length,
-    registeredShare: share(total - walkInRevenue),
-    walkInShare: share(walkInRevenue),
+    visits: all.visits,
+    walkInRevenue: walkIn.revenue,
+    walkInVisits: walkIn.visits,
+    registeredRevenue: total - walkIn.revenue,
+    registeredVisits: all.visits - walkIn.visits,
+    registeredShare: share(total - walkIn.revenue),
+    walkInShare: share(walkIn.revenue),
   };
 }
 
-/** Registered customers who came in the period, best first. */
-export function customerRanking(customers: readonly Row[], periodAppointments: readonly Row[]): CustomerVisitsRow[] {
-  const completed = completedOf(periodAppointments);
+export const statementSummary = (periodAppointments: readonly Row[]): StatementSummary =>
+  summaryOfTotals(periodVisitTotals(periodAppointments));
+
+/** Registered customers who came in the period, best first; equal ones in the customers' order. */
+export function rankingOfTotals(customers: readonly Row[], { byCustomer }: PeriodVisitTotals): CustomerVisitsRow[] {
   return customers
     .filter((c) => c.id !== walkInCustomerId)
-    .map((customer) => {
-      const own = completed.filter((a) => a.customer_id === customer.id);
-      return { customer, visits: own.length, revenue: revenueOf(own) };
-    })
+    .map((customer) => ({ customer, ...(byCustomer.get(customer.id) ?? noVisits) }))
     .filter((row) => row.visits > 0)
     .sort((a, b) => b.revenue - a.revenue);
 }
+
+export const customerRanking = (customers: readonly Row[], periodAppointments: readonly Row[]): CustomerVisitsRow[] =>
+  rankingOfTotals(customers, periodVisitTotals(periodAppointments));
 
 /** Plain substring match on the name or the phone, as typed. */
 export function matchesSearch(customer: Row, search: string): boolean {

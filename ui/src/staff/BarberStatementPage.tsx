@@ -1,9 +1,9 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
- * every barber's net due. The period's visits, lines, staff records and
- * payouts are read from the host, and again when one of them changes; until
- * they are read the dues stay unknown, and a failed read is shown instead of
- * dues that would look true.
+ * every barber's net due. The statement reads the period's visits, lines,
+ * staff records and payouts, the summary the host's totals of them; each
+ * reads again when one of them changes. Until they are read the dues stay
+ * unknown, and a failed read is shown instead of dues that would look true.
  */
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { useAppStore } from '../store/index.ts';
@@ -15,9 +15,9 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, Loading, periodLine, PrintButton, PrintHeader } from '../reports/reportParts.tsx';
-import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, type Loaded } from '../shell/kit/useLoaded.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
-import { barberStatement, statementDataOf, statementSummary } from './barberStatement.ts';
+import { barberStatement, statementDataOf, statementSummaryOfTotals } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
 import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
 import { choiceClass, EmptyState } from './staffUi.tsx';
@@ -31,6 +31,7 @@ const followed = ['appointments', 'appointment_services', 'attendance', 'pay_adj
 
 export function BarberStatementPage() {
   const readBarberPayRows = useAppStore((s) => s.readBarberPayRows);
+  const readBarberPayTotals = useAppStore((s) => s.readBarberPayTotals);
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
   const payBarber = useAppStore((s) => s.payBarber);
@@ -46,8 +47,16 @@ export function BarberStatementPage() {
   const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
   const [payingOut, setPayingOut] = useState(false);
 
-  const load = useCallback(() => readBarberPayRows(range.from, range.to), [readBarberPayRows, range.from, range.to]);
-  const periodRows = useFollowedLoad(followed, load);
+  const loadRows = useCallback(
+    async () => (tab === 'individual' ? readBarberPayRows(range.from, range.to) : null),
+    [tab, readBarberPayRows, range.from, range.to],
+  );
+  const periodRows = useFollowedLoad(followed, loadRows);
+  const loadTotals = useCallback(
+    async () => (tab === 'summary' ? readBarberPayTotals(range.from, range.to) : null),
+    [tab, readBarberPayTotals, range.from, range.to],
+  );
+  const periodTotals = useFollowedLoad(followed, loadTotals);
 
   useNavFocus('barber_statement', (focus) => {
     setTab(focus.tab);
@@ -73,8 +82,10 @@ export function BarberStatementPage() {
     [barber, dataOf, range.from, range.to],
   );
   const summaryFigures = useMemo(
-    () => (tab === 'summary' && dataOf !== undefined ? statementSummary(barbers, range.from, range.to, dataOf) : undefined),
-    [tab, barbers, dataOf, range.from, range.to],
+    () => (periodTotals.kind === 'done' && periodTotals.value !== null
+      ? statementSummaryOfTotals(barbers, range.from, range.to, periodTotals.value, advances)
+      : undefined),
+    [periodTotals, barbers, range.from, range.to, advances],
   );
   const period = periodLine(range.from, range.to);
 
@@ -91,9 +102,9 @@ export function BarberStatementPage() {
     setPayingOut(false);
   };
 
-  const figures = (body: () => ReactNode) => {
-    if (periodRows.kind === 'failed') return <LoadFailure error={periodRows.error} />;
-    if (periodRows.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+  const figures = (loaded: Loaded<unknown>, body: () => ReactNode) => {
+    if (loaded.kind === 'failed') return <LoadFailure error={loaded.error} />;
+    if (loaded.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
     return body();
   };
 
@@ -141,7 +152,8 @@ export function BarberStatementPage() {
         <div className="rounded-xl border border-slate-200 bg-white p-4" data-testid="statement-period">
           <div className="flex flex-wrap items-end gap-3">
             {statementPresets.map(([key, label]) => (
-              <button key={key} type="button" data-preset={key} className={choiceClass(preset === key)} onClick={() => pickPreset(key)}>
+              <button key={key} type="button" data-preset={key} aria-pressed={preset === key} className={choiceClass(preset === key)}
+                      onClick={() => pickPreset(key)}>
                 {label}
               </button>
             ))}
@@ -162,7 +174,7 @@ export function BarberStatementPage() {
         {tab === 'summary' ? (
           <div className="space-y-3">
             <PrintButton label="طباعة الملخّص" onPrint={() => printWithTitle({ title: `${salonName} — ملخص مستحقات الحلاقين` })} />
-            {figures(summary)}
+            {figures(periodTotals, summary)}
           </div>
         ) : (
           <div className="space-y-4">
@@ -187,7 +199,7 @@ export function BarberStatementPage() {
                     isolationClass: 'printing-statement',
                   })} />
                 </div>
-                {figures(() => statement !== undefined && (
+                {figures(periodRows, () => statement !== undefined && (
                   <div className="statement-print-area">
                     <PrintHeader title={`${salonName} — كشف حساب الحلاق`} lines={[textOf(barber.name), period]} />
                     <StatementDetails barber={barber} statement={statement} />

@@ -1,7 +1,9 @@
 /*
  * The one pay rule of the salon: what a barber has earned in a period under
  * his pay model, and what is left to pay him once rewards, penalties, open
- * advances and payouts are counted. Pure functions over the rows handed in.
+ * advances and payouts are counted. Pure functions over the rows handed in,
+ * in two steps: what is counted of the rows (which the host can also sum),
+ * then the pay model applied to those counts.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
@@ -107,33 +109,66 @@ function duesLabelOf(payModel: string, commissionDues: number): string {
   return commissionDues > 0 ? `${caption} + العمولات` : `${caption} المستحق`;
 }
 
-function countAttendance(rows: readonly Row[]): Pick<BarberPayResult, 'presentDays' | 'paidLeaveDays' | 'unpaidDays'> {
-  const countOf = (...statuses: string[]): number => rows.filter((row) => statuses.includes(textOf(row.status))).length;
+/** What the rule counts of a barber's period before it applies his pay model. */
+export interface PayCounts {
+  readonly completedCount: number;
+  readonly totalRevenue: number;
+  readonly commissionDues: number;
+  /** The different dates of his completed services' visits. */
+  readonly serviceDates: number;
+  /** His attendance days of the period, whatever their status. */
+  readonly attendanceDays: number;
+  readonly presentDays: number;
+  readonly paidLeaveDays: number;
+  readonly unpaidDays: number;
+  readonly hrRewards: number;
+  readonly recoveredDeferred: number;
+  readonly totalPenalties: number;
+  readonly remainingAdvances: number;
+  readonly paidToBarber: number;
+}
+
+export type AttendanceCounts = Pick<PayCounts, 'attendanceDays' | 'presentDays' | 'paidLeaveDays' | 'unpaidDays'>;
+
+/** A barber's attendance days of the period by status. */
+export function attendanceCounts(daysByStatus: ReadonlyMap<string, number>): AttendanceCounts {
+  const countOf = (...statuses: string[]): number => statuses.reduce((sum, status) => sum + (daysByStatus.get(status) ?? 0), 0);
   return {
+    attendanceDays: [...daysByStatus.values()].reduce((sum, days) => sum + days, 0),
     presentDays: countOf('present', 'late'),
     paidLeaveDays: countOf('leave_paid'),
     unpaidDays: countOf('absent', 'leave_unpaid'),
   };
 }
 
-export function computeBarberPay(input: BarberPayInput): BarberPayResult {
-  const { barber, from, to } = input;
-  const barberId = barber.id;
+export type AdjustmentTotals = Pick<PayCounts, 'hrRewards' | 'recoveredDeferred' | 'totalPenalties'>;
+
+/** The barber's rewards (entered by hand, or recovered commission) and penalties dated in the period. */
+export function adjustmentTotals(payAdjustments: readonly Row[], barberId: unknown, from: string, to: string): AdjustmentTotals {
+  const adjustments = payAdjustments.filter((row) => row.barber_id === barberId && inPeriod(row.date, from, to));
+  const rewards = adjustments.filter((row) => row.kind === 'reward');
+  return {
+    hrRewards: sumOf(rewards.filter((row) => !row.ref_type), 'amount'),
+    recoveredDeferred: sumOf(rewards.filter((row) => row.ref_type), 'amount'),
+    totalPenalties: sumOf(adjustments.filter((row) => row.kind === 'penalty'), 'amount'),
+  };
+}
+
+/** The barber's advances, whatever their date, and what is still to recover of them. */
+export function barberAdvancesOf(advances: readonly Row[], barberId: unknown): { rows: Row[]; remaining: number } {
+  const rows = advances.filter((row) => row.barber_id === barberId);
+  return { rows, remaining: sumOf(rows, 'remaining') };
+}
+
+/** The pay without the rows it was counted from. */
+export type PayFigures = Omit<BarberPayResult, 'completedServices' | 'barberAdvances'>;
+
+/** The pay model applied to what was counted of the period. */
+export function payOfCounts(barber: Row, from: string, to: string, counts: PayCounts): PayFigures {
   const payModel = payModelOf(barber);
   const fixedWage = numberOf(barber.fixed_wage);
-
-  const appointmentsById = new Map(input.appointments.map((row) => [row.id, row]));
-  const completedServices = input.appointmentServices.filter((row) => {
-    if (row.barber_id !== barberId) return false;
-    const appointment = appointmentsById.get(row.appointment_id);
-    return appointment?.status === 'completed' && inPeriod(appointment.date, from, to);
-  });
-  const totalRevenue = sumOf(completedServices, 'price_at_time');
-  const commissionDues = sumOf(completedServices, 'commission_amount');
-
-  const attendance = input.attendance.filter((row) => row.barber_id === barberId && inPeriod(row.date, from, to));
-  const hasAttendance = attendance.length > 0;
-  const { presentDays, paidLeaveDays, unpaidDays } = countAttendance(attendance);
+  const { presentDays, paidLeaveDays, unpaidDays, commissionDues } = counts;
+  const hasAttendance = counts.attendanceDays > 0;
   const deductsUnpaid = hasAttendance && unpaidDays > 0;
 
   let wageDays = 0;
@@ -143,9 +178,7 @@ export function computeBarberPay(input: BarberPayInput): BarberPayResult {
   let monthlyDeduction = 0;
   let baseDues = 0;
   if (payModel === 'daily') {
-    wageDays = hasAttendance
-      ? presentDays + paidLeaveDays
-      : new Set(completedServices.map((row) => appointmentsById.get(row.appointment_id)?.date)).size;
+    wageDays = hasAttendance ? presentDays + paidLeaveDays : counts.serviceDates;
     baseDues = fixedWage * wageDays;
   } else if (payModel === 'weekly') {
     wageWeeks = countPayWeeks(from, to, weekStartDayOf(barber));
@@ -158,26 +191,15 @@ export function computeBarberPay(input: BarberPayInput): BarberPayResult {
     baseDues = fixedWage * wageMonths - monthlyDeduction;
   }
   const dues = baseDues + commissionDues;
-
-  const adjustments = input.payAdjustments.filter((row) => row.barber_id === barberId && inPeriod(row.date, from, to));
-  const rewards = adjustments.filter((row) => row.kind === 'reward');
-  const hrRewards = sumOf(rewards.filter((row) => !row.ref_type), 'amount');
-  const recoveredDeferred = sumOf(rewards.filter((row) => row.ref_type), 'amount');
+  const { hrRewards, recoveredDeferred, totalPenalties, remainingAdvances, paidToBarber } = counts;
   const totalRewards = hrRewards + recoveredDeferred;
-  const totalPenalties = sumOf(adjustments.filter((row) => row.kind === 'penalty'), 'amount');
-
-  const barberAdvances = input.advances.filter((row) => row.barber_id === barberId);
-  const remainingAdvances = sumOf(barberAdvances, 'remaining');
-
   const netDue = dues + totalRewards - totalPenalties - remainingAdvances;
-  const paidToBarber = input.paidToBarber ?? 0;
 
   return {
     payModel,
     fixedWage,
-    completedServices,
-    completedCount: completedServices.length,
-    totalRevenue,
+    completedCount: counts.completedCount,
+    totalRevenue: counts.totalRevenue,
     commissionDues,
     hasAttendance,
     presentDays,
@@ -195,10 +217,38 @@ export function computeBarberPay(input: BarberPayInput): BarberPayResult {
     recoveredDeferred,
     totalRewards,
     totalPenalties,
-    barberAdvances,
     remainingAdvances,
     netDue,
     paidToBarber,
     outstandingDue: netDue - paidToBarber,
   };
+}
+
+export function computeBarberPay(input: BarberPayInput): BarberPayResult {
+  const { barber, from, to } = input;
+  const barberId = barber.id;
+
+  const appointmentsById = new Map(input.appointments.map((row) => [row.id, row]));
+  const completedServices = input.appointmentServices.filter((row) => {
+    if (row.barber_id !== barberId) return false;
+    const appointment = appointmentsById.get(row.appointment_id);
+    return appointment?.status === 'completed' && inPeriod(appointment.date, from, to);
+  });
+  const daysByStatus = new Map<string, number>();
+  for (const row of input.attendance) {
+    if (row.barber_id !== barberId || !inPeriod(row.date, from, to)) continue;
+    daysByStatus.set(textOf(row.status), (daysByStatus.get(textOf(row.status)) ?? 0) + 1);
+  }
+  const advances = barberAdvancesOf(input.advances, barberId);
+  const figures = payOfCounts(barber, from, to, {
+    completedCount: completedServices.length,
+    totalRevenue: sumOf(completedServices, 'price_at_time'),
+    commissionDues: sumOf(completedServices, 'commission_amount'),
+    serviceDates: new Set(completedServices.map((row) => appointmentsById.get(row.appointment_id)?.date)).size,
+    ...attendanceCounts(daysByStatus),
+    ...adjustmentTotals(input.payAdjustments, barberId, from, to),
+    remainingAdvances: advances.remaining,
+    paidToBarber: input.paidToBarber ?? 0,
+  });
+  return { ...figures, completedServices, barberAdvances: advances.rows };
 }

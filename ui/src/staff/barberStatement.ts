@@ -3,12 +3,23 @@
  * statement rows: one barber's figures for a period, or every barber's net.
  * The period's rows are split by barber once per read, so each barber's pay
  * costs what his own rows cost; the pay rule itself keeps every filter.
+ * Every barber's net is also had from the host's totals of the period, so
+ * that a long period is not read row by row.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import type { BarberPayRows } from '../store/staffReads.ts';
+import type { BarberPayRows, BarberPayTotals } from '../store/staffReads.ts';
 import { groupBy, textOf } from '../store/rowReaders.ts';
 import type { Loaded } from '../shell/kit/useLoaded.tsx';
-import { computeBarberPay, inPeriod, type BarberPayResult } from './barberPay.ts';
+import {
+  adjustmentTotals,
+  attendanceCounts,
+  barberAdvancesOf,
+  computeBarberPay,
+  inPeriod,
+  payOfCounts,
+  type BarberPayResult,
+  type PayFigures,
+} from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
 import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';
 import { attendanceWorkedMinutes, scheduledWorkMinutes } from './workTime.ts';
@@ -70,8 +81,8 @@ export function periodStatementData(rows: BarberPayRows, held: HeldStatementData
  * read is pending or after it failed, so that no dues (and no payout) rest
  * on services that could not be read.
  */
-export function statementDataOf(rows: Loaded<BarberPayRows>, held: HeldStatementData): StatementDataOf | undefined {
-  return rows.kind === 'done' ? periodStatementData(rows.value, held) : undefined;
+export function statementDataOf(rows: Loaded<BarberPayRows | null>, held: HeldStatementData): StatementDataOf | undefined {
+  return rows.kind === 'done' && rows.value !== null ? periodStatementData(rows.value, held) : undefined;
 }
 
 export interface StatementAttendanceLine {
@@ -155,7 +166,35 @@ export interface StatementSummary {
   total: number;
 }
 
-export function statementSummary(barbers: readonly Row[], from: string, to: string, dataOf: StatementDataOf): StatementSummary {
-  const lines = barbers.map((barber) => ({ barber, netDue: payOf(barber, from, to, dataOf(barber.id)).netDue }));
+function summaryOf(barbers: readonly Row[], netDueOf: (barber: Row) => number): StatementSummary {
+  const lines = barbers.map((barber) => ({ barber, netDue: netDueOf(barber) }));
   return { lines, total: lines.reduce((sum, line) => sum + line.netDue, 0) };
+}
+
+export function statementSummary(barbers: readonly Row[], from: string, to: string, dataOf: StatementDataOf): StatementSummary {
+  return summaryOf(barbers, (barber) => payOf(barber, from, to, dataOf(barber.id)).netDue);
+}
+
+const noLines = { completedCount: 0, totalRevenue: 0, commissionDues: 0, serviceDates: 0 };
+
+/** A barber's pay from the host's totals of the period: the figures of his rows, without the rows. */
+export function payOfTotals(barber: Row, from: string, to: string, totals: BarberPayTotals, advances: readonly Row[]): PayFigures {
+  return payOfCounts(barber, from, to, {
+    ...(totals.lines.get(barber.id) ?? noLines),
+    ...attendanceCounts(totals.attendance.get(barber.id) ?? new Map()),
+    ...adjustmentTotals(totals.payAdjustments, barber.id, from, to),
+    remainingAdvances: barberAdvancesOf(advances, barber.id).remaining,
+    paidToBarber: totals.paid.get(barber.id) ?? 0,
+  });
+}
+
+/** The summary from the host's totals, as `statementSummary` gives it from the rows. */
+export function statementSummaryOfTotals(
+  barbers: readonly Row[],
+  from: string,
+  to: string,
+  totals: BarberPayTotals,
+  advances: readonly Row[],
+): StatementSummary {
+  return summaryOf(barbers, (barber) => payOfTotals(barber, from, to, totals, advances).netDue);
 }

@@ -17,6 +17,7 @@ import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from
 import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
+import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -159,6 +160,10 @@ export class DesktopAdapter implements StorageAdapter {
   async sumRows(collection: string, query: SumQuery): Promise<SumGroup[]> {
     this.assertAllowed(collection);
     return fetchParsed('sum_rows', { collection, query: JSON.stringify(query) });
+  }
+
+  sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]> {
+    return fetchParsed('sum_visits', { query: JSON.stringify(query) });
   }
 
   cashTotals(before: string | null): Promise<CashTotals> {

@@ -17,6 +17,8 @@ import {
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
 import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
+import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import { sumVisitsInRows } from './visitTotals.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -165,6 +167,12 @@ export class IndexedDbAdapter implements StorageAdapter {
   async sumRows(collection: string, query: SumQuery): Promise<SumGroup[]> {
     const [db, name] = await this.getTable(collection);
     return sumInRows(await db.getAll(name), query);
+  }
+
+  async sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]> {
+    const db = await this.db;
+    const [visits, lines] = await Promise.all([db.getAll('appointments'), query.of === 'lines' ? db.getAll('appointment_services') : []]);
+    return sumVisitsInRows(visits, lines, query);
   }
 
   async cashTotals(before: string | null): Promise<CashTotals> {

@@ -19,9 +19,9 @@ import {
   type SumQuery,
 } from './storageAdapter.ts';
 
-type Cell = null | number | string;
+export type Cell = null | number | string;
 
-function cellOf(value: unknown): Cell {
+export function cellOf(value: unknown): Cell {
   if (value === null || value === undefined) return null;
   if (typeof value === 'boolean') return value ? 1 : 0;
   // The host stores a NaN as NULL.
@@ -62,7 +62,7 @@ const comparisons: Readonly<Record<string, (difference: number) => boolean>> = {
   '>=': (d) => d >= 0,
 };
 
-function holds(term: QueryTerm, row: Row): boolean {
+export function holds(term: QueryTerm, row: Row): boolean {
   const cell = cellOf(row[term.column]);
   if (term.op === 'is_null') return cell === null;
   if (term.op === 'not_null') return cell !== null;
@@ -78,7 +78,7 @@ function holds(term: QueryTerm, row: Row): boolean {
 }
 
 /** The host's refusals that do not need the table's columns. */
-function checkedWhere(where: readonly QueryTerm[] | undefined): readonly QueryTerm[] {
+export function checkedWhere(where: readonly QueryTerm[] | undefined): readonly QueryTerm[] {
   for (const term of where ?? []) {
     if (term.op === 'in') {
       if (!Array.isArray(term.value) || term.value.length > maxInValues) {

@@ -78,6 +78,33 @@ export interface SumGroup {
   readonly sums: Readonly<Record<string, number | null>>;
 }
 
+/**
+ * Totals over the visits, or over their service lines, each line beside its
+ * visit's columns (a line whose visit is gone counts nowhere). A name is
+ * "visit.COLUMN" or, over lines, "line.COLUMN".
+ */
+export interface VisitSumQuery {
+  readonly of: 'visits' | 'lines';
+  readonly where?: readonly QueryTerm[];
+  readonly group_by?: readonly string[];
+  /** Each a number column, or a list of them of which a row adds the first that holds a number. */
+  readonly sums?: readonly (string | readonly string[])[];
+  /** Columns whose different values each group counts. */
+  readonly distinct?: readonly string[];
+}
+
+/**
+ * One group of a VisitSumQuery: as a SumGroup (added in the collection's own
+ * order of what is counted), with the sums and the distinct counts in the
+ * order asked.
+ */
+export interface VisitSumGroup {
+  readonly group: Row;
+  readonly count: number;
+  readonly sums: readonly (number | null)[];
+  readonly distinct: readonly number[];
+}
+
 /** The cash rows of one direction: how many, and their pounds. */
 export interface DirectionTotal {
   readonly direction: string;
@@ -115,6 +142,7 @@ export interface StorageAdapter {
   sumRows(collection: string, query: SumQuery): Promise<SumGroup[]>;
   /** The cash rows dated before the day, or every one for null. */
   cashTotals(before: string | null): Promise<CashTotals>;
+  sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
   /**

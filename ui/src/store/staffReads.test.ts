@@ -11,16 +11,12 @@ import type { Row } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { barberStatement, periodStatementData, statementSummary, type BarberStatement, type StatementData } from '../staff/barberStatement.ts';
 import { hrReportRows } from '../staff/hrRecords.ts';
+import { payModelBarbers } from './payModelFixture.ts';
 import { useRealHost } from './testHost.ts';
 
 const host = useRealHost();
 
-const barbers: Row[] = [
-  { id: 'b1', name: 'سامر', pay_model: 'commission', fixed_wage: 0, work_days: '[0,1,2,3,4,5,6]' },
-  { id: 'b2', name: 'رامي', pay_model: 'weekly', fixed_wage: 70_000, work_days: '[1,2,3,4,5,6]', week_start_day: 6 },
-  { id: 'b3', name: 'خالد', pay_model: 'daily', fixed_wage: 9_000, work_days: '[]' },
-  { id: 'b4', name: 'وسيم', pay_model: 'monthly', fixed_wage: 300_000, work_days: '[1,2,3,4,5]' },
-];
+const barbers = payModelBarbers;
 const barberIds = barbers.map((row) => String(row.id));
 
 function dayOf(random: SeededRandom): string {

@@ -1,14 +1,18 @@
 /*
  * Staff history read from the host for the page that shows it: a day's
  * attendance, a period's attendance and pay adjustments, the hand-entered
- * adjustments a window at a time, and the rows a period's barber pay is
- * computed from. None of it is held in the store; a page reads again when a
- * collection it follows changes. A period is both dates included, compared
- * as date text, and never an empty date: what `inPeriod` keeps.
+ * adjustments a window at a time, the rows a period's barber pay is
+ * computed from, and, for every barber's pay over a long period, the host's
+ * totals of those rows in their place. None of it is held in the store; a
+ * page reads again when a collection it follows changes. A period is both
+ * dates included, compared as date text, and never an empty date: what
+ * `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
+import type { PayCounts } from '../staff/barberPay.ts';
 import type { StoreContext } from './appStore.ts';
-import { readRowsOfVisits } from './visitReads.ts';
+import { textOf } from './rowReaders.ts';
+import { periodTerms, readRowsOfVisits } from './visitReads.ts';
 
 /** A period's rows behind the barbers' pay and statements. */
 export interface BarberPayRows {
@@ -20,6 +24,21 @@ export interface BarberPayRows {
   readonly payAdjustments: readonly Row[];
   /** The barber payments of the cash box in the period. */
   readonly cashTransactions: readonly Row[];
+}
+
+/**
+ * A period's totals behind every barber's pay, summed by the host, each by
+ * barber id: what the pay rule counts of his rows, without the rows.
+ */
+export interface BarberPayTotals {
+  /** His completed services: how many, their prices and commissions, and their visits' different dates. */
+  readonly lines: ReadonlyMap<unknown, Pick<PayCounts, 'completedCount' | 'totalRevenue' | 'commissionDues' | 'serviceDates'>>;
+  /** His attendance days by status. */
+  readonly attendance: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
+  /** The period's rewards and penalties themselves: the rule tells them apart by their source, and they are few. */
+  readonly payAdjustments: readonly Row[];
+  /** The pounds paid to him in the period. */
+  readonly paid: ReadonlyMap<unknown, number>;
 }
 
 export interface AdjustmentWindow {
@@ -34,13 +53,8 @@ export interface StaffReads {
   /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
   readHandAdjustments(barberId: string, count: number): Promise<AdjustmentWindow>;
   readBarberPayRows(from: string, to: string): Promise<BarberPayRows>;
+  readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;
 }
-
-export const periodTerms = (from: string, to: string, column = 'date'): QueryTerm[] => [
-  { column, op: '>=', value: from },
-  { column, op: '<=', value: to },
-  { column, op: '!=', value: '' },
-];
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {
@@ -103,6 +117,43 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
       const appointments = visits.filter((row) => row.status === 'completed');
       const appointmentServices = await readRowsOfVisits(adapter, 'appointment_services', appointments);
       return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions };
+    },
+
+    async readBarberPayTotals(from, to) {
+      const { adapter } = get();
+      const [lines, attendance, payAdjustments, paid] = await Promise.all([
+        adapter.sumVisits({
+          of: 'lines',
+          where: [...periodTerms(from, to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }],
+          group_by: ['line.barber_id'],
+          sums: ['line.price_at_time', 'line.commission_amount'],
+          distinct: ['visit.date'],
+        }),
+        adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] }),
+        find('pay_adjustments', { where: periodTerms(from, to) }),
+        adapter.sumRows('cash_transactions', {
+          where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
+          group_by: ['ref_id'],
+          sums: ['amount_syp'],
+        }),
+      ]);
+      const daysByStatus = new Map<unknown, Map<string, number>>();
+      for (const { group, count } of attendance) {
+        const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
+        days.set(textOf(group.status), (days.get(textOf(group.status)) ?? 0) + count);
+        daysByStatus.set(group.barber_id, days);
+      }
+      return {
+        lines: new Map(lines.map(({ group, count, sums: [revenue, commission], distinct: [dates] }) => [group['line.barber_id'], {
+          completedCount: count,
+          totalRevenue: revenue ?? 0,
+          commissionDues: commission ?? 0,
+          serviceDates: dates ?? 0,
+        }])),
+        attendance: daysByStatus,
+        payAdjustments,
+        paid: new Map(paid.map(({ group, sums }) => [group.ref_id, sums.amount_syp ?? 0])),
+      };
     },
   };
 }

@@ -10,7 +10,7 @@ import { describe, expect, it } from 'vitest';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { readPeriodRows } from '../cash/periodRows.ts';
 import { dayFigures } from '../reports/dashboardFigures.ts';
-import { customerRanking, debtDescription, statementSummary, visitLines } from '../reports/customerStatement.ts';
+import { customerRanking, debtDescription, rankingOfTotals, statementSummary, summaryOfTotals, visitLines } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { barberPerformance, serviceDemand } from '../reports/reportFigures.ts';
 import { datedIn } from '../reports/visitFigures.ts';
@@ -201,8 +201,9 @@ describe('reads of other days against the rules over every row', () => {
         expect(serviceDemand(serviceRows, read.appointments, read.appointmentServices), where).toEqual(
           serviceDemand(serviceRows, whole.appointments, all.lines),
         );
-        expect(statementSummary(await store.getState().readVisitsIn(range))).toEqual(statementSummary(whole.appointments));
-        expect(customerRanking(customerIds.map((id) => ({ id })), await store.getState().readVisitsIn(range))).toEqual(
+        const totals = await store.getState().readVisitTotals(range);
+        expect(summaryOfTotals(totals), where).toEqual(statementSummary(whole.appointments));
+        expect(rankingOfTotals(customerIds.map((id) => ({ id })), totals), where).toEqual(
           customerRanking(customerIds.map((id) => ({ id })), whole.appointments),
         );
 

@@ -1,14 +1,16 @@
 /*
  * Visits of other days, read from the host when a page asks for them: a
- * period's, one customer's, or some by id, each with its service lines.
+ * period's, one customer's, or some by id, each with its service lines; and
+ * a period's totals of completed visits, summed by the host.
  * Every read goes through an index (visits by date, by customer, by id;
  * lines and payments by visit), so what it costs follows what it answers,
  * never the length of the history. The pure rules that figures come from
  * take these rows exactly as they took the whole collections: a visit
  * outside the period adds nothing to them.
  */
+import type { PeriodVisitTotals, VisitTotal } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
-import { maxInValues, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
+import { maxInValues, type QueryTerm, type Row, type StorageAdapter, type VisitSumGroup } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { dayChunks } from './visitRows.ts';
 
@@ -28,15 +30,16 @@ export async function readRowsOfVisits(adapter: StorageAdapter, collection: Visi
   return chunks.flat();
 }
 
+/** Both dates included, compared as date text, and never an empty date: what `inPeriod` keeps. */
+export const periodTerms = (from: string, to: string, column = 'date'): QueryTerm[] => [
+  { column, op: '>=', value: from },
+  { column, op: '<=', value: to },
+  { column, op: '!=', value: '' },
+];
+
 /** The visits whose date lies in the period, in their stored order. */
 export function readVisitsIn(adapter: StorageAdapter, range: PeriodRange): Promise<Row[]> {
-  return adapter.findRows('appointments', {
-    where: [
-      { column: 'date', op: '>=', value: range.from },
-      { column: 'date', op: '<=', value: range.to },
-      { column: 'date', op: '!=', value: '' },
-    ],
-  });
+  return adapter.findRows('appointments', { where: periodTerms(range.from, range.to) });
 }
 
 async function withLines(adapter: StorageAdapter, appointments: Row[]): Promise<VisitsWithLines> {
@@ -54,9 +57,25 @@ export async function readVisitsById(adapter: StorageAdapter, ids: readonly stri
   return chunks.flat();
 }
 
+/** What a visit brought in: the pounds received, else its final amount. */
+const visitRevenue = ['visit.paid_amount_syp', 'visit.final_amount'];
+
+/** The period's completed visits and what they brought in, in all and by customer, summed by the host. */
+async function readVisitTotals(adapter: StorageAdapter, range: PeriodRange): Promise<PeriodVisitTotals> {
+  const where: QueryTerm[] = [...periodTerms(range.from, range.to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }];
+  const totalOf = ({ count, sums: [revenue] }: VisitSumGroup): VisitTotal => ({ visits: count, revenue: revenue ?? 0 });
+  const [all, byCustomer] = await Promise.all([
+    adapter.sumVisits({ of: 'visits', where, sums: [visitRevenue] }),
+    adapter.sumVisits({ of: 'visits', where, group_by: ['visit.customer_id'], sums: [visitRevenue] }),
+  ]);
+  return {
+    all: all[0] === undefined ? { visits: 0, revenue: 0 } : totalOf(all[0]),
+    byCustomer: new Map(byCustomer.map((group) => [group.group['visit.customer_id'], totalOf(group)])),
+  };
+}
+
 export interface VisitReads {
-  /** The period's visits. */
-  readVisitsIn(range: PeriodRange): Promise<Row[]>;
+  readVisitTotals(range: PeriodRange): Promise<PeriodVisitTotals>;
   /** The period's visits and their lines. */
   readPeriodVisits(range: PeriodRange): Promise<VisitsWithLines>;
   /** Every visit of the customer with its lines, and the visits the given debts were left on. */
@@ -65,7 +84,7 @@ export interface VisitReads {
 
 export function createVisitReads({ get }: StoreContext): VisitReads {
   return {
-    readVisitsIn: (range) => readVisitsIn(get().adapter, range),
+    readVisitTotals: (range) => readVisitTotals(get().adapter, range),
 
     async readPeriodVisits(range) {
       const { adapter } = get();

@@ -1,0 +1,81 @@
+/*
+ * The host's sum_visits over rows held in the page: the browser storage's
+ * answer, the same as the host's for rows of the kinds the store writes.
+ * Each visit, or each line with its visit beside it, becomes one row under
+ * the names the query uses ("visit.date", "line.barber_id"), which the
+ * find and sum queries' own terms then read; rows are added in the order
+ * given, the collection's own.
+ */
+import { cellOf, checkedWhere, holds, type Cell } from './rowQuery.ts';
+import type { Row, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+
+function underNames(prefix: string, row: Row, into: Row): Row {
+  for (const [key, value] of Object.entries(row)) into[`${prefix}.${key}`] = value;
+  return into;
+}
+
+/** The host's refusal of a name outside the tables the query reads, in the order the host reads the parts. */
+function checkNames(query: VisitSumQuery): void {
+  if (query.of !== 'visits' && query.of !== 'lines') throw new Error('Expected "visits" or "lines": of');
+  const overLines = query.of === 'lines';
+  const parts: [string, readonly string[]][] = [
+    ['sums', (query.sums ?? []).flat()],
+    ['distinct', query.distinct ?? []],
+    ['group_by', query.group_by ?? []],
+    ['where', (query.where ?? []).map((term) => term.column)],
+  ];
+  for (const [part, names] of parts) {
+    for (const name of names) {
+      if (name.startsWith('visit.') || (overLines && name.startsWith('line.'))) continue;
+      throw new Error(`${overLines ? 'Expected visit.COLUMN or line.COLUMN' : 'Expected visit.COLUMN'} in ${part}: ${name}`);
+    }
+  }
+}
+
+function countedRows(visits: readonly Row[], lines: readonly Row[], overLines: boolean): Row[] {
+  if (!overLines) return visits.map((visit) => underNames('visit', visit, {}));
+  const byId = new Map(visits.map((visit) => [visit.id, visit]));
+  return lines.flatMap((line) => {
+    const visit = byId.get(line.appointment_id);
+    return visit === undefined ? [] : [underNames('line', line, underNames('visit', visit, {}))];
+  });
+}
+
+interface Totals {
+  readonly group: Row;
+  count: number;
+  readonly totals: number[];
+  readonly seen: Set<Cell>[];
+}
+
+export function sumVisitsInRows(visits: readonly Row[], lines: readonly Row[], query: VisitSumQuery): VisitSumGroup[] {
+  checkNames(query);
+  const where = checkedWhere(query.where);
+  const groupBy = query.group_by ?? [];
+  const sums = (query.sums ?? []).map((sum): readonly string[] => (typeof sum === 'string' ? [sum] : sum));
+  const distinct = query.distinct ?? [];
+  const groups = new Map<string, Totals>();
+  const fresh = (group: Row): Totals => ({ group, count: 0, totals: sums.map(() => 0), seen: distinct.map(() => new Set()) });
+  if (groupBy.length === 0) groups.set('', fresh({}));
+  for (const row of countedRows(visits, lines, query.of === 'lines')) {
+    if (!where.every((term) => holds(term, row))) continue;
+    const key = groupBy.length === 0 ? '' : JSON.stringify(groupBy.map((name) => cellOf(row[name])));
+    let group = groups.get(key);
+    if (group === undefined) {
+      group = fresh(Object.fromEntries(groupBy.map((name) => [name, row[name] ?? null])));
+      groups.set(key, group);
+    }
+    group.count += 1;
+    sums.forEach((names, i) => {
+      const cell = names.map((name) => cellOf(row[name])).find((c) => typeof c === 'number');
+      if (typeof cell === 'number') group.totals[i] = (group.totals[i] ?? 0) + cell;
+    });
+    distinct.forEach((name, i) => group.seen[i]?.add(cellOf(row[name])));
+  }
+  return [...groups.values()].map(({ group, count, totals, seen }) => ({
+    group,
+    count,
+    sums: totals.map((total) => (Number.isFinite(total) ? total : null)),
+    distinct: seen.map((values) => values.size),
+  }));
+}
