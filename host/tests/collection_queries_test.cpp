@@ -156,6 +156,41 @@ TEST_F(Queries, SumsAddTheRowsInGetAllOrderToTheLastBit) {
   EXPECT_EQ(sum(json::object())[0]["count"], cash.size());
 }
 
+TEST_F(Queries, CountsAloneComeInTheOrderOfEachGroupsFirstRow) {
+  // The customers' visits out of the order of the customer_id index, and a
+  // type column with its own index: the answer still follows the rowids.
+  for (const char* c : {"a", "b", "m", "z"}) insert("customers", {{"id", c}, {"name", c}, {"created_at", "x"}});
+  const char* const customers[] = {"m", "b", "z", "b", "a", "m", "a", "z", "b"};
+  int n = 0;
+  for (const char* c : customers)
+    insert("appointments", {{"id", "a" + std::to_string(n++)}, {"customer_id", c},
+                            {"date", n % 3 ? "2024-03-01" : "2024-03-02"}, {"start_time", "10:00"},
+                            {"duration_minutes", 30}, {"status", "booked"}, {"created_at", "x"}});
+  auto counted = [](const Rows& rows, const std::vector<std::string>& columns, const std::function<bool(const json&)>& keep) {
+    json out = json::array();
+    std::map<json, std::size_t> at;
+    for (const json& r : rows) {
+      if (!keep(r)) continue;
+      json group = json::object();
+      for (const auto& c : columns) group[c] = r[c];
+      auto [it, fresh] = at.try_emplace(group, out.size());
+      if (fresh) out.push_back({{"count", 0}, {"group", group}, {"sums", json::object()}});
+      out[it->second]["count"] = out[it->second]["count"].get<int>() + 1;
+    }
+    return out;
+  };
+  const Rows visits = all("appointments");
+  auto any = [](const json&) { return true; };
+  EXPECT_EQ(ok("sum_rows", {{"collection", "appointments"}, {"query", json({{"group_by", {"customer_id"}}}).dump()}}),
+            counted(visits, {"customer_id"}, any));
+  EXPECT_EQ(ok("sum_rows", {{"collection", "appointments"},
+                            {"query", json({{"group_by", {"customer_id", "date"}}, {"where", {term("date", "=", "2024-03-01")}}}).dump()}}),
+            counted(visits, {"customer_id", "date"}, [](const json& r) { return r["date"] == "2024-03-01"; }));
+  EXPECT_EQ(sum({{"group_by", {"type"}}}), counted(cash, {"type"}, any));
+  EXPECT_EQ(sum({{"group_by", {"type"}}, {"where", {term("direction", "=", "out")}}}),
+            counted(cash, {"type"}, [](const json& r) { return r["direction"] == "out"; }));
+}
+
 TEST_F(Queries, SumsPassOverNullCellsAndKeepIntegerColumnsWhole) {
   insert("customers", {{"id", "c1"}, {"name", "A"}, {"created_at", "x"}});
   int n = 0;

@@ -36,6 +36,11 @@
 ** - Groups are told apart by their values as the answer writes them, and
 **   come in the order of their first row. Without group_by the answer is
 **   one entry, also when no row matches; with it, no row gives [].
+** - A query without sums only counts, which no order changes: its rows are
+**   read in whatever order the engine likes (an index holding the grouped
+**   columns covers the read, so counting the visits of every customer
+**   never reads the visits themselves), and the groups are put in the
+**   order of their first row by its rowid.
 */
 #include <algorithm>
 #include <cmath>
@@ -143,6 +148,7 @@ struct Group {
   std::string values;  // the group object as written
   std::vector<double> sums;
   std::int64_t count = 0;
+  std::int64_t first_rowid = INT64_MAX;
 };
 
 CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) {
@@ -154,12 +160,13 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   std::set<std::string> sorted(summed.begin(), summed.end());
   summed.assign(sorted.begin(), sorted.end());
 
-  Sql sql{"SELECT 0", {}};
+  const bool counts_only = summed.empty();
+  Sql sql{"SELECT rowid", {}};
   for (const auto& c : summed) sql.text += ", " + quoted_identifier(c);
   for (const auto& c : group_by) sql.text += ", " + quoted_identifier(c);
   sql.text += " FROM " + table.name;
   if (auto r = add_where(query, columns_in(table), sql)) return CommandResult::failure(*r);
-  sql.text += " ORDER BY rowid";
+  if (!counts_only) sql.text += " ORDER BY rowid";
 
   Statement st(db, sql.text);
   if (!st.prepared() || !bind_params(st, sql.params)) return CommandResult::failure(st.error());
@@ -171,6 +178,7 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   while ((rc = st.step()) == SQLITE_ROW) {
     Group& g = groups.of_row();
     ++g.count;
+    g.first_rowid = std::min<std::int64_t>(g.first_rowid, sqlite3_column_int64(st.get(), 0));
     for (int i = 1; i < first_group; ++i) {
       int type = sqlite3_column_type(st.get(), i);
       if (type == SQLITE_INTEGER) g.sums[i - 1] += static_cast<double>(sqlite3_column_int64(st.get(), i));
@@ -178,9 +186,13 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
     }
   }
   if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
+  std::vector<Group> found = groups.release();
+  if (counts_only) {
+    std::sort(found.begin(), found.end(), [](const Group& a, const Group& b) { return a.first_rowid < b.first_rowid; });
+  }
 
   std::string out = "[";
-  for (const Group& g : groups.all()) {
+  for (const Group& g : found) {
     if (out.size() > 1) out += ',';
     out += "{\"count\":" + std::to_string(g.count) + ",\"group\":" + g.values + ",\"sums\":{";
     for (std::size_t i = 0; i < summed.size(); ++i) {

@@ -99,6 +99,8 @@ class GroupsByValues {
   }
 
   const std::vector<Group>& all() const { return groups_; }
+  /* The groups, taken out: the grouping is over. */
+  std::vector<Group> release() { return std::move(groups_); }
 
  private:
   RowWriter writer_;

@@ -8,7 +8,8 @@ import { renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../cust
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { findById, numberOf, textOf } from '../store/rowReaders.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
+import { rowById } from '../store/rowIndex.ts';
 import { addMinutesToTime } from '../store/time.ts';
 import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
@@ -53,7 +54,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const [opening, setOpening] = useState(false);
 
   const status = statusOf(appointment);
-  const customer = findById(customers, textOf(appointment.customer_id));
+  const customer = rowById(customers, textOf(appointment.customer_id));
   const customerName = textOf(customer?.name);
   const names = serviceNames(rowsOfVisit(dayServiceLines, appointment.id), services, barbers);
   const start = textOf(appointment.start_time);

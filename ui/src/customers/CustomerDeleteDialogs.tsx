@@ -1,13 +1,16 @@
 /*
  * Deleting customers: one at a time, every customer without history, or a
- * chosen set. The store decides again at the moment of deleting which
- * customers are free, so a customer who got an appointment meanwhile stays.
+ * chosen set. Which customers are free is read when a bulk dialog opens (it
+ * names every visit's customer, so the page itself never waits for it), and
+ * the store decides again at the moment of deleting, so a customer who got
+ * an appointment meanwhile stays.
  */
 import { useState, type ReactNode } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
+import { LoadFailure, Loading, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CustomerRecord } from '../store/index.ts';
-import { deleteConfirmWord, deleteErrorText, matchesNameOrPhone, selectAllState, toggleAll, toggleOne } from './customerList.ts';
+import { deleteConfirmWord, deleteErrorText, freeCustomers, matchesNameOrPhone, selectAllState, toggleAll, toggleOne } from './customerList.ts';
 import { SelectAllBox } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
 import { CancelButton, dialogFoot } from '../shell/kit/dialogs.tsx';
@@ -113,6 +116,30 @@ function DeleteResult({ title, deleted, onClose, children }: { readonly title: s
   );
 }
 
+export interface FreeCustomersReadProps {
+  /** The dialog's own title, kept while the read is under way or failed. */
+  readonly title: string;
+  /** Every customer but the walk-in. */
+  readonly all: readonly CustomerRecord[];
+  readonly onClose: () => void;
+  readonly children: (free: readonly CustomerRecord[]) => ReactNode;
+}
+
+/** A bulk dialog once the customers without history are read; read again when visits or debts change. */
+export function FreeCustomersRead({ title, all, onClose, children }: FreeCustomersReadProps) {
+  const getLinkedCustomerIds = useAppStore((s) => s.getLinkedCustomerIds);
+  const linked = useFollowedLoad(['appointments', 'debts'], getLinkedCustomerIds);
+  if (linked.kind === 'done') return children(freeCustomers(all, linked.value));
+  return (
+    <Modal title={title} onClose={onClose}>
+      {linked.kind === 'loading' ? <Loading text="جارٍ تحميل البيانات..." /> : <LoadFailure error={linked.error} />}
+    </Modal>
+  );
+}
+
+export const bulkDeleteTitle = '⚠️ حذف جماعي للزبائن';
+export const customDeleteTitle = '✂️ حذف مخصص — اختر الزبائن';
+
 export function BulkDeleteDialog({ freeCount, onClose }: { readonly freeCount: number; readonly onClose: () => void }) {
   const [step, setStep] = useState<1 | 2 | 3>(1);
   const { busy, message: error, run } = useDialogTask();
@@ -128,7 +155,7 @@ export function BulkDeleteDialog({ freeCount, onClose }: { readonly freeCount: n
 
   if (step === 1) {
     return (
-      <Modal title="⚠️ حذف جماعي للزبائن" onClose={close}>
+      <Modal title={bulkDeleteTitle} onClose={close}>
         <div data-testid="bulk-delete" className="space-y-3 text-sm">
           <p className="font-bold">هذه العملية لا يمكن التراجع عنها. اقرأ جيداً قبل المتابعة:</p>
           <div className="rounded-lg border border-red-200 bg-red-50 p-3 text-red-900">
@@ -173,7 +200,7 @@ export function BulkDeleteDialog({ freeCount, onClose }: { readonly freeCount: n
 }
 
 export interface CustomDeleteDialogProps {
-  /** The customers without history, as the page counts them. */
+  /** The customers without history. */
   readonly free: readonly CustomerRecord[];
   /** Every customer but the walk-in. */
   readonly total: number;
@@ -200,7 +227,7 @@ export function CustomDeleteDialog({ free, total, onClose }: CustomDeleteDialogP
 
   if (step === 1) {
     return (
-      <Modal title="✂️ حذف مخصص — اختر الزبائن" onClose={onClose} wide>
+      <Modal title={customDeleteTitle} onClose={onClose} wide>
         <div data-testid="custom-delete" className="space-y-3 text-sm">
           <p className="leading-relaxed text-slate-600">
             يظهر هنا فقط الزبائن غير المرتبطين بأي مواعيد أو ديون ({free.length} من أصل {total} مسجّلين) — المرتبطون بعمليات محاسبية محميون تلقائياً ولا يظهرون في القائمة.

@@ -1,21 +1,29 @@
 /*
  * The customers page: the active and archived lists (searched and paged in
- * memory), the birthdays tab, and the doors to every customer dialog. Every
- * change goes through the store's actions.
+ * memory over lists derived once per customers list), the birthdays tab, and
+ * the doors to every customer dialog. Every change goes through the store's
+ * actions.
  */
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { HelpButton } from '../shell/HelpButton.tsx';
 import { useAppStore } from '../store/index.ts';
 import type { CustomerRecord } from '../store/index.ts';
-import { walkInCustomerId } from '../store/vocabulary.ts';
 import { hasFinanceAccess } from '../users/roles.ts';
 import { ArchiveCustomerDialog } from './ArchiveCustomerDialog.tsx';
 import { BirthdaysPanel } from './BirthdaysPanel.tsx';
 import { ContactsImportDialog } from './ContactsImportDialog.tsx';
-import { BulkDeleteDialog, CustomDeleteDialog, SingleDeleteDialog } from './CustomerDeleteDialogs.tsx';
+import {
+  BulkDeleteDialog,
+  bulkDeleteTitle,
+  CustomDeleteDialog,
+  customDeleteTitle,
+  FreeCustomersRead,
+  SingleDeleteDialog,
+} from './CustomerDeleteDialogs.tsx';
 import { CustomerForm } from './CustomerForm.tsx';
-import { customerTabs, listPage, matchesCustomerSearch } from './customerList.ts';
+import { listPage } from './customerList.ts';
+import { customerLists, searchTab } from './customerSearch.ts';
 import { CustomerPhotosDialog } from './CustomerPhotosDialog.tsx';
 import { CustomerRow, type RowAction } from './CustomerRow.tsx';
 import { CustomersListExportDialog } from './CustomersListExportDialog.tsx';
@@ -38,38 +46,22 @@ export function CustomersPage() {
   const [tab, setTab] = useState<Tab>('active');
   const [search, setSearch] = useState('');
   const [pageIndex, setPageIndex] = useState(0);
-  const [linked, setLinked] = useState<ReadonlySet<string> | null>(null);
   const [dialog, setDialog] = useState<OpenDialog | null>(null);
 
   const role = currentUser?.role;
   const showMoney = hasFinanceAccess(currentUser);
   const canDelete = role === 'owner' || role === 'manager';
-  const { all, active, archived } = customerTabs(customers);
-  const walkIn = customers.find((customer) => customer.id === walkInCustomerId);
-  const listed = (tab === 'archived' ? archived : active).filter((customer) => matchesCustomerSearch(customer, search));
+  const { all, active, archived, walkIn } = customerLists(customers);
+  const searched = tab === 'archived' ? archived : active;
+  const listed = useMemo(() => searchTab(searched, search), [searched, search]);
   const page = listPage(listed.length, pageIndex);
   const rows = listed.slice(page.start, page.end);
-  const free = linked === null ? [] : all.filter((customer) => !linked.has(String(customer.id)));
 
   const shownIds = tab === 'birthdays' ? '' : rows.map((customer) => String(customer.id)).join('\n');
   useEffect(() => {
     if (shownIds === '') return;
     void useAppStore.getState().loadPrimaryPhotos(shownIds.split('\n')).catch(() => undefined);
   }, [shownIds]);
-
-  useEffect(() => {
-    let current = true;
-    useAppStore
-      .getState()
-      .getLinkedCustomerIds()
-      .then(
-        (ids) => current && setLinked(ids),
-        () => current && setLinked(new Set()),
-      );
-    return () => {
-      current = false;
-    };
-  }, [customers]);
 
   const switchTab = (next: Tab) => {
     setTab(next);
@@ -87,7 +79,7 @@ export function CustomersPage() {
 
   const closeDialog = () => setDialog(null);
   const heading =
-    tab === 'active' ? `قائمة الزبائن (${active.length})` : tab === 'archived' ? `الأرشيف (${archived.length})` : '🎂 أعياد الميلاد';
+    tab === 'active' ? `قائمة الزبائن (${active.rows.length})` : tab === 'archived' ? `الأرشيف (${archived.rows.length})` : '🎂 أعياد الميلاد';
 
   return (
     <section className="p-6" data-page="customers">
@@ -139,8 +131,8 @@ export function CustomersPage() {
       <div className="mb-4 flex flex-wrap gap-2" role="tablist">
         {(
           [
-            ['active', `النشطون (${active.length})`],
-            ['archived', `🗄️ الأرشيف (${archived.length})`],
+            ['active', `النشطون (${active.rows.length})`],
+            ['archived', `🗄️ الأرشيف (${archived.rows.length})`],
             ['birthdays', '🎂 أعياد الميلاد'],
           ] as const
         ).map(([id, label]) => (
@@ -240,8 +232,16 @@ export function CustomersPage() {
       {dialog?.kind === 'photos' && <CustomerPhotosDialog customer={dialog.customer} onClose={closeDialog} />}
       {dialog?.kind === 'archive' && <ArchiveCustomerDialog customer={dialog.customer} onClose={closeDialog} />}
       {dialog?.kind === 'delete' && <SingleDeleteDialog customer={dialog.customer} onClose={closeDialog} />}
-      {dialog?.kind === 'bulk' && <BulkDeleteDialog freeCount={free.length} onClose={closeDialog} />}
-      {dialog?.kind === 'custom' && <CustomDeleteDialog free={free} total={all.length} onClose={closeDialog} />}
+      {dialog?.kind === 'bulk' && (
+        <FreeCustomersRead title={bulkDeleteTitle} all={all} onClose={closeDialog}>
+          {(free) => <BulkDeleteDialog freeCount={free.length} onClose={closeDialog} />}
+        </FreeCustomersRead>
+      )}
+      {dialog?.kind === 'custom' && (
+        <FreeCustomersRead title={customDeleteTitle} all={all} onClose={closeDialog}>
+          {(free) => <CustomDeleteDialog free={free} total={all.length} onClose={closeDialog} />}
+        </FreeCustomersRead>
+      )}
       {dialog?.kind === 'import' && <ContactsImportDialog onClose={closeDialog} />}
       {dialog?.kind === 'export' && <CustomersListExportDialog onClose={closeDialog} />}
       {dialog?.kind === 'restore' && <CustomersListRestoreDialog onClose={closeDialog} />}

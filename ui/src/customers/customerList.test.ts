@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { CustomerRecord } from '../store/index.ts';
 import {
   chatNumber,
-  customerTabs,
+  freeCustomers,
   listPage,
   matchesCustomerSearch,
   matchesNameOrPhone,
@@ -11,19 +11,6 @@ import {
 } from './customerList.ts';
 
 const customer = (fields: Partial<CustomerRecord>): CustomerRecord => ({ id: 'c', is_vip: false, is_archived: false, ...fields });
-
-it('keeps the walk-in out of both tabs', () => {
-  const tabs = customerTabs([
-    customer({ id: 'walk_in' }),
-    customer({ id: 'a' }),
-    customer({ id: 'b', is_archived: true }),
-  ]);
-  expect([tabs.all, tabs.active, tabs.archived].map((list) => list.map((c) => c.id))).toEqual([
-    ['a', 'b'],
-    ['a'],
-    ['b'],
-  ]);
-});
 
 describe('matchesCustomerSearch', () => {
   const row = customer({ name: 'Sami سامي', phone: '+963944123456', email: 'Sami@Mail.com' });
@@ -84,4 +71,9 @@ describe('select all', () => {
     expect([...toggleAll(['a', 'b'], new Set(['a', 'z']))].sort()).toEqual(['a', 'b', 'z']);
     expect([...toggleAll(['a', 'b'], new Set(['a', 'b', 'z']))]).toEqual(['z']);
   });
+});
+
+it('counts free only the customers no visit or debt names, in their order', () => {
+  const all = ['a', 'b', 'c', 'd'].map((id) => customer({ id }));
+  expect(freeCustomers(all, new Set(['b', 'x'])).map((c) => c.id)).toEqual(['a', 'c', 'd']);
 });

@@ -1,10 +1,9 @@
 /*
- * What the customers page computes from the store: the two list tabs, the
- * search, paging, the chat number of a row, and the tri-state "select all"
- * shared by the lists that take a choice.
+ * What the customers page computes from the store: the search rule, paging,
+ * the chat number of a row, the customers free to delete, and the tri-state
+ * "select all" shared by the lists that take a choice.
  */
 import type { CustomerRecord } from '../store/index.ts';
-import { walkInCustomerId } from '../store/vocabulary.ts';
 import { toWhatsappNumber } from './whatsapp.ts';
 
 export const customersPageSize = 100;
@@ -13,20 +12,6 @@ export const customersPageSize = 100;
 export const deleteConfirmWord = 'حذف';
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
-
-/** Every customer but the walk-in, split by the archive. */
-export function customerTabs(customers: readonly CustomerRecord[]): {
-  all: CustomerRecord[];
-  active: CustomerRecord[];
-  archived: CustomerRecord[];
-} {
-  const all = customers.filter((customer) => customer.id !== walkInCustomerId);
-  return {
-    all,
-    active: all.filter((customer) => !customer.is_archived),
-    archived: all.filter((customer) => customer.is_archived),
-  };
-}
 
 /** Name or phone as stored; an empty search keeps everyone. */
 export function matchesNameOrPhone(customer: CustomerRecord, search: string): boolean {
@@ -62,6 +47,11 @@ export function chatNumber(customer: CustomerRecord): string | null {
     if (toWhatsappNumber(number) !== '') return number;
   }
   return null;
+}
+
+/** The customers whom no appointment or debt names, in their order. */
+export function freeCustomers(all: readonly CustomerRecord[], linked: ReadonlySet<string>): CustomerRecord[] {
+  return all.filter((customer) => !linked.has(String(customer.id)));
 }
 
 export function deleteErrorText(error: unknown): string {

@@ -62,7 +62,15 @@ describe('customer photos', () => {
     await store.getState().addCustomerPhoto(id, 'p1');
     const bare = String((await store.getState().addCustomer({ name: 'نور' })).id);
     store.setState({ primaryPhotoMap: {} });
-    await store.getState().loadPrimaryPhotos([id, bare, id]);
-    expect(store.getState().primaryPhotoMap).toEqual({ [id]: 'p1', [bare]: '' });
+    const held = String((await store.getState().addCustomer({ name: 'سامر' })).id);
+    // Two rows marked primary (an older file may hold them): the first stored is the one shown.
+    await store.getState().addCustomerPhoto(held, 'h1');
+    await host.adapter.insert('customer_photos', { id: 'second-primary', customer_id: held, data: 'h2', is_primary: 1, sort_order: 2, created_at: '2026-01-01T00:00:00Z' });
+    store.setState({ primaryPhotoMap: { [bare]: 'kept' } });
+    await store.getState().loadPrimaryPhotos([id, bare, id, held]);
+    expect(store.getState().primaryPhotoMap).toEqual({ [id]: 'p1', [bare]: 'kept', [held]: 'h1' });
+    store.setState({ primaryPhotoMap: {} });
+    await store.getState().loadPrimaryPhotos([bare]);
+    expect(store.getState().primaryPhotoMap).toEqual({ [bare]: '' });
   });
 });

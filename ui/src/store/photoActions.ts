@@ -6,7 +6,7 @@
  * kept in step with every change made here.
  */
 import { byPrimaryThenSortOrder } from './photoOrder.ts';
-import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
+import { maxInValues, type Row, type StorageAdapter, type WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
@@ -104,13 +104,24 @@ export function createPhotoActions({ set, get }: StoreContext): PhotoActions {
     },
 
     async loadPrimaryPhotos(customerIds) {
-      const found: Record<string, string> = {};
-      for (const id of new Set(customerIds)) {
-        if (id in get().primaryPhotoMap) continue;
-        const [primary] = await get().adapter.query('customer_photos', { customer_id: id, is_primary: 1 });
-        found[id] = typeof primary?.data === 'string' ? primary.data : '';
+      const wanted = [...new Set(customerIds)].filter((id) => !(id in get().primaryPhotoMap));
+      if (wanted.length === 0) return;
+      // One read for a whole page of rows; a customer's first primary photo in stored order is his.
+      const reads: Promise<Row[]>[] = [];
+      for (let i = 0; i < wanted.length; i += maxInValues) {
+        const ids = wanted.slice(i, i + maxInValues);
+        reads.push(get().adapter.findRows('customer_photos', { where: [{ column: 'customer_id', op: 'in', value: ids }, { column: 'is_primary', op: '=', value: 1 }] }));
       }
-      if (Object.keys(found).length > 0) set((state) => ({ primaryPhotoMap: { ...state.primaryPhotoMap, ...found } }));
+      const firsts = new Map<string, Row>();
+      for (const photo of (await Promise.all(reads)).flat()) {
+        const id = String(photo.customer_id);
+        if (!firsts.has(id)) firsts.set(id, photo);
+      }
+      const found = Object.fromEntries(wanted.map((id) => {
+        const data = firsts.get(id)?.data;
+        return [id, typeof data === 'string' ? data : ''];
+      }));
+      set((state) => ({ primaryPhotoMap: { ...state.primaryPhotoMap, ...found } }));
     },
   };
 }

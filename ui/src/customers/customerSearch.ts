@@ -1,0 +1,67 @@
+/*
+ * The customers page's lists, derived once per customers list: the two tabs
+ * (walk-in left out) with what the search compares already taken from each
+ * row, so that a keystroke only compares strings. What it finds is exactly
+ * what `matchesCustomerSearch` keeps over the tab.
+ */
+import type { CustomerRecord } from '../store/index.ts';
+import { walkInCustomerId } from '../store/vocabulary.ts';
+
+const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+/** The rows of one tab with their search keys, index for index. */
+export interface SearchableTab {
+  readonly rows: readonly CustomerRecord[];
+  readonly names: readonly string[];
+  readonly phones: readonly string[];
+  /** Lower-cased: the e-mail is searched without regard to case. */
+  readonly emails: readonly string[];
+}
+
+export interface CustomerLists {
+  /** Every customer but the walk-in. */
+  readonly all: readonly CustomerRecord[];
+  readonly active: SearchableTab;
+  readonly archived: SearchableTab;
+  readonly walkIn: CustomerRecord | undefined;
+}
+
+function searchable(rows: CustomerRecord[]): SearchableTab {
+  return {
+    rows,
+    names: rows.map((row) => text(row.name)),
+    phones: rows.map((row) => text(row.phone)),
+    emails: rows.map((row) => text(row.email).toLowerCase()),
+  };
+}
+
+const derived = new WeakMap<readonly CustomerRecord[], CustomerLists>();
+
+/** The lists of `customers`, derived on the first call for that very list and kept with it. */
+export function customerLists(customers: readonly CustomerRecord[]): CustomerLists {
+  let lists = derived.get(customers);
+  if (lists === undefined) {
+    const all = customers.filter((customer) => customer.id !== walkInCustomerId);
+    lists = {
+      all,
+      active: searchable(all.filter((customer) => !customer.is_archived)),
+      archived: searchable(all.filter((customer) => customer.is_archived)),
+      walkIn: customers.find((customer) => customer.id === walkInCustomerId),
+    };
+    derived.set(customers, lists);
+  }
+  return lists;
+}
+
+/** The tab's rows whose name or phone holds `search`, or whose e-mail does in any case; all of them for an empty search. */
+export function searchTab(tab: SearchableTab, search: string): readonly CustomerRecord[] {
+  if (search === '') return tab.rows;
+  const lower = search.toLowerCase();
+  const found: CustomerRecord[] = [];
+  tab.rows.forEach((row, k) => {
+    if ((tab.names[k] as string).includes(search) || (tab.phones[k] as string).includes(search) || (tab.emails[k] as string).includes(lower)) {
+      found.push(row);
+    }
+  });
+  return found;
+}
