@@ -14,6 +14,7 @@ import { ProfitDistributionPanel } from './ProfitDistributionPanel.tsx';
 import { activeShareSum, isActivePartner } from './profitDistribution.ts';
 import { secondaryButton } from '../shell/kit/buttons.ts';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
+import { cardShadow } from '../shell/kit/cards.ts';
 
 type Form = { readonly partner?: Row } | null;
 
@@ -84,7 +85,7 @@ export function PartnersPage() {
             const active = isActivePartner(partner);
             const id = String(partner.id);
             return (
-              <li key={id} className="flex flex-wrap items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 shadow-sm">
+              <li key={id} className={`flex flex-wrap items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${cardShadow}`}>
                 <span className="font-bold">{textOf(partner.name)}</span>
                 <span className="rounded-full bg-blue-100 px-2 py-0.5 text-sm text-blue-800">{numberOf(partner.share_percent)}%</span>
                 {!active && <span className="rounded-full bg-slate-200 px-2 py-0.5 text-sm text-slate-700">موقوف</span>}

@@ -21,6 +21,7 @@ import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecor
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 import { errorText } from '../shell/kit/errorText.ts';
 import { makerName } from '../shell/makerName.ts';
+import { cardShadow } from '../shell/kit/cards.ts';
 
 type Go = (() => void) | undefined;
 
@@ -41,7 +42,7 @@ function Card({ icon, label, value, tone, tooltip, go }: CardProps) {
       <div className={`mt-1 text-base font-bold whitespace-nowrap xl:text-xl ${tone}`} data-value>{value}</div>
     </>
   );
-  const frame = 'min-w-0 rounded-xl border border-slate-200 bg-white p-3 text-right shadow-sm';
+  const frame = `min-w-0 rounded-xl border border-slate-200 bg-white p-3 text-right ${cardShadow}`;
   return go === undefined ? (
     <div className={frame} data-card={label}>{body}</div>
   ) : (
@@ -64,7 +65,7 @@ function Jump({ go, tooltip, children, className = '' }: { go: Go; tooltip: stri
 
 function Block({ heading, more, children }: { heading: ReactNode; more: ReactNode; children: ReactNode }) {
   return (
-    <section className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm">
+    <section className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`}>
       <div className="mb-3 flex items-center justify-between gap-2">
         <h2 className="text-lg font-bold text-slate-800">{heading}</h2>
         {more}

@@ -10,6 +10,7 @@ import { EmptyState } from './staffUi.tsx';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
 import { primaryButton, smallButton } from '../shell/kit/buttons.ts';
 import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
+import { cardShadow } from '../shell/kit/cards.ts';
 
 const advanceAmount = (advance: Row): string =>
   formatMoneyWithOriginal(numberOf(advance.amount_syp), numberOf(advance.amount), textOf(advance.currency));
@@ -21,10 +22,6 @@ function settleText(advance: Row, barberName: string): string {
       : ' سيتم تعليم بقية الأقساط كمسددة اليوم.';
   return `سيتم تحصيل المتبقي من سلفة ${barberName} وقدره ${formatMoney(numberOf(advance.remaining))} دفعة واحدة، وتُعتبر السلفة مسددة بالكامل.${tail}`;
 }
-
-// A blurred shadow under each of a window's cards costs WebKit's software painter over 100 ms a frame; an
-// unblurred one draws as one more line.
-const cardShadow = 'shadow-[0_1px_0_rgb(0_0_0/0.1)]';
 
 type Dialog = { kind: 'form'; advance?: Row } | { kind: 'settle' | 'delete'; advance: Row };
 

@@ -9,10 +9,11 @@ import { DataTable, Section } from '../reports/reportParts.tsx';
 import { weekStartDayOf, type BarberPayResult } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
+import { cardShadow } from '../shell/kit/cards.ts';
 
 function Card({ label, value, tone = 'text-slate-800', title }: { label: string; value: number; tone?: string; title?: string }) {
   return (
-    <div className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" title={title} data-stat={label}>
+    <div className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} title={title} data-stat={label}>
       <div className="text-sm text-slate-600">{label}</div>
       <div className={`mt-1 text-xl font-bold ${tone}`} data-value>{formatMoney(value)}</div>
     </div>

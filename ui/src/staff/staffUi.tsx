@@ -3,8 +3,9 @@ import { Field, fieldClass } from '../shell/kit/fields.tsx';
 import { useAppStore } from '../store/index.ts';
 import { textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
+import { cardShadow } from '../shell/kit/cards.ts';
 
-export const cardClass = 'rounded-xl border border-slate-200 bg-white p-4 shadow-sm';
+export const cardClass = `rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`;
 
 export function choiceClass(chosen: boolean): string {
   return `rounded-lg border px-3 py-2 text-sm ${
