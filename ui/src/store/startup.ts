@@ -7,9 +7,9 @@
  * are read and the cash upgrade before the working data, so each read sees
  * their rows; they fail softly, because a salon should still open when one
  * of them trips. The schema and the reads do not: without them there is
- * nothing to show. The network checks, and a first cash read that lets the
- * host build what its balances come from, run behind start-up, never
- * holding it.
+ * nothing to show. The network checks run behind start-up, never holding
+ * it; a first cash read, which lets the host build what its balances come
+ * from, runs behind the keypad before the working data.
  */
 import type { StoreContext } from './appStore.ts';
 import { activityDetails } from './activity.ts';
@@ -70,6 +70,11 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
       get().checkForUpdates(false).catch(ignore);
       set({ initialized: true });
 
+      // The host builds the cash's day totals at their first read: behind the keypad, while a PIN is typed,
+      // rather than on the cash box's first visit.
+      await guarded('readCashBoxTotals', async () => {
+        await get().readCashBoxTotals();
+      });
       await guarded('recomputeCashLedgerClosings', () => recomputeCashLedgerClosings(adapter));
       try {
         await get().refreshAll();
@@ -78,10 +83,6 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
         throw error;
       }
       set({ workingSetLoaded: true });
-      // The host builds its day totals of the cash at their first read: here, behind the pages, not on the cash box's first visit.
-      void guarded('readCashBoxTotals', async () => {
-        await get().readCashBoxTotals();
-      });
     },
 
     openOnboarding: () => set({ onboardingOpen: true }),
