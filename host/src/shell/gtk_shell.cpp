@@ -11,6 +11,7 @@
 */
 #include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -24,6 +25,7 @@
 #include "builtins.hpp"
 #include "dialog_hook.hpp"
 #include "envelope.hpp"
+#include "../lib/command_worker.hpp"
 #include "../lib/dispatcher.hpp"
 #include "../lib/fatal.hpp"
 #include "opener.hpp"
@@ -56,6 +58,8 @@ struct Shell {
   WebKitWebView* view = nullptr;
   std::map<std::string, std::set<std::int64_t>> listeners;
   bool restart_requested = false;
+  // The page's commands run here, off the event loop, while the window is up.
+  std::unique_ptr<CommandWorker> commands;
 };
 
 Shell& shell() {
@@ -66,9 +70,15 @@ Shell& shell() {
 /* The window goes first; run_shell starts the program again once the
 ** event loop has ended. */
 void GtkAppHandle::restart() {
-  Shell& s = shell();
-  s.restart_requested = true;
-  destroy_window_later(GTK_WINDOW(s.window));
+  // Asked from the commands' thread: the window belongs to the event loop.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        Shell& s = shell();
+        s.restart_requested = true;
+        destroy_window_later(GTK_WINDOW(s.window));
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 struct DialogJob {
@@ -190,10 +200,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     call_builtin(scope, s->label, call->name, args ? *args : nlohmann::json(), Responder(answer));
     return TRUE;
   }
-  std::string name = call->name;
-  CommandRequest request{std::move(call->name), std::move(call->arguments), &s->app, Responder(answer)};
-  if (!s->hooks.handler(s->state, std::move(request)))
-    answer(CommandResult::failure(command_not_found(name)));
+  s->commands->post([s, answer, call = std::move(*call)]() mutable {
+    std::string name = call.name;
+    CommandRequest request{std::move(call.name), std::move(call.arguments), &s->app, Responder(answer)};
+    if (!s->hooks.handler(s->state, std::move(request))) answer(CommandResult::failure(command_not_found(name)));
+  });
   return TRUE;
 }
 
@@ -351,9 +362,12 @@ int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks
 
   build_window(s, ws);
   s.hooks.setup(s.app, s.state);
+  s.commands = std::make_unique<CommandWorker>();
   webkit_web_view_load_uri(s.view, start.c_str());
   gtk_widget_show_all(s.window);
   gtk_main();
+  // What the page sent before the window went is still carried out.
+  s.commands.reset();
   if (s.restart_requested) {
     if (auto err = start_again()) fatal("restarting the application failed", *err);
   }

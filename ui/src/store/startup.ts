@@ -9,7 +9,7 @@
  * of them trips. The schema and the reads do not: without them there is
  * nothing to show. The network checks run behind start-up, never holding
  * it; a first cash read, which lets the host build what its balances come
- * from, runs behind the keypad before the working data.
+ * from, follows the working data.
  */
 import type { StoreContext } from './appStore.ts';
 import { activityDetails } from './activity.ts';
@@ -70,11 +70,6 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
       get().checkForUpdates(false).catch(ignore);
       set({ initialized: true });
 
-      // The host builds the cash's day totals at their first read: behind the keypad, while a PIN is typed,
-      // rather than on the cash box's first visit.
-      await guarded('readCashBoxTotals', async () => {
-        await get().readCashBoxTotals();
-      });
       await guarded('recomputeCashLedgerClosings', () => recomputeCashLedgerClosings(adapter));
       try {
         await get().refreshAll();
@@ -83,6 +78,11 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
         throw error;
       }
       set({ workingSetLoaded: true });
+      // The host builds the cash's day totals at their first read: now, while the window draws, rather than
+      // on the cash box's first visit.
+      await guarded('readCashBoxTotals', async () => {
+        await get().readCashBoxTotals();
+      });
     },
 
     openOnboarding: () => set({ onboardingOpen: true }),
