@@ -12,16 +12,20 @@ cmake --build "$out" -j"$(nproc)" >/dev/null
 mkdir -p "$out/corpus" "$out/seeds"
 cd "$out"
 # Seeds: a row, a list of rows and a batch nested 100000 levels deep, and a
-# batch of each kind of step. Byte 0
-# picks the command (its place in the fuzz target's table), byte 1 the
-# collection, and NUL bytes end the fields.
+# batch of each kind of step. Byte 0 picks the command (its place in the fuzz
+# target's table, looked up by name so that a command added there moves no
+# seed), byte 1 the collection, and NUL bytes end the fields.
+place() {
+  n=$(grep -o '^    {"[a-z_]*"' "$root/host/fuzz/fuzz_commands.cpp" | tr -d ' {"' | grep -nx "$1" | cut -d: -f1)
+  printf '\\%03o' "$((n - 1))"
+}
 deep() { head -c 100000 /dev/zero | tr '\0' "$1"; }
 seed() { { printf "$2"; deep '['; deep ']'; printf "$3"; } >"seeds/$1"; }
-seed insert_row_deep '\004\000{"id":"d","name":' '}'
-seed update_row_deep '\005\000walk_in\000{"name":' '}'
-seed bulk_insert_deep '\006\000[{"name":' '}]'
-seed write_batch_deep '\017\000[{"op":"insert","collection":"customers","row":{"name":' '}}]'
-printf '\017\000[{"op":"insert","collection":"customers","row":{"id":"b","name":"n","created_at":"x"}},%s' \
+seed insert_row_deep "$(place insert_row)"'\000{"id":"d","name":' '}'
+seed update_row_deep "$(place update_row)"'\000walk_in\000{"name":' '}'
+seed bulk_insert_deep "$(place bulk_insert)"'\000[{"name":' '}]'
+seed write_batch_deep "$(place write_batch)"'\000[{"op":"insert","collection":"customers","row":{"name":' '}}]'
+printf "$(place write_batch)"'\000[{"op":"insert","collection":"customers","row":{"id":"b","name":"n","created_at":"x"}},%s' \
   '{"op":"update","collection":"customers","id":"b","changes":{"phone":"1"}},{"op":"delete","collection":"customers","id":"b"}]' \
   >seeds/write_batch
 # The fuzzer's progress goes to a log; its end (final stats, or the crash
