@@ -117,42 +117,44 @@ export function findInRows(rows: readonly Row[], query: FindQuery): Row[] {
   return kept.slice(offset, limit === undefined ? undefined : offset + limit);
 }
 
-interface Totals {
-  readonly group: Row;
-  count: number;
-  readonly totals: number[];
+/**
+ * The rows that pass `where`, grouped by the values of `groupBy` as the host
+ * groups them: in the order of each group's first row, each group's rows in
+ * the order given; without `groupBy` one group, also when no row passes.
+ */
+export function groupRows(rows: Iterable<Row>, where: readonly QueryTerm[] | undefined, groupBy: readonly string[]): { group: Row; rows: Row[] }[] {
+  const terms = checkedWhere(where);
+  const groups = new Map<string, { group: Row; rows: Row[] }>();
+  if (groupBy.length === 0) groups.set('', { group: {}, rows: [] });
+  for (const row of rows) {
+    if (!terms.every((term) => holds(term, row))) continue;
+    const key = groupBy.length === 0 ? '' : JSON.stringify(groupBy.map((column) => cellOf(row[column])));
+    let found = groups.get(key);
+    if (found === undefined) {
+      found = { group: Object.fromEntries(groupBy.map((column) => [column, row[column] ?? null])), rows: [] };
+      groups.set(key, found);
+    }
+    found.rows.push(row);
+  }
+  return [...groups.values()];
+}
+
+/** The rows' total of a number column, added in their order as `total + row[column]`; null when not finite. */
+export function totalOf(rows: readonly Row[], cellOfRow: (row: Row) => Cell): number | null {
+  let total = 0;
+  for (const row of rows) {
+    const cell = cellOfRow(row);
+    if (typeof cell === 'number') total += cell;
+  }
+  return Number.isFinite(total) ? total : null;
 }
 
 export function sumInRows(rows: readonly Row[], query: SumQuery): SumGroup[] {
-  const where = checkedWhere(query.where);
-  const groupBy = [...new Set(query.group_by ?? [])];
   const summed = [...new Set(query.sums ?? [])];
-  const groups = new Map<string, Totals>();
-  const fresh = (group: Row): Totals => ({ group, count: 0, totals: summed.map(() => 0) });
-  if (groupBy.length === 0) groups.set('', fresh({}));
-  for (const row of rows) {
-    if (!where.every((term) => holds(term, row))) continue;
-    const key = groupBy.length === 0 ? '' : JSON.stringify(groupBy.map((column) => cellOf(row[column])));
-    let group = groups.get(key);
-    if (group === undefined) {
-      group = fresh(Object.fromEntries(groupBy.map((column) => [column, row[column] ?? null])));
-      groups.set(key, group);
-    }
-    group.count += 1;
-    summed.forEach((column, i) => {
-      const cell = cellOf(row[column]);
-      if (typeof cell === 'number') group.totals[i] = (group.totals[i] ?? 0) + cell;
-    });
-  }
-  return [...groups.values()].map(({ group, count, totals }) => ({
+  return groupRows(rows, query.where, [...new Set(query.group_by ?? [])]).map(({ group, rows: kept }) => ({
     group,
-    count,
-    sums: Object.fromEntries(
-      summed.map((column, i) => {
-        const total = totals[i] ?? 0;
-        return [column, Number.isFinite(total) ? total : null];
-      }),
-    ),
+    count: kept.length,
+    sums: Object.fromEntries(summed.map((column) => [column, totalOf(kept, (row) => cellOf(row[column]))])),
   }));
 }
 

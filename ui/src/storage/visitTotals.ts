@@ -6,7 +6,7 @@
  * find and sum queries' own terms then read; rows are added in the order
  * given, the collection's own.
  */
-import { cellOf, checkedWhere, holds, type Cell } from './rowQuery.ts';
+import { cellOf, groupRows, totalOf } from './rowQuery.ts';
 import type { Row, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 
 function underNames(prefix: string, row: Row, into: Row): Row {
@@ -41,41 +41,16 @@ function countedRows(visits: readonly Row[], lines: readonly Row[], overLines: b
   });
 }
 
-interface Totals {
-  readonly group: Row;
-  count: number;
-  readonly totals: number[];
-  readonly seen: Set<Cell>[];
-}
-
 export function sumVisitsInRows(visits: readonly Row[], lines: readonly Row[], query: VisitSumQuery): VisitSumGroup[] {
   checkNames(query);
-  const where = checkedWhere(query.where);
-  const groupBy = query.group_by ?? [];
   const sums = (query.sums ?? []).map((sum): readonly string[] => (typeof sum === 'string' ? [sum] : sum));
   const distinct = query.distinct ?? [];
-  const groups = new Map<string, Totals>();
-  const fresh = (group: Row): Totals => ({ group, count: 0, totals: sums.map(() => 0), seen: distinct.map(() => new Set()) });
-  if (groupBy.length === 0) groups.set('', fresh({}));
-  for (const row of countedRows(visits, lines, query.of === 'lines')) {
-    if (!where.every((term) => holds(term, row))) continue;
-    const key = groupBy.length === 0 ? '' : JSON.stringify(groupBy.map((name) => cellOf(row[name])));
-    let group = groups.get(key);
-    if (group === undefined) {
-      group = fresh(Object.fromEntries(groupBy.map((name) => [name, row[name] ?? null])));
-      groups.set(key, group);
-    }
-    group.count += 1;
-    sums.forEach((names, i) => {
-      const cell = names.map((name) => cellOf(row[name])).find((c) => typeof c === 'number');
-      if (typeof cell === 'number') group.totals[i] = (group.totals[i] ?? 0) + cell;
-    });
-    distinct.forEach((name, i) => group.seen[i]?.add(cellOf(row[name])));
-  }
-  return [...groups.values()].map(({ group, count, totals, seen }) => ({
+  const firstNumber = (names: readonly string[]) => (row: Row) =>
+    names.map((name) => cellOf(row[name])).find((cell) => typeof cell === 'number') ?? null;
+  return groupRows(countedRows(visits, lines, query.of === 'lines'), query.where, query.group_by ?? []).map(({ group, rows }) => ({
     group,
-    count,
-    sums: totals.map((total) => (Number.isFinite(total) ? total : null)),
-    distinct: seen.map((values) => values.size),
+    count: rows.length,
+    sums: sums.map((names) => totalOf(rows, firstNumber(names))),
+    distinct: distinct.map((name) => new Set(rows.map((row) => cellOf(row[name]))).size),
   }));
 }
