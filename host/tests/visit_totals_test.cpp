@@ -206,8 +206,10 @@ TEST(VisitTotalsPlans, APeriodOfOneStatusSearchesTheVisitsByBoth) {
   }
   const json month = {term("visit.date", ">=", "2024-02-01"), term("visit.date", "<=", "2024-02-29"),
                       term("visit.status", "=", "completed")};
+  // Sums the kept totals do not hold, so that the rows are read.
   for (const char* of : {"visits", "lines"}) {
-    Answer a = host.call("sum_visits", {{"query", json({{"of", of}, {"where", month}}).dump()}});
+    const json sums = {std::string(of) == "lines" ? "line.commission_rate" : "visit.discount"};
+    Answer a = host.call("sum_visits", {{"query", json({{"of", of}, {"where", month}, {"sums", sums}}).dump()}});
     ASSERT_TRUE(a.ok) << a.error;
     auto g = host.db().lock();
     Statement st(g.db(), "EXPLAIN QUERY PLAN " + last);

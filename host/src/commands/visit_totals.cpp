@@ -27,19 +27,27 @@
 **   the interface's rules give over get_all's rows, to the last bit, for
 **   any values, as sum_rows does. A cell that is no number adds nothing.
 ** - Groups are told apart by their values as the answer writes them and
-**   come in the order of their first row; distinct values are told apart
-**   as the interface tells them apart (a number by its value, whatever its
-**   storage class; a text by its bytes). Without group_by the answer is one
-**   entry, also when no row matches; with it, no row gives [].
+**   come in no set order: callers find them by their values. Distinct
+**   values are told apart as the interface tells them apart (a number by
+**   its value, whatever its storage class; a text by its bytes). Without
+**   group_by the answer is one entry, also when no row matches; with it,
+**   no row gives [].
+** - A period of one status, over the visits in all or by customer (what
+**   they brought in) or over their lines in all or by barber (prices,
+**   commissions, visit days), is answered from the totals kept in the
+**   TEMP schema (db/visit_kept_totals.hpp) whenever they can answer
+**   exactly, and from the rows otherwise: the answer is the same.
 */
 #include "commands/visit_totals.hpp"
 
 #include <cstring>
+#include <set>
 #include <unordered_set>
 
 #include "commands/collection_values.hpp"
 #include "commands/json_input.hpp"
 #include "commands/query_terms.hpp"
+#include "db/visit_kept_totals.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -123,6 +131,90 @@ std::string distinct_key(sqlite3_stmt* st, int column) {
   }
 }
 
+/* One entry of the answer, after those already in out. */
+void write_group(std::string& out, const std::string& values, std::int64_t count, const std::vector<std::int64_t>& distinct,
+                 const std::vector<double>& sums) {
+  if (out.size() > 1) out += ',';
+  out += "{\"count\":" + std::to_string(count) + ",\"distinct\":[";
+  for (std::size_t d = 0; d < distinct.size(); ++d) out += (d ? "," : "") + std::to_string(distinct[d]);
+  out += "],\"group\":" + values + ",\"sums\":[";
+  for (std::size_t s = 0; s < sums.size(); ++s) {
+    if (s) out += ',';
+    write_number(out, sums[s]);
+  }
+  out += "]}";
+}
+
+/* The period of a where list that names the visit's status once, with "=",
+** and otherwise only bounds of its date, every value a text. */
+std::optional<VisitPeriod> period_of(const json& query) {
+  static const std::set<std::string> bounds = {"<", "<=", "=", "!=", ">=", ">"};
+  const json* terms;
+  if (list_of(query, "where", terms)) return std::nullopt;
+  VisitPeriod period;
+  bool status = false;
+  for (const json& term : *terms) {
+    const json *column = member(term, "column"), *op = member(term, "op"), *value = member(term, "value");
+    if (!column || !op || !value || !value->is_string() || !op->is_string()) return std::nullopt;
+    const std::string& name = column->get_ref<const std::string&>();
+    const std::string& how = op->get_ref<const std::string&>();
+    if (name == "visit.status" && how == "=" && !status) {
+      period.status = value->get<std::string>();
+      status = true;
+    } else if (name == "visit.date" && bounds.count(how)) {
+      period.dates.emplace_back(how, value->get<std::string>());
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!status) return std::nullopt;
+  return period;
+}
+
+/* Whether the names are none, or the one given. */
+bool none_or(const std::vector<Column>& names, const char* name) {
+  return names.empty() || (names.size() == 1 && names[0].name == name);
+}
+
+/*
+** The answer from the kept totals, when the query is one they hold and they
+** can answer it exactly; nothing otherwise.
+*/
+std::optional<CommandResult> kept_answer(sqlite3* db, const json& query, bool over_lines,
+                                         const std::vector<std::vector<Column>>& sums,
+                                         const std::vector<Column>& distinct, const std::vector<Column>& group_by) {
+  std::vector<std::size_t> picks;  // which of the kept sums each asked sum is
+  if (over_lines) {
+    if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date")) return std::nullopt;
+    for (const auto& sum : sums) {
+      if (sum.size() != 1 || (sum[0].name != "line.price_at_time" && sum[0].name != "line.commission_amount"))
+        return std::nullopt;
+      picks.push_back(sum[0].name == "line.price_at_time" ? 0 : 1);
+    }
+  } else {
+    if (!none_or(group_by, "visit.customer_id") || !distinct.empty() || sums.size() > 1) return std::nullopt;
+    if (sums.size() == 1 && (sums[0].size() != 2 || sums[0][0].name != "visit.paid_amount_syp" ||
+                             sums[0][1].name != "visit.final_amount"))
+      return std::nullopt;
+    if (sums.size() == 1) picks.push_back(0);
+  }
+  std::optional<VisitPeriod> period = period_of(query);
+  if (!period) return std::nullopt;
+  KeptAnswer kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
+                               : kept_visit_totals(db, *period, !group_by.empty());
+  if (auto* err = std::get_if<std::string>(&kept)) return CommandResult::failure(*err);
+  const auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
+  if (!groups) return std::nullopt;
+  std::string out = "[";
+  for (const KeptGroup& g : *groups) {
+    std::vector<double> asked;
+    for (std::size_t pick : picks) asked.push_back(g.sums[pick]);
+    write_group(out, g.values, g.count, distinct.empty() ? std::vector<std::int64_t>() : std::vector{g.days}, asked);
+  }
+  out += ']';
+  return CommandResult::json_text(std::move(out));
+}
+
 struct Group {
   std::string values;  // the group object as written
   std::vector<double> sums;
@@ -143,18 +235,21 @@ CommandResult sum_statement(sqlite3* db, const json& query, Tables& t) {
   if (auto r = sums_of(t, query, sums)) return CommandResult::failure(*r);
   if (auto r = names_of(t, query, "distinct", distinct)) return CommandResult::failure(*r);
   if (auto r = names_of(t, query, "group_by", group_by)) return CommandResult::failure(*r);
+  // The where terms are checked, and their values numbered, before anything runs.
+  Sql where{"", {}};
+  const ColumnOf column_of = [&t](const json* name, const char* in, Column& out) { return name_of(t, name, in, out); };
+  if (auto r = add_where(query, column_of, where)) return CommandResult::failure(*r);
+  if (auto kept = kept_answer(db, query, t.over_lines, sums, distinct, group_by)) return std::move(*kept);
 
   // Columns 1.. hold the sums' cells, then the distinct ones, then the group's, named as asked.
-  Sql sql{"SELECT 0", {}};
+  Sql sql{"SELECT 0", std::move(where.params)};
   for (const auto& sum : sums)
     for (const Column& c : sum) sql.text += ", " + c.sql;
   for (const Column& c : distinct) sql.text += ", " + c.sql;
   for (const Column& c : group_by) sql.text += ", " + c.sql + " AS " + quoted_identifier(c.name);
   sql.text += t.over_lines ? " FROM appointment_services AS line JOIN appointments AS visit ON visit.id = line.appointment_id"
                            : " FROM appointments AS visit";
-  const ColumnOf column_of = [&t](const json* name, const char* where, Column& out) { return name_of(t, name, where, out); };
-  if (auto r = add_where(query, column_of, sql)) return CommandResult::failure(*r);
-  sql.text += t.over_lines ? " ORDER BY line.rowid" : " ORDER BY visit.rowid";
+  sql.text += where.text + (t.over_lines ? " ORDER BY line.rowid" : " ORDER BY visit.rowid");
 
   Statement st(db, sql.text);
   if (!st.prepared() || !bind_params(st, sql.params)) return CommandResult::failure(st.error());
@@ -186,15 +281,9 @@ CommandResult sum_statement(sqlite3* db, const json& query, Tables& t) {
 
   std::string out = "[";
   for (const Group& g : groups.all()) {
-    if (out.size() > 1) out += ',';
-    out += "{\"count\":" + std::to_string(g.count) + ",\"distinct\":[";
-    for (std::size_t d = 0; d < g.seen.size(); ++d) out += (d ? "," : "") + std::to_string(g.seen[d].size());
-    out += "],\"group\":" + g.values + ",\"sums\":[";
-    for (std::size_t s = 0; s < g.sums.size(); ++s) {
-      if (s) out += ',';
-      write_number(out, g.sums[s]);
-    }
-    out += "]}";
+    std::vector<std::int64_t> counts;
+    for (const auto& seen : g.seen) counts.push_back(static_cast<std::int64_t>(seen.size()));
+    write_group(out, g.values, g.count, counts, g.sums);
   }
   out += ']';
   return CommandResult::json_text(std::move(out));

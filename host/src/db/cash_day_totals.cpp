@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "db/kept_totals.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
@@ -11,27 +12,13 @@ namespace kavelo {
 
 namespace {
 
-/* Below 2^53 every partial sum of whole numbers is exact as a double;
-** half of it leaves room for the rounding of total() in the check. */
-constexpr double kExactBound = 4503599627370496.0;  // 2^52
-
-/* The largest amount that counts as plain: 2^40 pounds. */
-constexpr double kPlainLimit = 1099511627776.0;
-
 const char* const kTriggers[] = {"cash_day_totals_insert", "cash_day_totals_update", "cash_day_totals_delete"};
+const KeptObjects kObjects{"cash_day_totals", kTriggers};
 
-/* Whether a row's amount is plain, and what it adds to each column, as
-** SQL over the row named by side (NEW or OLD). */
-std::string plain(const std::string& side) {
-  const std::string a = side + ".amount_syp";
-  return "(typeof(" + a + ") IN ('integer', 'real') AND " + a + " = round(" + a + ") AND abs(" + a +
-         ") <= " + std::to_string(static_cast<std::int64_t>(kPlainLimit)) + ")";
-}
-std::string whole(const std::string& side) {
-  return "CASE WHEN " + plain(side) + " THEN CAST(" + side + ".amount_syp AS INTEGER) ELSE 0 END";
-}
+/* What a row adds to each column, as SQL over the row named by side (NEW or OLD). */
+std::string whole(const std::string& side) { return whole_sql(side + ".amount_syp"); }
 std::string magnitude(const std::string& side) { return "abs(" + whole(side) + ")"; }
-std::string odd(const std::string& side) { return "CASE WHEN " + plain(side) + " THEN 0 ELSE 1 END"; }
+std::string odd(const std::string& side) { return "CASE WHEN " + plain_sql(side + ".amount_syp") + " THEN 0 ELSE 1 END"; }
 
 /* The statements a trigger runs to count a row in, or out. */
 std::string count_in(const std::string& side) {
@@ -51,19 +38,6 @@ std::string count_out(const std::string& side) {
 struct Day {
   std::int64_t row_count = 0, amount = 0, magnitude = 0, odd = 0;
 };
-
-/* In C++ what plain() says in SQL: for a REAL within 2^40, SQLite's round()
-** returns the value itself exactly when it is whole. */
-bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
-  const int type = sqlite3_column_type(st, column);
-  if (type == SQLITE_INTEGER) whole = sqlite3_column_int64(st, column);
-  else if (type == SQLITE_FLOAT) {
-    const double v = sqlite3_column_double(st, column);
-    if (!(std::fabs(v) <= kPlainLimit) || std::trunc(v) != v) return false;
-    whole = static_cast<std::int64_t>(v);
-  } else return false;
-  return whole <= static_cast<std::int64_t>(kPlainLimit) && whole >= -static_cast<std::int64_t>(kPlainLimit);
-}
 
 std::string_view column_view(sqlite3_stmt* st, int column) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
@@ -105,8 +79,7 @@ std::optional<std::string> fill(sqlite3* db) {
   return std::nullopt;
 }
 
-/* The table, its triggers and its fill: one transaction, so that no write
-** falls between the fill and the triggers. */
+/* The table and its triggers. */
 std::string schema_sql() {
   return "CREATE TEMP TABLE cash_day_totals ("
          " date TEXT NOT NULL, direction TEXT NOT NULL, row_count INTEGER NOT NULL, amount INTEGER NOT NULL,"
@@ -120,24 +93,6 @@ std::string schema_sql() {
          " END;"
          "CREATE TEMP TRIGGER cash_day_totals_delete AFTER DELETE ON main.cash_transactions BEGIN " +
          count_out("OLD") + " END;";
-}
-
-/* The table and its three triggers are there: a table of cash rows made
-** anew (an upgrade, say) takes its triggers with it, and then the totals
-** are built again. */
-std::optional<std::string> ensure_built(sqlite3* db) {
-  {
-    Statement st(db, "SELECT count(*) FROM temp.sqlite_master WHERE name IN ('cash_day_totals', ?1, ?2, ?3)");
-    if (!st.prepared()) return st.error();
-    for (int i = 0; i < 3; ++i) sqlite3_bind_text(st.get(), i + 1, kTriggers[i], -1, SQLITE_STATIC);
-    if (st.step() != SQLITE_ROW) return st.error();
-    if (sqlite3_column_int(st.get(), 0) == 4) return std::nullopt;
-  }  // finalized: a pending statement would keep the table from being dropped
-  if (auto err = forget_cash_day_totals(db)) return err;
-  return run_transaction(db, [](sqlite3* c) {
-    if (auto err = exec_sql(c, schema_sql())) return err;
-    return fill(c);
-  });
 }
 
 /* " WHERE date < ?1" when there is a day, bound by the caller. */
@@ -167,7 +122,7 @@ std::optional<Totals> from_days(sqlite3* db, const std::optional<std::string>& b
     out.directions.push_back(std::move(t));
   }
   if (rc != SQLITE_DONE) return Totals(st.error());
-  if (magnitude >= kExactBound) return std::nullopt;
+  if (magnitude >= kKeptExactBound) return std::nullopt;
   return Totals(std::move(out));
 }
 
@@ -199,15 +154,17 @@ Totals from_rows(sqlite3* db, const std::optional<std::string>& before) {
 }  // namespace
 
 Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before) {
-  if (auto err = ensure_built(db)) return *err;
+  const auto build = [](sqlite3* c) {
+    if (auto err = exec_sql(c, schema_sql())) return err;
+    return fill(c);
+  };
+  if (auto err = ensure_kept(db, kObjects, build)) return *err;
   std::optional<Totals> days = from_days(db, before);
   return days ? std::move(*days) : from_rows(db, before);
 }
 
 std::optional<std::string> forget_cash_day_totals(sqlite3* db) {
-  std::string drops;
-  for (const char* name : kTriggers) drops += std::string("DROP TRIGGER IF EXISTS temp.") + name + ";";
-  return exec_sql(db, drops + "DROP TABLE IF EXISTS temp.cash_day_totals;");
+  return drop_kept_objects(db, kObjects);
 }
 
 }  // namespace kavelo

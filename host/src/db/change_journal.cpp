@@ -5,6 +5,7 @@
 
 #include "commands/collection_values.hpp"
 #include "db/cash_day_totals.hpp"
+#include "db/visit_kept_totals.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
@@ -83,6 +84,7 @@ std::optional<std::string> watch_collections(sqlite3* db) {
 std::optional<std::string> start_epoch(sqlite3* db) {
   // What was derived from the rows is derived again at its next read.
   std::optional<std::string> forgot = forget_cash_day_totals(db);
+  if (auto visits = forget_visit_kept_totals(db); !forgot) forgot = visits;
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
@@ -122,7 +124,8 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   for (std::string_view name : ALLOWED_COLLECTIONS)
     for (std::string_view kind : kTriggerKinds) drops += "DROP TRIGGER IF EXISTS temp." + trigger_name(name, kind) + ";";
   exec_sql(db_, drops);
-  forget_cash_day_totals(db_);  // nor day by day
+  forget_cash_day_totals(db_);  // nor the totals kept of them
+  forget_visit_kept_totals(db_);
 }
 
 JournalPause::~JournalPause() {

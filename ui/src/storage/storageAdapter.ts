@@ -96,7 +96,7 @@ export interface VisitSumQuery {
 /**
  * One group of a VisitSumQuery: as a SumGroup (added in the collection's own
  * order of what is counted), with the sums and the distinct counts in the
- * order asked.
+ * order asked. Groups come in no set order: find them by their values.
  */
 export interface VisitSumGroup {
   readonly group: Row;

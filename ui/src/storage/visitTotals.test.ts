@@ -7,7 +7,7 @@
 import { describe, expect, it } from 'vitest';
 import { stamp, useRealHost } from '../store/testHost.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
-import type { QueryTerm, VisitSumQuery } from './storageAdapter.ts';
+import type { QueryTerm, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 import { sumVisitsInRows } from './visitTotals.ts';
 
 const host = useRealHost();
@@ -58,6 +58,11 @@ function randomQuery(random: SeededRandom): VisitSumQuery {
   };
 }
 
+/** The groups in one order: they come in none. */
+const groupKey = ({ group }: VisitSumGroup): string => JSON.stringify(Object.entries(group).sort());
+const byGroup = (groups: readonly VisitSumGroup[]): VisitSumGroup[] =>
+  [...groups].sort((a, b) => (groupKey(a) < groupKey(b) ? -1 : groupKey(a) > groupKey(b) ? 1 : 0));
+
 describe('sum_visits in the browser', () => {
   it.each([1, 2, 3])('answers what the host answers over the same rows (seed %i)', async (seed) => {
     const random = seededRandom(seed);
@@ -66,7 +71,7 @@ describe('sum_visits in the browser', () => {
     const [visits, lines] = await Promise.all([adapter.getAll('appointments'), adapter.getAll('appointment_services')]);
     for (let k = 0; k < 25; k++) {
       const query = randomQuery(random);
-      expect(sumVisitsInRows(visits, lines, query), JSON.stringify(query)).toEqual(await adapter.sumVisits(query));
+      expect(byGroup(sumVisitsInRows(visits, lines, query)), JSON.stringify(query)).toEqual(byGroup(await adapter.sumVisits(query)));
     }
   }, 60_000);
 

@@ -1,0 +1,71 @@
+#include "db/kept_totals.hpp"
+
+#include <cmath>
+
+#include "db/statement.hpp"
+
+namespace kavelo {
+
+namespace {
+
+/* What the TEMP schema may cache, in KiB (the engine's default is 2000). */
+constexpr int kTempCacheKib = 32768;
+
+/* The largest amount that counts as plain: 2^40. */
+constexpr std::int64_t kPlainLimit = 1099511627776;
+
+}  // namespace
+
+std::string plain_sql(const std::string& cell) {
+  return "(typeof(" + cell + ") IN ('integer', 'real') AND " + cell + " = round(" + cell + ") AND abs(" + cell +
+         ") <= " + std::to_string(kPlainLimit) + ")";
+}
+
+std::string whole_sql(const std::string& cell) {
+  return "CASE WHEN " + plain_sql(cell) + " THEN CAST(" + cell + " AS INTEGER) ELSE 0 END";
+}
+
+/* For a REAL within 2^40, SQLite's round() returns the value itself exactly when it is whole. */
+bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
+  const int type = sqlite3_column_type(st, column);
+  if (type == SQLITE_INTEGER) whole = sqlite3_column_int64(st, column);
+  else if (type == SQLITE_FLOAT) {
+    const double v = sqlite3_column_double(st, column);
+    if (!(std::fabs(v) <= static_cast<double>(kPlainLimit)) || std::trunc(v) != v) return false;
+    whole = static_cast<std::int64_t>(v);
+  } else return false;
+  return whole <= kPlainLimit && whole >= -kPlainLimit;
+}
+
+std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects) {
+  std::string list = "?1";
+  for (std::size_t i = 0; i < objects.triggers.size(); ++i) list += ", ?" + std::to_string(i + 2);
+  Statement st(db, "SELECT count(*) FROM temp.sqlite_master WHERE name IN (" + list + ")");
+  if (!st.prepared()) return st.error();
+  sqlite3_bind_text(st.get(), 1, objects.table, -1, SQLITE_STATIC);
+  int index = 1;
+  for (const char* name : objects.triggers) sqlite3_bind_text(st.get(), ++index, name, -1, SQLITE_STATIC);
+  if (st.step() != SQLITE_ROW) return st.error();
+  return sqlite3_column_int64(st.get(), 0) == static_cast<std::int64_t>(objects.triggers.size() + 1);
+}
+
+std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, const SqlStep& build) {
+  {
+    auto present = kept_objects_present(db, objects);
+    if (auto* err = std::get_if<std::string>(&present)) return *err;
+    if (std::get<bool>(present)) return std::nullopt;
+  }  // finalized: a pending statement would keep the table from being dropped
+  if (auto err = drop_kept_objects(db, objects)) return err;
+  // The kept tables are a few megabytes of TEMP pages: cached whole, their
+  // build and reads never go through the temporary file.
+  if (auto err = exec_sql(db, "PRAGMA temp.cache_size = -" + std::to_string(kTempCacheKib))) return err;
+  return run_transaction(db, build);
+}
+
+std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects) {
+  std::string drops;
+  for (const char* name : objects.triggers) drops += std::string("DROP TRIGGER IF EXISTS temp.") + name + ";";
+  return exec_sql(db, drops + "DROP TABLE IF EXISTS temp." + objects.table + ";");
+}
+
+}  // namespace kavelo

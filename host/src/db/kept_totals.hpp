@@ -1,0 +1,57 @@
+/*
+** What the totals kept in the connection's TEMP schema share (the cash's by
+** day, the visits' by customer and their lines' by day and barber): which
+** amounts they add up, told alike in SQL for their triggers and in C++ for
+** their builds, and how each finds its objects still there or drops them.
+**
+** A plain amount is a whole number of at most 2^40 either way. Plain
+** amounts are summed as integers, exact in any order: while the magnitudes
+** of a range stay under 2^52, their total is, to the last bit, what adding
+** the rows one by one as doubles gives. Anything else (a fraction, a huge
+** or a non-numeric cell) is only counted as odd, and a read over a range
+** holding one adds the rows themselves.
+*/
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <sqlite3.h>
+
+#include "db/transaction.hpp"
+
+namespace kavelo {
+
+/* Below 2^53 every partial sum of whole numbers is exact as a double;
+** half of it leaves room for the rounding of total() in the checks. */
+inline constexpr double kKeptExactBound = 4503599627370496.0;  // 2^52
+
+/* SQL over one cell: true when it is plain. */
+std::string plain_sql(const std::string& cell);
+/* SQL over one cell: its integer when it is plain, else 0. */
+std::string whole_sql(const std::string& cell);
+
+/* In C++ what plain_sql() says: the whole number of a plain cell. */
+bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole);
+
+/* A kept total's TEMP objects: its table and the triggers that keep it. */
+struct KeptObjects {
+  const char* table;
+  std::span<const char* const> triggers;
+};
+
+/* Whether the table and every one of its triggers are there: a table of
+** rows made anew (an upgrade, say) takes its triggers with it. */
+std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects);
+
+/* The objects are there, or are dropped and built again by build in one
+** transaction, so that no write falls between the fill and the triggers. */
+std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, const SqlStep& build);
+
+/* Drops the triggers, then the table. */
+std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects);
+
+}  // namespace kavelo

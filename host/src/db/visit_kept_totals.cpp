@@ -1,0 +1,383 @@
+#include "db/visit_kept_totals.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "commands/collection_values.hpp"
+#include "db/kept_totals.hpp"
+#include "db/statement.hpp"
+
+namespace kavelo {
+
+namespace {
+
+const char* const kCustomerTriggers[] = {"visit_customer_totals_insert", "visit_customer_totals_update",
+                                         "visit_customer_totals_delete"};
+const KeptObjects kCustomerTotals{"visit_customer_totals", kCustomerTriggers};
+
+const char* const kLineTriggers[] = {"line_day_totals_line_insert",  "line_day_totals_line_update",
+                                     "line_day_totals_line_delete",  "line_day_totals_visit_insert",
+                                     "line_day_totals_visit_update", "line_day_totals_visit_delete"};
+const KeptObjects kLineTotals{"line_day_totals", kLineTriggers};
+
+/* SQL: 0 when every amount is plain and the day, if any, is a text; else 1. */
+std::string odd_sql(std::initializer_list<std::string> amounts, const std::string& day = "") {
+  std::string all = day.empty() ? "" : "typeof(" + day + ") = 'text'";
+  for (const std::string& cell : amounts) all += (all.empty() ? "" : " AND ") + plain_sql(cell);
+  return "CASE WHEN " + all + " THEN 0 ELSE 1 END";
+}
+
+std::string magnitude_sql(const std::string& cell) { return "abs(" + whole_sql(cell) + ")"; }
+
+/* What a visit brought in, over the row named by side: its first cell that holds a number. */
+std::string revenue_sql(const std::string& side) {
+  const std::string paid = side + ".paid_amount_syp", final_amount = side + ".final_amount";
+  return "(CASE WHEN typeof(" + paid + ") IN ('integer', 'real') THEN " + paid + " WHEN typeof(" + final_amount +
+         ") IN ('integer', 'real') THEN " + final_amount + " ELSE 0 END)";
+}
+
+/* ---- The customers' totals ---------------------------------------------- */
+
+/* The statement a trigger runs to count the visit named by side in (sign "") or out ("-"). */
+std::string count_visit(const std::string& side, const std::string& sign) {
+  const std::string revenue = revenue_sql(side);
+  return "INSERT INTO visit_customer_totals (status, customer_key, customer_id, visit_count, revenue, magnitude, odd)"
+         " VALUES (" + side + ".status, quote(" + side + ".customer_id), " + side + ".customer_id, " + sign + "1, " +
+         sign + "(" + whole_sql(revenue) + "), " + sign + magnitude_sql(revenue) + ", " + sign + "(" +
+         odd_sql({revenue}) + "))"
+         " ON CONFLICT (status, customer_key) DO UPDATE SET visit_count = visit_count + excluded.visit_count,"
+         " revenue = revenue + excluded.revenue, magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+}
+
+std::string customer_schema_sql() {
+  return "CREATE TEMP TABLE visit_customer_totals (status TEXT, customer_key TEXT NOT NULL, customer_id,"
+         " visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
+         " UNIQUE (status, customer_key));"
+         "CREATE TEMP TRIGGER visit_customer_totals_insert AFTER INSERT ON main.appointments BEGIN " +
+         count_visit("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER visit_customer_totals_update AFTER UPDATE OF status, customer_id, paid_amount_syp,"
+         " final_amount ON main.appointments BEGIN " +
+         count_visit("OLD", "-") + count_visit("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER visit_customer_totals_delete AFTER DELETE ON main.appointments BEGIN " +
+         count_visit("OLD", "-") + " END;";
+}
+
+/* ---- The lines' totals -------------------------------------------------- */
+
+/*
+** The statement a trigger runs to count lines in (sign "") or out ("-"):
+** those of `from` (a FROM clause with its WHERE), each named by line, on a
+** visit whose date and status are given.
+*/
+std::string count_lines(const std::string& line, const std::string& date, const std::string& status,
+                        const std::string& from, const std::string& sign) {
+  const std::string price = line + ".price_at_time", commission = line + ".commission_amount";
+  return "INSERT INTO line_day_totals (date, status, barber_key, barber_id, line_count, price, commission, magnitude, odd)"
+         " SELECT " + date + ", " + status + ", quote(" + line + ".barber_id), " + line + ".barber_id, " + sign +
+         "count(*), " + sign + "sum(" + whole_sql(price) + "), " + sign + "sum(" + whole_sql(commission) + "), " + sign +
+         "sum(" + magnitude_sql(price) + " + " + magnitude_sql(commission) + "), " + sign + "sum(" +
+         odd_sql({price, commission}, date) + ") FROM " + from + " GROUP BY quote(" + line + ".barber_id)" +
+         " ON CONFLICT (status, date, barber_key) DO UPDATE SET line_count = line_count + excluded.line_count,"
+         " price = price + excluded.price, commission = commission + excluded.commission,"
+         " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+}
+
+/* The line named by side, on its visit if there is one. */
+std::string count_line(const std::string& side, const std::string& sign) {
+  return count_lines(side, "V.date", "V.status", "main.appointments AS V WHERE V.id = " + side + ".appointment_id", sign);
+}
+
+/* The lines of the visit named by side. */
+std::string count_visit_lines(const std::string& side, const std::string& sign) {
+  return count_lines("L", side + ".date", side + ".status",
+                     "main.appointment_services AS L WHERE L.appointment_id = " + side + ".id", sign);
+}
+
+std::string line_schema_sql() {
+  return "CREATE TEMP TABLE line_day_totals (status TEXT, date TEXT, barber_key TEXT NOT NULL, barber_id,"
+         " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, date, barber_key));"
+         "CREATE TEMP TRIGGER line_day_totals_line_insert AFTER INSERT ON main.appointment_services BEGIN " +
+         count_line("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER line_day_totals_line_update AFTER UPDATE OF appointment_id, barber_id, price_at_time,"
+         " commission_amount ON main.appointment_services BEGIN " +
+         count_line("OLD", "-") + count_line("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER line_day_totals_line_delete AFTER DELETE ON main.appointment_services BEGIN " +
+         count_line("OLD", "-") +
+         " END;"
+         "CREATE TEMP TRIGGER line_day_totals_visit_insert AFTER INSERT ON main.appointments BEGIN " +
+         count_visit_lines("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER line_day_totals_visit_update AFTER UPDATE OF id, date, status ON main.appointments"
+         " WHEN OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.status IS NOT NEW.status BEGIN " +
+         count_visit_lines("OLD", "-") + count_visit_lines("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER line_day_totals_visit_delete AFTER DELETE ON main.appointments BEGIN " +
+         count_visit_lines("OLD", "-") + " END;";
+}
+
+/* ---- The builds --------------------------------------------------------- */
+
+struct ValueFree {
+  void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
+
+/* One entry as a build adds it up: the key's cells as read, and its totals. */
+struct Entry {
+  std::vector<ValueCopy> cells;
+  std::string key_text;  // quote() of the last cell
+  std::int64_t count = 0, magnitude = 0, odd = 0;
+  std::int64_t sums[2] = {0, 0};
+};
+
+/* The cells' storage classes and bytes, told apart without a doubt. */
+void append_key(std::string& key, sqlite3_stmt* st, int column) {
+  const int type = sqlite3_column_type(st, column);
+  key += static_cast<char>('0' + type);
+  if (type == SQLITE_NULL) return;
+  const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(st, column) : sqlite3_column_text(st, column);
+  const auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, column));
+  key += std::to_string(n) + ':';
+  if (p) key.append(static_cast<const char*>(p), n);
+}
+
+/*
+** Adds up the statement's rows by their first `keys` cells; cell `keys` is
+** the last key cell's quote(). Each row adds its `amounts` cells after
+** those as the triggers do (a cell that is not plain adds 0), and is odd
+** when one of them is not plain or, with `day`, its first cell is no text.
+** Then writes the entries with `insert`, whose parameters are the key
+** cells, the quoted one, the count, the sums, the magnitude and the odd
+** count.
+*/
+std::optional<std::string> build(sqlite3* db, const std::string& select, int keys, bool day, int amounts,
+                                 const std::string& insert) {
+  Statement rows(db, select);
+  if (!rows.prepared()) return rows.error();
+  std::unordered_map<std::string, Entry> entries;
+  std::string key, last;
+  Entry* at = nullptr;
+  int rc;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    sqlite3_stmt* st = rows.get();
+    key.clear();
+    for (int k = 0; k < keys; ++k) append_key(key, st, k);
+    // The lines of one visit come together: the entry before is mostly the one.
+    if (!at || key != last) {
+      auto [it, fresh] = entries.try_emplace(key);
+      at = &it->second;
+      if (fresh) {
+        for (int k = 0; k < keys; ++k) at->cells.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, k)));
+        at->key_text = rows.text(keys);
+      }
+      last = key;
+    }
+    Entry& e = *at;
+    ++e.count;
+    bool odd = day && sqlite3_column_type(st, 0) != SQLITE_TEXT;
+    for (int a = 0; a < amounts; ++a) {
+      std::int64_t whole = 0;
+      if (plain_amount(st, keys + 1 + a, whole)) {
+        e.sums[a] += whole;
+        e.magnitude += whole < 0 ? -whole : whole;
+      } else odd = true;
+    }
+    if (odd) ++e.odd;
+  }
+  if (rc != SQLITE_DONE) return rows.error();
+  Statement put(db, insert);
+  if (!put.prepared()) return put.error();
+  // In key order, so that the table's index grows at a few places rather than everywhere.
+  std::vector<const std::pair<const std::string, Entry>*> ordered;
+  ordered.reserve(entries.size());
+  for (const auto& entry : entries) ordered.push_back(&entry);
+  std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  for (const auto* entry : ordered) {
+    const Entry& e = entry->second;
+    sqlite3_reset(put.get());
+    int p = 0;
+    for (const ValueCopy& cell : e.cells) sqlite3_bind_value(put.get(), ++p, cell.get());
+    if (put.bind_text(++p, e.key_text) != SQLITE_OK) return put.error();
+    sqlite3_bind_int64(put.get(), ++p, e.count);
+    for (int a = 0; a < amounts; ++a) sqlite3_bind_int64(put.get(), ++p, e.sums[a]);
+    sqlite3_bind_int64(put.get(), ++p, e.magnitude);
+    sqlite3_bind_int64(put.get(), ++p, e.odd);
+    if (put.step() != SQLITE_DONE) return put.error();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> build_customer_totals(sqlite3* db) {
+  if (auto err = exec_sql(db, customer_schema_sql())) return err;
+  return build(db,
+               "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
+                   " FROM main.appointments",
+               2, false, 1,
+               "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue, magnitude,"
+               " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+}
+
+std::optional<std::string> build_line_totals(sqlite3* db) {
+  if (auto err = exec_sql(db, line_schema_sql())) return err;
+  // A table scan and a look-up per line: SQL's GROUP BY would sort them first, several times slower.
+  return build(db,
+               "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
+               " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id",
+               3, true, 2,
+               "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
+               " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+}
+
+/* ---- The reads ---------------------------------------------------------- */
+
+/* " AND date OP ?n" for each bound, the days bound after the status. */
+std::string date_terms(const VisitPeriod& period) {
+  std::string sql;
+  for (std::size_t i = 0; i < period.dates.size(); ++i)
+    sql += " AND date " + period.dates[i].first + " ?" + std::to_string(i + 2);
+  return sql;
+}
+
+/* The status, and the days when the statement reads them. */
+bool bind_period(Statement& st, const VisitPeriod& period) {
+  if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK) return false;
+  if (sqlite3_bind_parameter_count(st.get()) == 1) return true;
+  for (std::size_t i = 0; i < period.dates.size(); ++i)
+    if (st.bind_text(static_cast<int>(i) + 2, period.dates[i].second) != SQLITE_OK) return false;
+  return true;
+}
+
+/* What lies outside a bound, as the index on (status, date) reads it. */
+const char* outside(const std::string& op) {
+  if (op == "<") return "date >= ?2";
+  if (op == "<=") return "date > ?2";
+  if (op == ">") return "date <= ?2";
+  if (op == ">=") return "date < ?2";
+  if (op == "!=") return "date = ?2";
+  return nullptr;  // "=": outside on both sides
+}
+
+/* Whether a visit of the status lies outside the period, one index probe
+** per side (a visit's date is never null: the table says NOT NULL). */
+std::variant<bool, std::string> any_outside(sqlite3* db, const VisitPeriod& period) {
+  std::vector<std::pair<std::string, const std::string*>> probes;
+  for (const auto& [op, day] : period.dates) {
+    if (const char* side = outside(op)) probes.emplace_back(side, &day);
+    else {
+      probes.emplace_back("date < ?2", &day);
+      probes.emplace_back("date > ?2", &day);
+    }
+  }
+  for (const auto& [term, day] : probes) {
+    Statement st(db, "SELECT EXISTS (SELECT 1 FROM main.appointments WHERE status = ?1 AND " + term + ")");
+    if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK || st.bind_text(2, *day) != SQLITE_OK)
+      return st.error();
+    if (st.step() != SQLITE_ROW) return st.error();
+    if (sqlite3_column_int(st.get(), 0)) return true;
+  }
+  return false;
+}
+
+/*
+** Runs a read over a kept table: columns 0.. hold the count, the sums
+** (`sums` of them), the magnitude, the odd count, the cells of other types
+** and the days, then the group's cell when grouped; nothing when any row
+** it covers cannot be answered exactly.
+*/
+KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& period, int sums, bool grouped) {
+  Statement st(db, sql);
+  if (!bind_period(st, period)) return st.error();
+  const int magnitude = 1 + sums, odd = magnitude + 1, others = odd + 1, days = others + 1, group = days + 1;
+  std::optional<RowWriter> writer;
+  if (grouped) writer.emplace(st.get(), group);
+  std::vector<KeptGroup> out;
+  double size = 0;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (sqlite3_column_int64(st.get(), odd) != 0 || sqlite3_column_int64(st.get(), others) != 0)
+      return std::optional<std::vector<KeptGroup>>();
+    size += sqlite3_column_double(st.get(), magnitude);
+    KeptGroup& g = out.emplace_back();
+    if (writer) writer->row_to_json(g.values);
+    else g.values = "{}";
+    g.count = sqlite3_column_int64(st.get(), 0);
+    g.days = sqlite3_column_int64(st.get(), days);
+    for (int s = 0; s < sums; ++s) g.sums.push_back(static_cast<double>(sqlite3_column_int64(st.get(), 1 + s)));
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  if (size >= kKeptExactBound) return std::optional<std::vector<KeptGroup>>();
+  return std::optional<std::vector<KeptGroup>>(std::move(out));
+}
+
+/* A table of totals is worth building for a read over at least half of the
+** visits: a shorter period costs less read from its rows through the index
+** on (status, date). The largest rowid stands for how many visits there are. */
+std::variant<bool, std::string> worth_building(sqlite3* db, const VisitPeriod& period) {
+  Statement st(db, "SELECT (SELECT count(*) FROM main.appointments WHERE status = ?1" + date_terms(period) +
+                       ") * 2 >= coalesce((SELECT max(rowid) FROM main.appointments), 0)");
+  if (!bind_period(st, period)) return st.error();
+  if (st.step() != SQLITE_ROW) return st.error();
+  return sqlite3_column_int(st.get(), 0) != 0;
+}
+
+/* The kept table is there, or is built now when the read is worth it;
+** false when the read is left to the rows. */
+std::variant<bool, std::string> kept_for(sqlite3* db, const KeptObjects& objects, const SqlStep& build,
+                                         const VisitPeriod& period) {
+  auto present = kept_objects_present(db, objects);
+  if (auto* err = std::get_if<std::string>(&present)) return *err;
+  if (!std::get<bool>(present)) {
+    auto worth = worth_building(db, period);
+    if (!std::holds_alternative<bool>(worth) || !std::get<bool>(worth)) return worth;
+  }
+  if (auto err = ensure_kept(db, objects, build)) return *err;
+  return true;
+}
+
+}  // namespace
+
+KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_customer) {
+  auto kept = kept_for(db, kCustomerTotals, build_customer_totals, period);
+  if (auto* err = std::get_if<std::string>(&kept)) return *err;
+  if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
+  auto beyond = any_outside(db, period);
+  if (auto* err = std::get_if<std::string>(&beyond)) return *err;
+  if (std::get<bool>(beyond)) return std::optional<std::vector<KeptGroup>>();
+  const std::string grouped = by_customer ? ", customer_id AS \"visit.customer_id\"" : "";
+  return read_groups(db,
+                     "SELECT coalesce(sum(visit_count), 0), coalesce(sum(revenue), 0), total(magnitude),"
+                     " coalesce(sum(odd), 0), coalesce(sum(typeof(customer_id) NOT IN ('text', 'null')), 0), 0" +
+                         grouped + " FROM temp.visit_customer_totals WHERE status = ?1" +
+                         (by_customer ? " GROUP BY customer_key HAVING sum(visit_count) > 0" : ""),
+                     period, 1, by_customer);
+}
+
+KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber) {
+  auto kept = kept_for(db, kLineTotals, build_line_totals, period);
+  if (auto* err = std::get_if<std::string>(&kept)) return *err;
+  if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
+  // A visit with a date that is no text counts as odd, so that every day read here is a text.
+  const std::string days = by_barber ? "sum(line_count > 0 AND date IS NOT NULL)" : "count(DISTINCT CASE WHEN line_count > 0 THEN date END)";
+  const std::string grouped = by_barber ? ", barber_id AS \"line.barber_id\"" : "";
+  return read_groups(db,
+                     "SELECT coalesce(sum(line_count), 0), coalesce(sum(price), 0), coalesce(sum(commission), 0),"
+                     " total(magnitude), coalesce(sum(odd), 0),"
+                     " coalesce(sum(typeof(barber_id) NOT IN ('text', 'null')), 0), " +
+                         days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) +
+                         (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : ""),
+                     period, 2, by_barber);
+}
+
+std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
+  auto customers = drop_kept_objects(db, kCustomerTotals);
+  auto lines = drop_kept_objects(db, kLineTotals);
+  return customers ? customers : lines;
+}
+
+}  // namespace kavelo

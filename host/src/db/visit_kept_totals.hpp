@@ -1,0 +1,70 @@
+/*
+** The visits' totals kept in the connection's TEMP schema, so that a
+** summary over the whole history reads a few thousand entries instead of
+** every visit and service line:
+**   - visit_customer_totals: per status and customer, the visits and what
+**     they brought in (the pounds received, else the final amount);
+**   - line_day_totals: per visit status, visit date and line barber, the
+**     service lines of the visits there and their prices and commissions.
+**
+** Invariants:
+** - Everything lives in the TEMP schema (two tables and the triggers on
+**   main.appointments and main.appointment_services that keep them): the
+**   database file never changes. The triggers run inside the writing
+**   statement's transaction, so a refused write leaves the totals as they
+**   were; REPLACE reaches the delete triggers (the journal switches
+**   recursive triggers on).
+** - Each table is built at the first read over at least half of the
+**   visits (a shorter period reads its own rows faster), never when the
+**   database opens, and dropped with its triggers whenever the journal is
+**   paused or starts a new epoch: such a read builds it again. Once built,
+**   it answers every period it can.
+** - Amounts are kept as db/kept_totals.hpp says. A read answers only when
+**   every amount it covers is plain, every status, date, customer and
+**   barber it covers is text (a customer or barber may also be null), and,
+**   over visits, no visit of the status lies outside the period (the
+**   customers' totals have no dates; the status and date index tells).
+**   Otherwise it answers nothing, and the caller adds the rows themselves.
+**   What it answers is, to the last bit, what adding them gives.
+*/
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <sqlite3.h>
+
+namespace kavelo {
+
+/* The visits of one status whose date passes every bound: an operator
+** ("<", "<=", "=", "!=", ">=" or ">") and a day. */
+struct VisitPeriod {
+  std::string status;
+  std::vector<std::pair<std::string, std::string>> dates;
+};
+
+/* One group of an answer, its values as the rows write them. */
+struct KeptGroup {
+  std::string values;
+  std::int64_t count = 0;
+  std::int64_t days = 0;        // over lines: the different visit dates
+  std::vector<double> sums;     // over lines: prices, commissions; over visits: what they brought in
+};
+
+/* nullopt when the kept totals cannot answer; the engine's message on failure. */
+using KeptAnswer = std::variant<std::optional<std::vector<KeptGroup>>, std::string>;
+
+/* The period's visits, in all or by customer (grouped under "visit.customer_id"). */
+KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_customer);
+
+/* The lines of the period's visits, in all or by barber (under "line.barber_id"). */
+KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber);
+
+/* Drops both tables and their triggers. The engine's message on failure. */
+std::optional<std::string> forget_visit_kept_totals(sqlite3* db);
+
+}  // namespace kavelo
