@@ -4,10 +4,10 @@
  * clicked away as soon as it shows, so its minimum time does not hide the
  * data's), from the PIN to the dashboard, every sidebar page from the click
  * to its content, a booking opened and saved, a checkout opened and
- * confirmed, one character typed into the customers search, the barbers'
- * and the customers' summaries over all time, and the memory
- * of the program's processes (the program and the WebKit processes it
- * started) after all of it. Each figure is printed beside the empty
+ * confirmed, one character typed into the customers search and into the
+ * booking dialog's customer picker, the barbers' and the customers'
+ * summaries over all time, and the memory of the program's processes (the
+ * program and the WebKit processes it started) after all of it. Each figure is printed beside the empty
  * database's, with the ratio and the difference. A benchmark: nothing here
  * passes or fails on time.
  *
@@ -283,6 +283,7 @@ async function measureDatabase(label: string, home: string): Promise<Figures> {
   };
   const go = (page: string): Step => ({ label: `page ${page}`, click: `[data-testid=sidebar] button[data-page=${page}]`, present: pageShown(page), absent: noLoading });
   const search = 'main [data-page=customers] input[placeholder="بحث بالاسم أو رقم الهاتف..."]';
+  const pickerSearch = '[data-testid=customer-picker] input';
   try {
     if (!(await session.start(figures))) {
       console.log(`${label}: the dashboard never showed after signing in`);
@@ -322,6 +323,13 @@ async function measureDatabase(label: string, home: string): Promise<Figures> {
       await session.measure(go('customers'));
       await step('customers search keystroke', { click: search, type: 'ز', present: ['main [data-page=customers]'], absent: ['[data-testid=walk-in-card]'] });
       await session.measure({ click: search, type: '', present: ['[data-testid=walk-in-card]'] });
+      // The booking dialog's picker, over the same customers: a letter thousands of the long history's names hold
+      // and the bench customer's does not, so that the list changes, and the window is drawn again, on every database.
+      await session.measure(go('appointments'));
+      await session.measure({ click: '[data-testid=header] button', text: '+ حجز جديد', present: ['[data-testid=new-booking]'] });
+      await session.measure({ click: '[data-testid=chosen-customer] button', text: 'تغيير', present: [pickerSearch] });
+      await step('booking customer search keystroke', { click: pickerSearch, type: 'ح', present: [pickerSearch] });
+      await session.measure({ click: '[role=dialog] [data-dialog-close]', present: [], absent: ['[data-testid=new-booking]'] });
     }
     // Let the page settle before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));

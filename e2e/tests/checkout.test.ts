@@ -1,6 +1,7 @@
 /*
  * Booking and checkout in the real window over the real host: a booking
- * refused for the barber's time writes nothing; a quick service paid in
+ * refused for the barber's time writes nothing; a customer found among
+ * more namesakes than the picker draws is booked; a quick service paid in
  * dollars shows and stores the same tip and prints it on the receipt; a
  * checkout short of the due leaves a debt with each barber's share; a
  * correction that would undo money already collected is refused.
@@ -101,6 +102,10 @@ describeApp('booking and checkout', (it) => {
       await app.insertRow('services', { id, name, price, duration_minutes: minutes, currency: 'SYP', is_active: 1 });
     }
     await app.insertRow('customers', { id: 'c1', name: 'سامر', phone: '0933111222', visit_count: 0, total_paid: 0 });
+    // More namesakes than the customer picker draws.
+    for (let n = 1; n <= 23; ++n) {
+      await app.insertRow('customers', { id: `n${n}`, name: `نادر ${n}`, phone: `09440000${String(n).padStart(2, '0')}`, visit_count: 0, total_paid: 0 });
+    }
     await visit(app, 'booked-10', '10:00', 'booked', [['cut', 'b1', 1000, 50]]);
     await visit(app, 'booked-11', '11:00', 'confirmed', [['beard', 'b1', 500, 50]]);
     await visit(app, 'served-12', '12:00', 'in_progress', [['cut', 'b1', 1000, 50], ['beard', 'b2', 500, 40]]);
@@ -138,6 +143,28 @@ describeApp('booking and checkout', (it) => {
     assert.equal((await app.rows('customers', { name: 'ليلى' })).length, 1);
     await clickButton(app, 'إلغاء', '[data-testid=new-booking]');
     await gone(app, '[data-testid=new-booking]');
+  });
+
+  it('draws the first twenty namesakes with a line asking for more, and books the one typed in full', async (app) => {
+    await clickButton(app, '+ حجز جديد');
+    await clickButton(app, 'تغيير', '[data-testid=new-booking]');
+    const search = await app.waitFor('[data-testid=customer-picker] input');
+    await typeInto(app, search, 'نادر');
+    await waitForText(app, '[data-testid=picker-more]', 'و3 زبوناً آخرين — اكتب الاسم أو الهاتف لتضييق القائمة');
+    const drawn = (): Promise<string[]> =>
+      app.evaluate<string[]>(`return [...document.querySelectorAll('[data-testid=customer-picker] li')].map((row) => row.textContent);`);
+    assert.deepEqual(await drawn(), Array.from({ length: 20 }, (_, k) => `نادر ${k + 1}09440000${String(k + 1).padStart(2, '0')}`));
+    await lookAtDialog(app, 'customer-picker-more');
+
+    await search.sendKeys(' 17');
+    await gone(app, '[data-testid=picker-more]');
+    assert.deepEqual(await drawn(), ['نادر 170944000017']);
+    await clickButton(app, 'نادر 170944000017', '[data-testid=customer-picker]');
+    await waitForText(app, '[data-testid=chosen-customer] span', 'نادر 17');
+    await chooseService(app, 'قص');
+    await clickButton(app, 'تأكيد الحجز');
+    await gone(app, '[data-testid=new-booking]');
+    assert.deepEqual((await app.rows('appointments', { customer_id: 'n17' })).map((row) => row['date']), [today]);
   });
 
   it('records a quick service, pays it in dollars rounded up and shows the same tip on the receipt', async (app) => {

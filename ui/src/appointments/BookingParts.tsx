@@ -12,7 +12,8 @@ import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { formatDuration } from '../store/time.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { BarberOptions, BarberSelect } from '../staff/BarberSelect.tsx';
-import { pickerCustomers, type ChosenLine } from './bookingRules.ts';
+import type { ChosenLine } from './bookingRules.ts';
+import { bookingPickerList, pickerMoreText } from '../customers/customerPicker.ts';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 
 export interface CustomerPickerProps {
@@ -38,6 +39,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
     );
   }
 
+  const matches = bookingPickerList(customers, search);
   return (
     <div className="space-y-2 rounded-lg border border-slate-200 p-2" data-testid="customer-picker">
       <button type="button" onClick={() => onChoose(walkInCustomerId)}
@@ -48,7 +50,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
       <input className={fieldClass} autoFocus placeholder="أو ابحث عن زبون مسجّل بالاسم أو الهاتف..." value={search}
              onChange={(event) => setSearch(event.target.value)} />
       <ul className="max-h-40 overflow-y-auto">
-        {pickerCustomers(customers, search).map((customer) => (
+        {matches.shown.map((customer) => (
           <li key={String(customer.id)}>
             <button type="button" onClick={() => onChoose(String(customer.id))}
                     className="flex w-full items-center justify-between gap-2 rounded px-3 py-1.5 text-sm hover:bg-blue-50">
@@ -58,6 +60,7 @@ export function CustomerPicker({ chosenId, onChoose, children }: CustomerPickerP
           </li>
         ))}
       </ul>
+      {matches.more > 0 && <p className="px-3 text-xs text-slate-600" data-testid="picker-more">{pickerMoreText(matches.more)}</p>}
       {children}
     </div>
   );

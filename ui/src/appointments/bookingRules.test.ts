@@ -5,7 +5,6 @@ import {
   editConflictText,
   moveLinesToMainBarber,
   openDebtOf,
-  pickerCustomers,
   splitPackagePrice,
   toggleLine,
 } from './bookingRules.ts';
@@ -102,24 +101,6 @@ describe('lines', () => {
       { service_id: 'beard' },
       { service_id: 'wash', barber_id: 'b3' },
     ]);
-  });
-});
-
-describe('pickerCustomers', () => {
-  const customers = [
-    { id: 'walk_in', name: 'زبون غير دائم', phone: '' },
-    { id: 'c1', name: 'Sami', phone: '0933111222' },
-    { id: 'c2', name: 'سامر', phone: '0944' },
-    { id: 'c3', name: 'سامح', phone: '0955', is_archived: true },
-    ...Array.from({ length: 25 }, (_, i) => ({ id: `x${i}`, name: `زبون ${i}`, phone: '' })),
-  ];
-  it('leaves out the walk-in and archived customers; searches name or phone as typed', () => {
-    expect(pickerCustomers(customers, 'سام').map((row) => row.id)).toEqual(['c2']);
-    expect(pickerCustomers(customers, '111').map((row) => row.id)).toEqual(['c1']);
-    expect(pickerCustomers(customers, 'sami')).toEqual([]);
-    const first = pickerCustomers(customers, '');
-    expect(first).toHaveLength(20);
-    expect(first[0]?.id).toBe('c1');
   });
 });
 

@@ -1,15 +1,14 @@
 /*
  * The figures and rules shared by the booking, quick-service and edit
  * dialogs, apart from their screens: the chosen lines, what they cost and
- * last, a package's price split over its lines, the working-hours warning,
- * the customer picker's list and the conflict texts.
+ * last, a package's price split over its lines, the working-hours warning
+ * and the conflict texts.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { bookingDuration } from '../store/bookingLines.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { findById, numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import { minutesToTime, timeToMinutes } from '../store/time.ts';
-import { walkInCustomerId } from '../store/vocabulary.ts';
 import { workingHoursFor } from '../store/workingHours.ts';
 import type { BookingServiceLine } from '../store/appointmentRequests.ts';
 
@@ -117,15 +116,6 @@ export function bookingHoursWarning(
     return `⚠️ الوقت المختار خارج أوقات دوام الصالون (${day.open}–${day.close}) — الحجز مسموح، لكن انتبه للتوقيت.`;
   }
   return null;
-}
-
-const pickerListLength = 20;
-
-/** The registered customers the picker offers: not the walk-in one, not archived. */
-export function pickerCustomers(customers: readonly Row[], search: string): Row[] {
-  const offered = customers.filter((row) => row.id !== walkInCustomerId && row.is_archived !== true && row.is_archived !== 1);
-  if (search === '') return offered.slice(0, pickerListLength);
-  return offered.filter((row) => textOf(row.name).includes(search) || textOf(row.phone).includes(search));
 }
 
 /** What the customer still owes on open debts, in pounds. */

@@ -9,6 +9,7 @@ import { Modal } from '../shell/kit/Modal.tsx';
 import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
+import { debtPickerList, pickerMoreText } from '../customers/customerPicker.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
@@ -92,8 +93,6 @@ export function CustomerDebtsPage() {
   );
 }
 
-const shownCustomers = 20;
-
 export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
   const customers = useAppStore((s) => s.customers);
   const addDebt = useAppStore((s) => s.addDebt);
@@ -103,10 +102,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
   const [error, setError] = useState('');
   const [busy, run] = useBusyAction();
   const [money, moneyFields] = useNewRecordMoney();
-  const found =
-    search === ''
-      ? customers.slice(0, shownCustomers)
-      : customers.filter((row) => textOf(row.name).includes(search) || textOf(row.phone).includes(search));
+  const found = debtPickerList(customers, search);
 
   const save = () =>
     run(async () => {
@@ -136,7 +132,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
             <>
               <input value={search} onChange={(event) => setSearch(event.target.value)} placeholder="ابحث بالاسم أو الهاتف..." className={fieldClass} data-testid="customer-search" />
               <ul className="mt-1 max-h-40 overflow-y-auto rounded-lg border border-gray-200" data-testid="customer-results">
-                {found.map((row) => (
+                {found.shown.map((row) => (
                   <li key={String(row.id)}>
                     <button type="button" className="flex w-full justify-between px-3 py-1.5 text-sm hover:bg-blue-50" onClick={() => setCustomer(row)}>
                       <span>{textOf(row.name)}</span>
@@ -147,6 +143,7 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
                   </li>
                 ))}
               </ul>
+              {found.more > 0 && <p className="mt-1 px-3 text-xs text-slate-600" data-testid="picker-more">{pickerMoreText(found.more)}</p>}
             </>
           ) : (
             <span className="flex items-center justify-between rounded-lg border border-gray-300 px-3 py-2 text-sm">

@@ -2,7 +2,9 @@
  * The customers page's lists, derived once per customers list: the two tabs
  * (walk-in left out) with what the search compares already taken from each
  * row, so that a keystroke only compares strings. What it finds is exactly
- * what `matchesCustomerSearch` keeps over the tab.
+ * what `matchesCustomerSearch` keeps over the tab. The customer pickers
+ * search these lists too, by name and phone only, keeping the few rows they
+ * draw and counting the rest.
  */
 import type { CustomerRecord } from '../store/index.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
@@ -19,6 +21,8 @@ export interface SearchableTab {
 }
 
 export interface CustomerLists {
+  /** Every customer, the walk-in and the archived ones too. */
+  readonly every: SearchableTab;
   /** Every customer but the walk-in. */
   readonly all: readonly CustomerRecord[];
   readonly active: SearchableTab;
@@ -26,7 +30,7 @@ export interface CustomerLists {
   readonly walkIn: CustomerRecord | undefined;
 }
 
-function searchable(rows: CustomerRecord[]): SearchableTab {
+function searchable(rows: readonly CustomerRecord[]): SearchableTab {
   return {
     rows,
     names: rows.map((row) => text(row.name)),
@@ -43,6 +47,7 @@ export function customerLists(customers: readonly CustomerRecord[]): CustomerLis
   if (lists === undefined) {
     const all = customers.filter((customer) => customer.id !== walkInCustomerId);
     lists = {
+      every: searchable(customers),
       all,
       active: searchable(all.filter((customer) => !customer.is_archived)),
       archived: searchable(all.filter((customer) => customer.is_archived)),
@@ -64,4 +69,23 @@ export function searchTab(tab: SearchableTab, search: string): readonly Customer
     }
   });
   return found;
+}
+
+/** The first rows of a search, at most as many as asked for, and how many more rows match. */
+export interface FirstMatches {
+  readonly shown: readonly CustomerRecord[];
+  readonly more: number;
+}
+
+/** The first `count` rows of the tab whose name or phone holds `search` as typed, or of all its rows for an empty search. */
+export function firstByNameOrPhone(tab: SearchableTab, search: string, count: number): FirstMatches {
+  if (search === '') return { shown: tab.rows.slice(0, count), more: Math.max(0, tab.rows.length - count) };
+  const shown: CustomerRecord[] = [];
+  let more = 0;
+  tab.rows.forEach((row, k) => {
+    if (!(tab.names[k] as string).includes(search) && !(tab.phones[k] as string).includes(search)) return;
+    if (shown.length < count) shown.push(row);
+    else more += 1;
+  });
+  return { shown, more };
 }
