@@ -80,7 +80,7 @@ std::string count_lines(const std::string& line, const std::string& date, const 
          "count(*), " + sign + "sum(" + whole_sql(price) + "), " + sign + "sum(" + whole_sql(commission) + "), " + sign +
          "sum(" + magnitude_sql(price) + " + " + magnitude_sql(commission) + "), " + sign + "sum(" +
          odd_sql({price, commission}, date) + ") FROM " + from + " GROUP BY quote(" + line + ".barber_id)" +
-         " ON CONFLICT (status, date, barber_key) DO UPDATE SET line_count = line_count + excluded.line_count,"
+         " ON CONFLICT (date, status, barber_key) DO UPDATE SET line_count = line_count + excluded.line_count,"
          " price = price + excluded.price, commission = commission + excluded.commission,"
          " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
 }
@@ -99,7 +99,7 @@ std::string count_visit_lines(const std::string& side, const std::string& sign) 
 std::string line_schema_sql() {
   return "CREATE TEMP TABLE line_day_totals (status TEXT, date TEXT, barber_key TEXT NOT NULL, barber_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, date, barber_key));"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (date, status, barber_key));"
          "CREATE TEMP TRIGGER line_day_totals_line_insert AFTER INSERT ON main.appointment_services BEGIN " +
          count_line("NEW", "") +
          " END;"
@@ -128,110 +128,190 @@ struct ValueFree {
 };
 using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
 
-/* One entry as a build adds it up: the key's cells as read, and its totals. */
-struct Entry {
-  std::vector<ValueCopy> cells;
-  std::string key_text;  // quote() of the last cell
-  std::int64_t count = 0, magnitude = 0, odd = 0;
-  std::int64_t sums[2] = {0, 0};
-};
-
 /* The cells' storage classes and bytes, told apart without a doubt. */
 void append_key(std::string& key, sqlite3_stmt* st, int column) {
   const int type = sqlite3_column_type(st, column);
   key += static_cast<char>('0' + type);
   if (type == SQLITE_NULL) return;
   const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(st, column) : sqlite3_column_text(st, column);
-  const auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, column));
-  key += std::to_string(n) + ':';
+  const auto n = static_cast<std::uint32_t>(sqlite3_column_bytes(st, column));
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
   if (p) key.append(static_cast<const char*>(p), n);
 }
 
-/*
-** Adds up the statement's rows by their first `keys` cells; cell `keys` is
-** the last key cell's quote(). Each row adds its `amounts` cells after
-** those as the triggers do (a cell that is not plain adds 0), and is odd
-** when one of them is not plain or, with `day`, its first cell is no text.
-** Then writes the entries with `insert`, whose parameters are the key
-** cells, the quoted one, the count, the sums, the magnitude and the odd
-** count.
-*/
-std::optional<std::string> build(sqlite3* db, const std::string& select, int keys, bool day, int amounts,
-                                 const std::string& insert) {
-  Statement rows(db, select);
-  if (!rows.prepared()) return rows.error();
-  std::unordered_map<std::string, Entry> entries;
-  std::string key, last;
-  Entry* at = nullptr;
-  int rc;
-  while ((rc = rows.step()) == SQLITE_ROW) {
-    sqlite3_stmt* st = rows.get();
-    key.clear();
-    for (int k = 0; k < keys; ++k) append_key(key, st, k);
-    // The lines of one visit come together: the entry before is mostly the one.
-    if (!at || key != last) {
-      auto [it, fresh] = entries.try_emplace(key);
-      at = &it->second;
-      if (fresh) {
-        for (int k = 0; k < keys; ++k) at->cells.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, k)));
-        at->key_text = rows.text(keys);
-      }
-      last = key;
+/* The different values of some adjacent cells, numbered in the order met,
+** each with copies of its cells and, when asked, the quote() of the last. */
+class Interned {
+ public:
+  Interned(int first, int cells, int quoted = -1) : first_(first), cells_(cells), quoted_(quoted) {}
+
+  std::uint32_t number(sqlite3_stmt* st) {
+    key_.clear();
+    for (int c = 0; c < cells_; ++c) append_key(key_, st, first_ + c);
+    auto [it, fresh] = numbers_.try_emplace(key_, static_cast<std::uint32_t>(values_.size()));
+    if (fresh) {
+      Value& v = values_.emplace_back();
+      for (int c = 0; c < cells_; ++c) v.cells.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, first_ + c)));
+      if (quoted_ >= 0) v.quoted = Statement::column_text(st, quoted_);
+      v.text = sqlite3_column_type(st, first_) == SQLITE_TEXT;
     }
-    Entry& e = *at;
-    ++e.count;
-    bool odd = day && sqlite3_column_type(st, 0) != SQLITE_TEXT;
-    for (int a = 0; a < amounts; ++a) {
+    return it->second;
+  }
+
+  /* Binds the value's cells, then its quote() when there is one, from parameter p on. */
+  bool bind(sqlite3_stmt* put, std::uint32_t number, int& p) const {
+    const Value& v = values_[number];
+    for (const ValueCopy& cell : v.cells) sqlite3_bind_value(put, ++p, cell.get());
+    return quoted_ < 0 || sqlite3_bind_text(put, ++p, v.quoted.c_str(), -1, SQLITE_STATIC) == SQLITE_OK;
+  }
+
+  /* Whether the value's first cell is a text. */
+  bool text(std::uint32_t number) const { return values_[number].text; }
+
+ private:
+  struct Value {
+    std::vector<ValueCopy> cells;
+    std::string quoted;
+    bool text = false;
+  };
+  int first_, cells_, quoted_;
+  std::string key_;
+  std::unordered_map<std::string, std::uint32_t> numbers_;
+  std::vector<Value> values_;
+};
+
+/* What one entry of a build adds up. */
+struct Sums {
+  std::int64_t count = 0, magnitude = 0, odd = 0;
+  std::int64_t amounts[2] = {0, 0};
+
+  /* A row's amounts from column `first` on, added as the triggers add them
+  ** (a cell that is not plain adds 0); false when one is not plain. */
+  bool add(sqlite3_stmt* st, int first, int count_of) {
+    ++count;
+    bool plain = true;
+    for (int a = 0; a < count_of; ++a) {
       std::int64_t whole = 0;
-      if (plain_amount(st, keys + 1 + a, whole)) {
-        e.sums[a] += whole;
-        e.magnitude += whole < 0 ? -whole : whole;
-      } else odd = true;
+      if (plain_amount(st, first + a, whole)) {
+        amounts[a] += whole;
+        magnitude += whole < 0 ? -whole : whole;
+      } else plain = false;
     }
-    if (odd) ++e.odd;
+    return plain;
   }
-  if (rc != SQLITE_DONE) return rows.error();
-  Statement put(db, insert);
-  if (!put.prepared()) return put.error();
-  // In key order, so that the table's index grows at a few places rather than everywhere.
-  std::vector<const std::pair<const std::string, Entry>*> ordered;
-  ordered.reserve(entries.size());
-  for (const auto& entry : entries) ordered.push_back(&entry);
-  std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  for (const auto* entry : ordered) {
-    const Entry& e = entry->second;
-    sqlite3_reset(put.get());
-    int p = 0;
-    for (const ValueCopy& cell : e.cells) sqlite3_bind_value(put.get(), ++p, cell.get());
-    if (put.bind_text(++p, e.key_text) != SQLITE_OK) return put.error();
-    sqlite3_bind_int64(put.get(), ++p, e.count);
-    for (int a = 0; a < amounts; ++a) sqlite3_bind_int64(put.get(), ++p, e.sums[a]);
-    sqlite3_bind_int64(put.get(), ++p, e.magnitude);
-    sqlite3_bind_int64(put.get(), ++p, e.odd);
-    if (put.step() != SQLITE_DONE) return put.error();
+};
+
+/* The entries of a build by a pair of numbers of two Interned, written to
+** their table at the end. */
+class Tally {
+ public:
+  Tally(const Interned& outer, const Interned& inner, int amounts) : outer_(outer), inner_(inner), amounts_(amounts) {}
+
+  Sums& at(std::uint32_t outer, std::uint32_t inner) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(outer) << 32) | inner;
+    if (at_ && key == last_) return *at_;  // rows mostly come a key at a time
+    last_ = key;
+    return *(at_ = &entries_[key]);
   }
-  return std::nullopt;
-}
+
+  /* Each entry through insert, whose parameters are the outer value's cells,
+  ** the inner one's and its quote(), the count, the sums, the magnitude and
+  ** the odd count; in the order the outer values were met, so that the
+  ** table's index grows at a few places rather than everywhere. */
+  std::optional<std::string> write(sqlite3* db, const std::string& insert) const {
+    Statement put(db, insert);
+    if (!put.prepared()) return put.error();
+    std::vector<std::pair<std::uint64_t, const Sums*>> ordered;
+    ordered.reserve(entries_.size());
+    for (const auto& [key, sums] : entries_) ordered.emplace_back(key, &sums);
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto& [key, e] : ordered) {
+      sqlite3_reset(put.get());
+      int p = 0;
+      outer_.bind(put.get(), static_cast<std::uint32_t>(key >> 32), p);
+      if (!inner_.bind(put.get(), static_cast<std::uint32_t>(key), p)) return put.error();
+      sqlite3_bind_int64(put.get(), ++p, e->count);
+      for (int a = 0; a < amounts_; ++a) sqlite3_bind_int64(put.get(), ++p, e->amounts[a]);
+      sqlite3_bind_int64(put.get(), ++p, e->magnitude);
+      sqlite3_bind_int64(put.get(), ++p, e->odd);
+      if (put.step() != SQLITE_DONE) return put.error();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const Interned& outer_;
+  const Interned& inner_;
+  int amounts_;
+  std::unordered_map<std::uint64_t, Sums> entries_;
+  std::uint64_t last_ = 0;
+  Sums* at_ = nullptr;
+};
 
 std::optional<std::string> build_customer_totals(sqlite3* db) {
   if (auto err = exec_sql(db, customer_schema_sql())) return err;
-  return build(db,
-               "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
-                   " FROM main.appointments",
-               2, false, 1,
-               "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue, magnitude,"
-               " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  Statement rows(db, "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
+                         " FROM main.appointments");
+  if (!rows.prepared()) return rows.error();
+  Interned statuses(0, 1), customers(1, 1, 2);
+  Tally tally(statuses, customers, 1);
+  int rc;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    sqlite3_stmt* st = rows.get();
+    Sums& e = tally.at(statuses.number(st), customers.number(st));
+    if (!e.add(st, 3, 1)) ++e.odd;
+  }
+  if (rc != SQLITE_DONE) return rows.error();
+  return tally.write(db,
+                     "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue,"
+                     " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
 }
 
+/*
+** The lines' totals in two passes over the tables in their own order: each
+** visit's day and status by its id, then each line on its visit's. A join
+** would look every line's visit up in the table, several times slower.
+*/
 std::optional<std::string> build_line_totals(sqlite3* db) {
   if (auto err = exec_sql(db, line_schema_sql())) return err;
-  // A table scan and a look-up per line: SQL's GROUP BY would sort them first, several times slower.
-  return build(db,
-               "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
-               " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id",
-               3, true, 2,
-               "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
-               " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  Interned days(0, 2), barbers(1, 1, 2);
+  std::unordered_map<std::string, std::uint32_t> day_of_visit;
+  std::string id;
+  {
+    Statement count(db, "SELECT coalesce(max(rowid), 0) FROM main.appointments");
+    if (!count.prepared() || count.step() != SQLITE_ROW) return count.error();
+    day_of_visit.reserve(static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0)));
+  }
+  {
+    Statement visits(db, "SELECT date, status, id FROM main.appointments");
+    if (!visits.prepared()) return visits.error();
+    int rc;
+    while ((rc = visits.step()) == SQLITE_ROW) {
+      id.clear();
+      append_key(id, visits.get(), 2);
+      day_of_visit.emplace(id, days.number(visits.get()));
+    }
+    if (rc != SQLITE_DONE) return visits.error();
+  }
+  Statement lines(db, "SELECT appointment_id, barber_id, quote(barber_id), price_at_time, commission_amount"
+                      " FROM main.appointment_services");
+  if (!lines.prepared()) return lines.error();
+  Tally tally(days, barbers, 2);
+  int rc;
+  while ((rc = lines.step()) == SQLITE_ROW) {
+    sqlite3_stmt* st = lines.get();
+    id.clear();
+    append_key(id, st, 0);
+    auto visit = day_of_visit.find(id);
+    if (visit == day_of_visit.end()) continue;  // on no visit: the join leaves it out
+    Sums& e = tally.at(visit->second, barbers.number(st));
+    // A day that is no text is odd, so that every day a read counts is a text.
+    if (!e.add(st, 3, 2) || !days.text(visit->second)) ++e.odd;
+  }
+  if (rc != SQLITE_DONE) return lines.error();
+  return tally.write(db,
+                     "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
+                     " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
 }
 
 /* ---- The reads ---------------------------------------------------------- */

@@ -11,7 +11,6 @@ import type { BarberPayRows, BarberPayTotals } from '../store/staffReads.ts';
 import { groupBy, textOf } from '../store/rowReaders.ts';
 import type { Loaded } from '../shell/kit/useLoaded.tsx';
 import {
-  adjustmentTotals,
   attendanceCounts,
   barberAdvancesOf,
   computeBarberPay,
@@ -176,13 +175,14 @@ export function statementSummary(barbers: readonly Row[], from: string, to: stri
 }
 
 const noLines = { completedCount: 0, totalRevenue: 0, commissionDues: 0, serviceDates: 0 };
+const noAdjustments = { hrRewards: 0, recoveredDeferred: 0, totalPenalties: 0 };
 
 /** A barber's pay from the host's totals of the period: the figures of his rows, without the rows. */
 export function payOfTotals(barber: Row, from: string, to: string, totals: BarberPayTotals, advances: readonly Row[]): PayFigures {
   return payOfCounts(barber, from, to, {
     ...(totals.lines.get(barber.id) ?? noLines),
     ...attendanceCounts(totals.attendance.get(barber.id) ?? new Map()),
-    ...adjustmentTotals(totals.payAdjustments, barber.id, from, to),
+    ...(totals.adjustments.get(barber.id) ?? noAdjustments),
     remainingAdvances: barberAdvancesOf(advances, barber.id).remaining,
     paidToBarber: totals.paid.get(barber.id) ?? 0,
   });

@@ -62,6 +62,7 @@ function linesOf(random: SeededRandom, visitId: unknown): Row[] {
 }
 
 function staffRowsOf(random: SeededRandom): Record<string, Row[]> {
+  const emptySources = random.next() < 0.5;
   const rows = (count: number, make: (date: string) => Row): Row[] =>
     Array.from({ length: count }, () => ({ created_at: stamp, ...make(dayOf(random)) }));
   return {
@@ -69,10 +70,14 @@ function staffRowsOf(random: SeededRandom): Record<string, Row[]> {
       id: nextId('t'), barber_id: random.pick(barberIds), date, check_in: '09:00', check_out: '17:00',
       status: random.pick(['present', 'late', 'absent', 'leave_paid', 'leave_unpaid']),
     })),
-    pay_adjustments: rows(80, (date) => ({
-      id: nextId('p'), barber_id: random.pick(barberIds), date, kind: random.pick(['reward', 'penalty']), amount: poundsOf(random),
-      ...(random.next() < 0.3 ? { ref_type: 'debt', ref_id: 'd1' } : {}),
-    })),
+    pay_adjustments: rows(80, (date) => {
+      const source = random.next();
+      return {
+        id: nextId('p'), barber_id: random.pick(barberIds), date, kind: random.pick(['reward', 'penalty']), amount: poundsOf(random),
+        // An empty source, which the store never writes, in some histories: the rule counts it as entered by hand.
+        ...(source < 0.3 ? { ref_type: 'debt', ref_id: 'd1' } : emptySources && source < 0.35 ? { ref_type: '' } : {}),
+      };
+    }),
     cash_transactions: rows(150, (date) => {
       const pounds = poundsOf(random);
       return {

@@ -9,7 +9,7 @@
  * `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
-import type { PayCounts } from '../staff/barberPay.ts';
+import { adjustmentTotals, type AdjustmentTotals, type PayCounts } from '../staff/barberPay.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
 import { periodTerms, readRowsOfVisits } from './visitReads.ts';
@@ -35,8 +35,8 @@ export interface BarberPayTotals {
   readonly lines: ReadonlyMap<unknown, Pick<PayCounts, 'completedCount' | 'totalRevenue' | 'commissionDues' | 'serviceDates'>>;
   /** His attendance days by status. */
   readonly attendance: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
-  /** The period's rewards and penalties themselves: the rule tells them apart by their source, and they are few. */
-  readonly payAdjustments: readonly Row[];
+  /** His rewards, entered by hand or recovered commission, and his penalties. */
+  readonly adjustments: ReadonlyMap<unknown, AdjustmentTotals>;
   /** The pounds paid to him in the period. */
   readonly paid: ReadonlyMap<unknown, number>;
 }
@@ -75,6 +75,40 @@ export async function findIn(
     chunks.map((value) => adapter.findRows(collection, { where: [...where, { column, op: 'in', value }] })),
   );
   return parts.flat();
+}
+
+/** Each barber's pay adjustments of the period, summed by the host. */
+async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: string): Promise<Map<unknown, AdjustmentTotals>> {
+  const period = periodTerms(from, to);
+  const by = (kind: string, source: QueryTerm[]) =>
+    adapter.sumRows('pay_adjustments', {
+      where: [...period, { column: 'kind', op: '=', value: kind }, ...source],
+      group_by: ['barber_id'],
+      sums: ['amount'],
+    });
+  // The rule counts a reward with an empty source as entered by hand; the store writes none, so only then are the
+  // rows themselves read, and each total is otherwise one sum in stored order, as the rule adds it.
+  const [emptySource, hand, recovered, penalties] = await Promise.all([
+    by('reward', [{ column: 'ref_type', op: '=', value: '' }]),
+    by('reward', [{ column: 'ref_type', op: 'is_null' }]),
+    by('reward', [{ column: 'ref_type', op: 'not_null' }]),
+    by('penalty', []),
+  ]);
+  const totals = new Map<unknown, AdjustmentTotals>();
+  if (emptySource.length > 0) {
+    const rows = await adapter.findRows('pay_adjustments', { where: period });
+    for (const barberId of new Set(rows.map((row) => row.barber_id))) totals.set(barberId, adjustmentTotals(rows, barberId, from, to));
+    return totals;
+  }
+  const entry = (barberId: unknown): { -readonly [K in keyof AdjustmentTotals]: number } => {
+    const found = totals.get(barberId) ?? { hrRewards: 0, recoveredDeferred: 0, totalPenalties: 0 };
+    totals.set(barberId, found);
+    return found;
+  };
+  for (const { group, sums } of hand) entry(group.barber_id).hrRewards = sums.amount ?? 0;
+  for (const { group, sums } of recovered) entry(group.barber_id).recoveredDeferred = sums.amount ?? 0;
+  for (const { group, sums } of penalties) entry(group.barber_id).totalPenalties = sums.amount ?? 0;
+  return totals;
 }
 
 /** Newest first as the lists sort them: by date, then by creation, ties in stored order. */
@@ -121,7 +155,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
 
     async readBarberPayTotals(from, to) {
       const { adapter } = get();
-      const [lines, attendance, payAdjustments, paid] = await Promise.all([
+      const [lines, attendance, adjustments, paid] = await Promise.all([
         adapter.sumVisits({
           of: 'lines',
           where: [...periodTerms(from, to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }],
@@ -130,7 +164,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
           distinct: ['visit.date'],
         }),
         adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] }),
-        find('pay_adjustments', { where: periodTerms(from, to) }),
+        readAdjustmentTotals(adapter, from, to),
         adapter.sumRows('cash_transactions', {
           where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
           group_by: ['ref_id'],
@@ -151,7 +185,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
           serviceDates: dates ?? 0,
         }])),
         attendance: daysByStatus,
-        payAdjustments,
+        adjustments,
         paid: new Map(paid.map(({ group, sums }) => [group.ref_id, sums.amount_syp ?? 0])),
       };
     },
