@@ -9,7 +9,10 @@
 **     still the statement over the rows: the first call on each database,
 **     which builds the totals, is timed apart;
 **   - every barber's completed lines of a month and of all time, as the
-**     barbers' summary reads them (sum_visits over lines by barber).
+**     barbers' summary reads them (sum_visits over lines by barber), and
+**     every customer's completed visits of all time, as the customers'
+**     summary reads them; the first all-time reads on each database,
+**     which build the visits' kept totals, are timed apart.
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -225,6 +228,46 @@ std::string month_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(hos
 std::string all_pay_by_command(bench::BenchHost& host) { return pay_by_command(host, kAllFirst, kDay); }
 std::string all_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(host, kAllFirst, kDay); }
 
+/* Every customer's completed visits of all time (to the last day of the
+** history, as the summary's period ends today) and what they brought in,
+** as the customers' summary reads them: "customer count revenue" a line. */
+std::string all_visits_by_command(bench::BenchHost& host) {
+  json query = {{"of", "visits"},
+                {"where", {term("visit.date", ">=", kAllFirst), term("visit.date", "<=", kDayAfter),
+                           term("visit.date", "!=", ""), term("visit.status", "=", "completed")}},
+                {"group_by", {"visit.customer_id"}},
+                {"sums", json::array({json::array({"visit.paid_amount_syp", "visit.final_amount"})})}};
+  std::vector<std::string> lines;
+  for (const json& g : json::parse(host.call("sum_visits", {{"query", query.dump()}})))
+    lines.push_back(g["group"]["visit.customer_id"].dump() + " " + std::to_string(g["count"].get<long>()) + " " +
+                    exact(g["sums"][0].get<double>()));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string all_visits_by_floor(bench::BenchHost& host) {
+  auto g = host.db().lock();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g.db(),
+                     "SELECT json_quote(customer_id), count(*), total(CASE WHEN typeof(paid_amount_syp) IN ('integer', 'real')"
+                     " THEN paid_amount_syp ELSE final_amount END) FROM appointments"
+                     " WHERE date >= ?1 AND date <= ?2 AND date != '' AND status = 'completed' GROUP BY customer_id",
+                     -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, kAllFirst, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, kDayAfter, -1, SQLITE_STATIC);
+  std::vector<std::string> lines;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    lines.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
+                    std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)));
+  sqlite3_finalize(st);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
 struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
@@ -248,11 +291,19 @@ int main(int argc, char** argv) {
       {"cash totals to day", totals_by_command, balance_by_floor},
       {"month pay by barber", month_pay_by_command, month_pay_by_floor},
       {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
+      {"all-time by customer", all_visits_by_command, all_visits_by_floor},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
     std::printf("first cash_totals on %-7s %8.2f ms (builds the day totals)\n", databases[k].name,
                 bench::seconds([&] { totals_by_command(host); }) * 1e3);
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    bench::BenchHost host(files[k]);
+    host.call("init_db", json::object());
+    std::printf("first all-time reads on %-7s %6.2f ms by barber, %6.2f ms by customer (build the kept totals)\n",
+                databases[k].name, bench::seconds([&] { all_pay_by_command(host); }) * 1e3,
+                bench::seconds([&] { all_visits_by_command(host); }) * 1e3);
   }
   std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {
