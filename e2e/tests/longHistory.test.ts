@@ -2,8 +2,9 @@
  * A day's work on a long history in the real window over the real host:
  * three thousand visits over six past years, each with its service line,
  * payment and cash row, stay in the database; a booking and a checkout of
- * today update the day's list, the dashboard and the cash box as on a new
- * salon, and the cash box lists its newest rows with the balance of all.
+ * today update the day's list, the dashboard, the cash box and the
+ * summaries over all time as on a new salon, and the cash box lists its
+ * newest rows with the balance of all.
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
@@ -66,6 +67,23 @@ async function dashboard(app: App): Promise<Record<string, string>> {
   return Object.fromEntries(await Promise.all(labels.map(async (label) => [label, await dashboardValue(app, label)])));
 }
 
+/** Whether a text holds the amount. */
+const reads = (expected: number) => (text: string): boolean => /[\d٠-٩]/.test(text) && amountIn(text) === expected;
+
+/** The barbers' summary over all time reads `dues` (barber name to net due), the customers' `revenue`. */
+async function allTimeSummaries(app: App, dues: Record<string, number>, revenue: number): Promise<void> {
+  await openPage(app, 'barber_statement');
+  await clickButton(app, '📋 ملخّص تجميعي');
+  await app.driver.findElement(By.css('main button[data-preset=all]')).click();
+  for (const [k, [name, due]] of Object.entries(dues).entries()) {
+    await waitForText(app, `[data-testid=statement-summary] tbody tr:nth-child(${k + 1}) td:nth-child(2)`, name);
+    await waitForText(app, `[data-testid=statement-summary] tbody tr:nth-child(${k + 1}) td:nth-child(3)`, reads(due), String(due));
+  }
+  await openPage(app, 'customer_statement');
+  await app.driver.findElement(By.css('main button[data-preset=all_time]')).click();
+  await waitForText(app, '[data-testid=statement-summary] [data-stat="إجمالي إيرادات الفترة"] [data-value]', reads(revenue), String(revenue));
+}
+
 describeApp('a day on a long history', (it) => {
   it('signs in on three thousand past visits and one visit being served today', async (app) => {
     await signIn(app);
@@ -102,6 +120,10 @@ describeApp('a day on a long history', (it) => {
     await app.waitFor('[data-testid=show-more]');
   });
 
+  it('sums the barbers\' dues and the customers\' revenue over all time', async (app) => {
+    await allTimeSummaries(app, { 'أحمد': 1_500_000, 'خالد': 0 }, 3_000_000);
+  });
+
   it('books a visit: the day lists two and the dashboard counts them', async (app) => {
     await openPage(app, 'appointments');
     await waitForText(app, 'main h1', 'مواعيد الزبائن (1)');
@@ -129,5 +151,7 @@ describeApp('a day on a long history', (it) => {
       'مواعيد اليوم': '2', 'مكتملة': '1', 'قيد التنفيذ': '0', 'إيراد اليوم': '١٬٠٠٠ ل.س', 'عمولات الحلاقين': '٥٠٠ ل.س',
     });
     await cashBalance(app, historyBalance + 1000);
+    // The totals over all time, read before the checkout, follow it.
+    await allTimeSummaries(app, { 'أحمد': 1_500_000, 'خالد': 500 }, 3_001_000);
   });
 });
