@@ -150,7 +150,7 @@ describeApp('booking and checkout', (it) => {
     await clickButton(app, 'تغيير', '[data-testid=new-booking]');
     const search = await app.waitFor('[data-testid=customer-picker] input');
     await typeInto(app, search, 'نادر');
-    await waitForText(app, '[data-testid=picker-more]', 'و3 زبوناً آخرين — اكتب الاسم أو الهاتف لتضييق القائمة');
+    await waitForText(app, '[data-testid=picker-more]', 'عدد الزبائن الآخرين: 3 — اكتب الاسم أو الهاتف لتضييق القائمة');
     const drawn = (): Promise<string[]> =>
       app.evaluate<string[]>(`return [...document.querySelectorAll('[data-testid=customer-picker] li')].map((row) => row.textContent);`);
     assert.deepEqual(await drawn(), Array.from({ length: 20 }, (_, k) => `نادر ${k + 1}09440000${String(k + 1).padStart(2, '0')}`));

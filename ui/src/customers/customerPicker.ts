@@ -25,4 +25,4 @@ export function debtPickerList(customers: readonly CustomerRecord[], search: str
 }
 
 /** The line under a list cut short. */
-export const pickerMoreText = (more: number): string => `و${more} زبوناً آخرين — اكتب الاسم أو الهاتف لتضييق القائمة`;
+export const pickerMoreText = (more: number): string => `عدد الزبائن الآخرين: ${more} — اكتب الاسم أو الهاتف لتضييق القائمة`;

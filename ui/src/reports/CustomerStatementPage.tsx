@@ -75,7 +75,8 @@ function SummaryTab({ totals, range, onPick }: { totals: PeriodVisitTotals; rang
   const customers = useAppStore((s) => s.customers);
   const salonName = useAppStore((s) => s.salonName);
   const summary = summaryOfTotals(totals);
-  const ranking = rankingOfTotals(customers, totals);
+  // Over thousands of customers: once per answer, not once per drawing.
+  const ranking = useMemo(() => rankingOfTotals(customers, totals), [customers, totals]);
   const rankingWindow = useRowWindow(ranking, `${range.from}|${range.to}`);
   const title = `${salonName} — كشف حساب الزبائن`;
   return (
