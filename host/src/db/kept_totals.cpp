@@ -1,6 +1,9 @@
 #include "db/kept_totals.hpp"
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "db/statement.hpp"
 
@@ -59,7 +62,13 @@ std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, 
   // The kept tables are a few megabytes of TEMP pages: cached whole, their
   // build and reads never go through the temporary file.
   if (auto err = exec_sql(db, "PRAGMA temp.cache_size = -" + std::to_string(kTempCacheKib))) return err;
-  return run_transaction(db, build);
+  auto err = run_transaction(db, build);
+#if defined(__GLIBC__)
+  // A build's maps go at its end; their pages go back to the system rather
+  // than stay in this thread's arena for as long as the program runs.
+  malloc_trim(0);
+#endif
+  return err;
 }
 
 std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects) {

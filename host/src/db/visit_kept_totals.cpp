@@ -148,7 +148,11 @@ class Interned {
   std::uint32_t number(sqlite3_stmt* st) {
     key_.clear();
     for (int c = 0; c < cells_; ++c) append_key(key_, st, first_ + c);
+    // Rows mostly come a value at a time: the one before is compared first.
+    if (!values_.empty() && key_ == last_) return last_number_;
     auto [it, fresh] = numbers_.try_emplace(key_, static_cast<std::uint32_t>(values_.size()));
+    last_ = key_;
+    last_number_ = it->second;
     if (fresh) {
       Value& v = values_.emplace_back();
       for (int c = 0; c < cells_; ++c) v.cells.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, first_ + c)));
@@ -175,7 +179,8 @@ class Interned {
     bool text = false;
   };
   int first_, cells_, quoted_;
-  std::string key_;
+  std::string key_, last_;
+  std::uint32_t last_number_ = 0;
   std::unordered_map<std::string, std::uint32_t> numbers_;
   std::vector<Value> values_;
 };
@@ -267,46 +272,21 @@ std::optional<std::string> build_customer_totals(sqlite3* db) {
                      " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
 }
 
-/*
-** The lines' totals in two passes over the tables in their own order: each
-** visit's day and status by its id, then each line on its visit's. A join
-** would look every line's visit up in the table, several times slower.
-*/
+/* The lines' totals from the lines joined to their visits, in the lines' order. */
 std::optional<std::string> build_line_totals(sqlite3* db) {
   if (auto err = exec_sql(db, line_schema_sql())) return err;
-  Interned days(0, 2), barbers(1, 1, 2);
-  std::unordered_map<std::string, std::uint32_t> day_of_visit;
-  std::string id;
-  {
-    Statement count(db, "SELECT coalesce(max(rowid), 0) FROM main.appointments");
-    if (!count.prepared() || count.step() != SQLITE_ROW) return count.error();
-    day_of_visit.reserve(static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0)));
-  }
-  {
-    Statement visits(db, "SELECT date, status, id FROM main.appointments");
-    if (!visits.prepared()) return visits.error();
-    int rc;
-    while ((rc = visits.step()) == SQLITE_ROW) {
-      id.clear();
-      append_key(id, visits.get(), 2);
-      day_of_visit.emplace(id, days.number(visits.get()));
-    }
-    if (rc != SQLITE_DONE) return visits.error();
-  }
-  Statement lines(db, "SELECT appointment_id, barber_id, quote(barber_id), price_at_time, commission_amount"
-                      " FROM main.appointment_services");
+  Statement lines(db, "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
+                      " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id");
   if (!lines.prepared()) return lines.error();
+  Interned days(0, 2), barbers(2, 1, 3);
   Tally tally(days, barbers, 2);
   int rc;
   while ((rc = lines.step()) == SQLITE_ROW) {
     sqlite3_stmt* st = lines.get();
-    id.clear();
-    append_key(id, st, 0);
-    auto visit = day_of_visit.find(id);
-    if (visit == day_of_visit.end()) continue;  // on no visit: the join leaves it out
-    Sums& e = tally.at(visit->second, barbers.number(st));
+    const std::uint32_t day = days.number(st);
+    Sums& e = tally.at(day, barbers.number(st));
     // A day that is no text is odd, so that every day a read counts is a text.
-    if (!e.add(st, 3, 2) || !days.text(visit->second)) ++e.odd;
+    if (!e.add(st, 4, 2) || !days.text(day)) ++e.odd;
   }
   if (rc != SQLITE_DONE) return lines.error();
   return tally.write(db,
