@@ -4,7 +4,7 @@
  * line shown when nothing matches. Lines are drawn a window at a time; the
  * page's totals cover every record.
  */
-import type { ReactNode } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -41,7 +41,8 @@ export interface RecordListProps {
 }
 
 export function RecordList(props: RecordListProps) {
-  const matching = recordsOf(props.records, props.filter);
+  // Thousands of records on a long history: sorted once per list and filter, not once per drawing.
+  const matching = useMemo(() => recordsOf(props.records, props.filter), [props.records, props.filter]);
   const { shown, more } = useRowWindow(matching, props.filter);
   const openText = props.openTone === 'red' ? 'text-red-700' : 'text-orange-600';
   return (
