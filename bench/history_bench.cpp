@@ -180,6 +180,14 @@ std::string balance_by_floor(bench::BenchHost& host) {
   return exact(balance);
 }
 
+/* The lines sorted, one a line: answers compared whatever their groups' order. */
+std::string sorted_lines(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
 /* Every barber's completed lines of a period, as the barbers' summary reads
 ** them: "barber count prices commissions dates" a line, by barber. */
 std::string pay_by_command(bench::BenchHost& host, const char* from, const char* to) {
@@ -193,10 +201,7 @@ std::string pay_by_command(bench::BenchHost& host, const char* from, const char*
   for (const json& g : json::parse(host.call("sum_visits", {{"query", query.dump()}})))
     lines.push_back(g["group"]["line.barber_id"].dump() + " " + std::to_string(g["count"].get<long>()) + " " +
                     exact(g["sums"][0].get<double>()) + " " + exact(g["sums"][1].get<double>()) + " " + std::to_string(g["distinct"][0].get<long>()));
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return sorted_lines(std::move(lines));
 }
 
 std::string pay_by_floor(bench::BenchHost& host, const char* from, const char* to) {
@@ -217,10 +222,7 @@ std::string pay_by_floor(bench::BenchHost& host, const char* from, const char* t
                     std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)) + " " +
                     exact(sqlite3_column_double(st, 3)) + " " + std::to_string(sqlite3_column_int64(st, 4)));
   sqlite3_finalize(st);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return sorted_lines(std::move(lines));
 }
 
 std::string month_pay_by_command(bench::BenchHost& host) { return pay_by_command(host, kMonthFirst, kMonthLast); }
@@ -241,10 +243,7 @@ std::string all_visits_by_command(bench::BenchHost& host) {
   for (const json& g : json::parse(host.call("sum_visits", {{"query", query.dump()}})))
     lines.push_back(g["group"]["visit.customer_id"].dump() + " " + std::to_string(g["count"].get<long>()) + " " +
                     exact(g["sums"][0].get<double>()));
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return sorted_lines(std::move(lines));
 }
 
 std::string all_visits_by_floor(bench::BenchHost& host) {
@@ -262,10 +261,7 @@ std::string all_visits_by_floor(bench::BenchHost& host) {
     lines.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
                     std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)));
   sqlite3_finalize(st);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return sorted_lines(std::move(lines));
 }
 
 struct Read {

@@ -392,10 +392,9 @@ std::variant<bool, std::string> kept_for(sqlite3* db, const KeptObjects& objects
                                          const VisitPeriod& period) {
   auto present = kept_objects_present(db, objects);
   if (auto* err = std::get_if<std::string>(&present)) return *err;
-  if (!std::get<bool>(present)) {
-    auto worth = worth_building(db, period);
-    if (!std::holds_alternative<bool>(worth) || !std::get<bool>(worth)) return worth;
-  }
+  if (std::get<bool>(present)) return true;
+  auto worth = worth_building(db, period);
+  if (!std::holds_alternative<bool>(worth) || !std::get<bool>(worth)) return worth;
   if (auto err = ensure_kept(db, objects, build)) return *err;
   return true;
 }
