@@ -330,6 +330,7 @@ TEST(QueryPlans, ThePeriodAndKeyReadsSearchAnIndex) {
       {"find_rows", "debts", {{"where", {term("customer_id", "=", "c1")}}}, "idx_debts_customer"},
       {"find_rows", "debts", {{"where", {term("status", "=", "open")}}}, "idx_debts_status"},
       {"find_rows", "debts", {{"where", {term("appointment_id", "=", "a1")}}}, "idx_debts_appointment"},
+      {"find_rows", "debts", {{"where", month}}, "idx_debts_date"},
       {"sum_rows", "cash_transactions", {{"where", month}, {"group_by", {"direction"}}, {"sums", {"amount_syp"}}},
        "idx_cash_transactions_date"},
       {"sum_rows", "payments", {{"where", {term("appointment_id", "in", {"a1"})}}, {"sums", {"amount_syp"}}},

@@ -13,8 +13,10 @@ import { formatLongDate } from '../store/dates.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import { bulkClosePlan, undoErrorText } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
+import { useVisitDebts } from './useVisitDebts.ts';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
+import { LoadFailure } from '../shell/kit/useLoaded.tsx';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { secondaryButton } from '../shell/kit/buttons.ts';
 
@@ -49,22 +51,23 @@ export interface UndoCompletionDialogProps {
 
 export function UndoCompletionDialog({ appointment, onClose, onCorrect }: UndoCompletionDialogProps) {
   const customers = useAppStore((s) => s.customers);
-  const debts = useAppStore((s) => s.debts);
   const dailyClosings = useAppStore((s) => s.dailyClosings);
   const undoCompletion = useAppStore((s) => s.undoCompletion);
   const [reason, setReason] = useState('');
   const id = String(appointment.id);
-  const repaid = debtHasRepayments(debts, id);
+  const visitDebts = useVisitDebts(id);
+  const repaid = visitDebts.kind === 'done' && debtHasRepayments(visitDebts.value, id);
 
   return (
     <ConfirmActionDialog title="↩️ التراجع عن إكمال موعد" confirmLabel="نعم، تراجع عن الإكمال" busyLabel="جارٍ التراجع..."
                          onClose={onClose} onConfirm={() => undoCompletion(id, givenReason(reason))}
-                         errorText={(error) => `⚠️ ${undoErrorText(error)}`} confirmDisabled={repaid} testId="undo-dialog">
+                         errorText={(error) => `⚠️ ${undoErrorText(error)}`} confirmDisabled={repaid || visitDebts.kind !== 'done'} testId="undo-dialog">
       <p>
         سيتم إرجاع موعد الزبون {customerNameOf(customers, appointment)} إلى حالة قيد التنفيذ مع عكس كامل الأثر المحاسبي: حذف
         القبض المسجل ({formatMoney(paidOfRow(appointment))})، وحذف الدين غير المسدد إن وُجد، وإرجاع العمولات وإحصائيات
         الزبون. لن يُحذف الموعد نفسه — يبقى قابلاً للتعديل أو الإلغاء أو إعادة القبض.
       </p>
+      {visitDebts.kind === 'failed' && <LoadFailure error={visitDebts.error} />}
       {repaid ? (
         <div className="space-y-2 rounded-lg border border-red-200 bg-red-50 p-3 text-red-800" data-testid="undo-repaid">
           <p>⛔ دين هذا الموعد سُدد جزء منه — مالٌ حقيقي دخل الصندوق وحصص الحلاقين دخلت الكشوف. التراجع الكامل غير متاح هنا لأنه سيمحو هذه السدادات.</p>

@@ -19,6 +19,7 @@ import { sypCurrency } from '../store/money.ts';
 import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { type PaymentMethod, walkInCustomerId } from '../store/vocabulary.ts';
 import { rowsOfVisit } from '../store/visitRows.ts';
+import { useVisitDebts } from './useVisitDebts.ts';
 import { checkoutErrorText, checkoutTotals, debtRepaidOf, latestRateOf, visitHasBarber } from './checkoutRules.ts';
 import {
   BarberPicker,
@@ -63,7 +64,6 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const customers = useAppStore((s) => s.customers);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
-  const debts = useAppStore((s) => s.debts);
   const completeAppointment = useAppStore((s) => s.completeAppointment);
   const correctAppointmentCompletion = useAppStore((s) => s.correctAppointmentCompletion);
   const assignBarber = useAppStore((s) => s.assignBarber);
@@ -81,6 +81,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const [error, setError] = useState('');
   const [done, setDone] = useState(false);
   const credit = useCustomerCredit(customerId, id, !done, `${String(correction)}|${subtotal}`);
+  const visitDebts = useVisitDebts(correction ? id : null);
 
   // The carried credit is offered in full once known; a correction keeps what it started with.
   const [seededFrom, setSeededFrom] = useState<CreditRead | null>(null);
@@ -94,9 +95,10 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const available = credit.kind === 'ready' ? credit.amount : 0;
   const rate = latestRateOf(exchangeRates, fields.currency);
   const totals = checkoutTotals(fields, { subtotal, rate, available, holdsCredit: holdsCredit(customerId) });
-  const repaid = correction ? debtRepaidOf(debts, id) : 0;
+  const repaid = visitDebts.kind === 'done' ? debtRepaidOf(visitDebts.value, id) : 0;
   const reasonRequired = repaid > 0;
-  const creditBlocked = credit.kind === 'loading' || credit.kind === 'failed';
+  // Nothing is confirmed on figures that could not be read.
+  const unreadBlocks = credit.kind === 'loading' || credit.kind === 'failed' || visitDebts.kind !== 'done';
   const customerName = customerId !== walkInCustomerId ? nameOf(customers, customerId) : undefined;
   const titleBase = correction ? 'تصحيح القبض' : 'إنهاء الخدمة والقبض';
   const title = customerName === undefined ? titleBase : correction ? `${titleBase} — الزبون ${customerName}` : `${titleBase} للزبون ${customerName}`;
@@ -147,6 +149,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
         <VisitLines rows={rows} subtotal={subtotal} />
         <DiscountSection discount={fields.discount} subtotal={subtotal} due={totals.due} edit={edit} />
         {credit.kind === 'failed' && <ErrorLine text={loadFailureText(credit.error)} />}
+        {visitDebts.kind === 'failed' && <ErrorLine text={loadFailureText(visitDebts.error)} />}
         <CreditSection available={available} creditAsked={fields.creditAsked} totals={totals} edit={edit} />
         <PaymentSection fields={fields} totals={totals} rate={rate} holdsCredit={holdsCredit(customerId)} edit={edit} />
         <CommissionShares rows={rows} paidRatio={totals.paidRatio} debtShareLater={totals.shortfall > 0 && !fields.forgive} />
@@ -156,7 +159,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
 
         <ErrorLine text={error === '' ? '' : `⚠️ ${error}`} />
         <DialogButtons confirmLabel={confirmLabel} onConfirm={confirm} onCancel={onClose} cancelDisabled={busy}
-                       confirmDisabled={pickerOpen || busy || creditBlocked || (reasonRequired && reason.trim() === '')} />
+                       confirmDisabled={pickerOpen || busy || unreadBlocks || (reasonRequired && reason.trim() === '')} />
       </div>
     </Modal>
   );

@@ -33,7 +33,7 @@ const sources = Object.keys(bookingSourceLabels) as BookingSource[];
 
 export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
   const services = useAppStore((s) => s.services);
-  const debts = useAppStore((s) => s.debts);
+  const debts = useAppStore((s) => s.openDebts);
   const workingHours = useAppStore((s) => s.workingHours);
   const selectedDate = useAppStore((s) => s.selectedDate);
   const currentUser = useAppStore((s) => s.currentUser);

@@ -45,7 +45,7 @@ interface RecordLink {
 export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => void }) {
   const barbers = useAppStore((s) => s.barbers);
   const customers = useAppStore((s) => s.customers);
-  const debts = useAppStore((s) => s.debts);
+  const debts = useAppStore((s) => s.openDebts);
   const payables = useAppStore((s) => s.payables);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const payDebt = useAppStore((s) => s.payDebt);
@@ -68,7 +68,7 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
   const link: RecordLink | null =
     type === 'debt_collection'
       ? {
-          records: debts.filter((debt) => debt.status === 'open'),
+          records: debts,
           label: 'الدين المفتوح *',
           choose: '— اختر الدين —',
           none: 'لا ديون مفتوحة. سجّل الدين أولاً من شاشة «ديون الزبائن».',

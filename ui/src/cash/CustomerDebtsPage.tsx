@@ -3,7 +3,7 @@
  * their payments and edits. What is owed is counted at each debt's recorded
  * rate; a payment at another rate moves the debt's exchange difference.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
@@ -25,13 +25,17 @@ import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { LoadFailure, Loading, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; debt: Row } | { kind: 'edit'; debt: Row } | { kind: 'delete'; debt: Row };
 
 const customerNameOf = (customers: readonly Row[], debt: Row): string => nameOf(customers, debt.customer_id) ?? 'زبون';
 
+const followedDebts = ['debts'];
+
 export function CustomerDebtsPage() {
-  const debts = useAppStore((s) => s.debts);
+  const openDebts = useAppStore((s) => s.openDebts);
+  const readDebts = useAppStore((s) => s.readDebts);
   const customers = useAppStore((s) => s.customers);
   const barbers = useAppStore((s) => s.barbers);
   const payDebt = useAppStore((s) => s.payDebt);
@@ -40,7 +44,13 @@ export function CustomerDebtsPage() {
   const [filter, setFilter] = useState<StatusFilter>('open');
   const [dialog, setDialog] = useState<Dialog | null>(null);
   const close = () => setDialog(null);
-  const totals = openTotals(debts);
+  const totals = openTotals(openDebts);
+  // The open debts are held; paid ones are read when the filter asks for them.
+  const loadListed = useCallback(async () => (filter === 'open' ? null : readDebts(filter)), [filter, readDebts]);
+  const listed = useFollowedLoad(followedDebts, loadListed);
+  const records = filter === 'open' ? openDebts : listed.kind === 'done' ? (listed.value ?? []) : [];
+  const unread =
+    filter === 'open' ? null : listed.kind === 'loading' ? <Loading text="جارٍ تحميل البيانات..." /> : listed.kind === 'failed' ? <LoadFailure error={listed.error} /> : null;
 
   return (
     <MoneyPage page="debts">
@@ -57,7 +67,8 @@ export function CustomerDebtsPage() {
       </div>
 
       <RecordList
-        records={debts}
+        records={records}
+        unread={unread}
         filter={filter}
         onFilter={setFilter}
         openTone="red"

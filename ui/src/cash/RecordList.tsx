@@ -21,6 +21,8 @@ export const fullAmount = (record: Row): string => formatMoneyWithOriginal(numbe
 
 export interface RecordListProps {
   readonly records: readonly Row[];
+  /** Shown in place of the list while its records are read, or when they could not be. */
+  readonly unread?: ReactNode;
   readonly filter: StatusFilter;
   readonly onFilter: (filter: StatusFilter) => void;
   /** The colour of what is still open: red for debts, orange for payables. */
@@ -48,7 +50,9 @@ export function RecordList(props: RecordListProps) {
   return (
     <>
       <FilterButtons options={statusFilters} value={props.filter} onChange={props.onFilter} />
-      {matching.length === 0 ? (
+      {props.unread !== undefined && props.unread !== null ? (
+        props.unread
+      ) : matching.length === 0 ? (
         <div className="rounded-xl border border-dashed border-gray-300 bg-white p-10 text-center text-gray-500">
           <p className="text-4xl">{props.emptyIcon}</p>
           <p className="mt-2 font-bold">

@@ -1,13 +1,14 @@
 /*
  * The rows a period's profit is computed from, read through the storage
  * adapter: the records dated in the period with the service lines of its
- * visits (the visits, expenses and attendance read by period; the debts and
+ * visits (the visits, expenses, debts and attendance read by period; the
  * payables the store holds whole anyway).
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
 import { readExpensesIn } from '../store/cashReads.ts';
+import { debtsDatedIn } from '../store/debtReads.ts';
 import { periodTerms, readRowsOfVisits, readVisitsIn } from '../store/visitReads.ts';
 
 export interface PeriodRows {
@@ -26,7 +27,7 @@ export async function readPeriodRows(adapter: StorageAdapter, range: PeriodRange
   const [appointments, expenses, debts, payables, attendance] = await Promise.all([
     readVisitsIn(adapter, range),
     readExpensesIn(adapter, range),
-    adapter.getAll('debts'),
+    debtsDatedIn(adapter, range),
     adapter.getAll('payables'),
     adapter.findRows('attendance', { where: periodTerms(range.from, range.to) }),
   ]);
@@ -34,7 +35,7 @@ export async function readPeriodRows(adapter: StorageAdapter, range: PeriodRange
     appointments,
     appointmentServices: await readRowsOfVisits(adapter, 'appointment_services', appointments),
     expenses,
-    debts: datedIn(debts, range),
+    debts,
     payables: datedIn(payables, range),
     attendance,
   };

@@ -11,6 +11,7 @@ import { useAppStore } from '../store/index.ts';
 import { availableCredit, creditAppointmentOf, customerCreditHistory } from '../store/credit.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
+import type { CustomerVisits } from '../store/visitReads.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
@@ -37,16 +38,13 @@ import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 
-/** One customer's visits with their lines, the visits his debts were left on, and the catalogue that names the lines. */
-interface StatementData {
-  readonly appointments: Row[];
-  readonly appointmentServices: Row[];
-  readonly debtVisits: Row[];
+/** One customer's visits with their lines, his debts and the visits they were left on, and the catalogue that names the lines. */
+interface StatementData extends CustomerVisits {
   readonly services: Row[];
 }
 
 const summaryCollections = ['appointments'];
-const statementCollections = ['appointments', 'appointment_services', 'services'];
+const statementCollections = ['appointments', 'appointment_services', 'debts', 'services'];
 
 type Tab = 'summary' | 'individual';
 
@@ -123,14 +121,14 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
   const name = textOf(customer.name);
-  const allDebts = useAppStore((s) => s.debts);
+  const openDebts = useAppStore((s) => s.openDebts);
   const own = data.appointments.filter((a) => a.customer_id === customer.id);
-  const visits = visitLines(datedIn(own, range), data.appointmentServices, data.services, allDebts);
+  const visits = visitLines(datedIn(own, range), data.appointmentServices, data.services, openDebts);
   const completed = visits.filter((v) => v.received !== null);
   const credit = data.appointments.map(creditAppointmentOf);
   const history = creditLines(customerCreditHistory(credit, String(customer.id)));
   const creditNow = availableCredit(credit, String(customer.id));
-  const debts = newestFirst(allDebts.filter((d) => d.customer_id === customer.id));
+  const debts = newestFirst(data.debts);
   const debtTotals = balanceTotals(debts);
   const foreign = foreignOpenBalances(debts);
   const phone = textOf(customer.phone);
@@ -241,7 +239,6 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
 export function CustomerStatementPage() {
   const adapter = useAppStore((s) => s.adapter);
   const customers = useAppStore((s) => s.customers);
-  const debts = useAppStore((s) => s.debts);
   const readVisitTotals = useAppStore((s) => s.readVisitTotals);
   const readCustomerVisits = useAppStore((s) => s.readCustomerVisits);
   const [tab, setTab] = useState<Tab>('summary');
@@ -264,12 +261,11 @@ export function CustomerStatementPage() {
   const summary = useFollowedLoad(summaryCollections, loadSummary);
   const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
   const statementId = tab === 'individual' && selected !== undefined ? String(selected.id) : null;
-  const customerDebts = useMemo(() => debts.filter((d) => d.customer_id === statementId), [debts, statementId]);
   const loadStatement = useCallback(async (): Promise<StatementData | null> => {
     if (statementId === null) return null;
-    const [visits, services] = await Promise.all([readCustomerVisits(statementId, customerDebts), adapter.getAll('services')]);
+    const [visits, services] = await Promise.all([readCustomerVisits(statementId), adapter.getAll('services')]);
     return { ...visits, services };
-  }, [statementId, customerDebts, readCustomerVisits, adapter]);
+  }, [statementId, readCustomerVisits, adapter]);
   const statement = useFollowedLoad(statementCollections, loadStatement);
 
   const pick = (id: string) => {

@@ -155,7 +155,7 @@ export function DashboardPage() {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
   const dayServiceLines = useAppStore((s) => s.dayServiceLines);
-  const debts = useAppStore((s) => s.debts);
+  const debts = useAppStore((s) => s.openDebts);
   const payables = useAppStore((s) => s.payables);
   const customers = useAppStore((s) => s.customers);
   const currentUser = useAppStore((s) => s.currentUser);

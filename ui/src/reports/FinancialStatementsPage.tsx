@@ -1,7 +1,7 @@
 /*
  * The four financial statements: the salon's expenses, staff advances,
- * customer debts and the salon's payables. The period's expenses are read
- * for the tab, the rest comes from the store; the balances of advances,
+ * customer debts and the salon's payables. The period's expenses and every
+ * debt are read for their tabs, the rest comes from the store; the balances of advances,
  * debts and payables cover every period. Tables are drawn a window of rows
  * at a time; their totals cover every row.
  */
@@ -196,8 +196,19 @@ function OwedTab({ records, groups, labels, periodRecords, detailCells, detailCo
   );
 }
 
-function DebtsTab({ inPeriod, all, windowFrom }: TabProps) {
-  const debts = useAppStore((s) => s.debts);
+const followedDebts = ['debts'] as const;
+
+/** Every debt is read for the tab: its balances cover every period, paid debts too. */
+function DebtsTab(props: TabProps) {
+  const readDebts = useAppStore((s) => s.readDebts);
+  const load = useCallback(() => readDebts('all'), [readDebts]);
+  const debts = useFollowedLoad(followedDebts, load);
+  if (debts.kind === 'failed') return <LoadFailure error={debts.error} />;
+  if (debts.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+  return <DebtTables debts={debts.value} {...props} />;
+}
+
+function DebtTables({ debts, inPeriod, all, windowFrom }: TabProps & { readonly debts: readonly Row[] }) {
   const customers = useAppStore((s) => s.customers);
   const known = new Set(customers.map((c) => c.id));
   const groups = partyBalances(debts.filter((d) => known.has(d.customer_id)), (d) => String(d.customer_id), (id) => nameOf(customers, id) ?? '');

@@ -27,7 +27,7 @@ import { primaryButton } from '../shell/kit/buttons.ts';
 type Tab = 'individual' | 'summary';
 
 /** What the period's figures are read from; any change of these reads them again. */
-const followed = ['appointments', 'appointment_services', 'attendance', 'pay_adjustments', 'cash_transactions'];
+const followed = ['appointments', 'appointment_services', 'attendance', 'pay_adjustments', 'cash_transactions', 'debts'];
 
 export function BarberStatementPage() {
   const readBarberPayRows = useAppStore((s) => s.readBarberPayRows);
@@ -36,7 +36,7 @@ export function BarberStatementPage() {
   const salonName = useAppStore((s) => s.salonName);
   const payBarber = useAppStore((s) => s.payBarber);
   const advances = useAppStore((s) => s.advances);
-  const debts = useAppStore((s) => s.debts);
+  const openDebts = useAppStore((s) => s.openDebts);
   const customers = useAppStore((s) => s.customers);
   const services = useAppStore((s) => s.services);
   const currencies = useAppStore((s) => s.currencies);
@@ -74,8 +74,8 @@ export function BarberStatementPage() {
 
   const barber = barbers.find((row) => row.id === barberId);
   const dataOf = useMemo(
-    () => statementDataOf(periodRows, { advances, debts, customers, services }),
-    [periodRows, advances, debts, customers, services],
+    () => statementDataOf(periodRows, { advances, openDebts, customers, services }),
+    [periodRows, advances, openDebts, customers, services],
   );
   const statement = useMemo(
     () => (barber !== undefined && dataOf !== undefined ? barberStatement(barber, range.from, range.to, dataOf(barber.id)) : undefined),

@@ -2,7 +2,7 @@ import { expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
 import { barberStatement, statementDataOf, statementSummary, type StatementData } from './barberStatement.ts';
 
-const noRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [] };
+const noRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [], debts: [] };
 const barber: Row = { id: 'b1', pay_model: 'weekly', fixed_wage: 70_000, work_days: [1, 2, 3, 4, 5, 6, 0], start_time: '09:00', end_time: '17:00', break_minutes: 60 };
 const data: StatementData = {
   appointments: [{ id: 'a1', date: '2026-12-14', status: 'completed', customer_id: 'c1', final_amount: 10_000, paid_amount_syp: 10_000 }],
@@ -17,6 +17,7 @@ const data: StatementData = {
   ],
   advances: [],
   debts: [],
+  openDebts: [],
   customers: [{ id: 'c1', name: 'خالد' }],
   services: [{ id: 'cut', name: 'قص' }],
   cashTransactions: [
@@ -41,8 +42,8 @@ it('gathers one barber statement for a pay week, with the payouts of that week o
 });
 
 it('has no figures to show until the period is read, nor after the read failed; then each barber has his own rows', () => {
-  const { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, ...held } = data;
-  const rows = { appointments, appointmentServices, attendance, payAdjustments, cashTransactions };
+  const { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts, ...held } = data;
+  const rows = { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts };
   expect(statementDataOf({ kind: 'failed', error: 'database is locked' }, held)).toBeUndefined();
   expect(statementDataOf({ kind: 'loading' }, held)).toBeUndefined();
   const dataOf = statementDataOf({ kind: 'done', value: rows }, held);

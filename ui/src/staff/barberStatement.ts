@@ -29,7 +29,9 @@ export interface StatementData {
   readonly attendance: readonly Row[];
   readonly payAdjustments: readonly Row[];
   readonly advances: readonly Row[];
+  /** The debts left on the period's visits, paid ones too. */
   readonly debts: readonly Row[];
+  readonly openDebts: readonly Row[];
   readonly customers: readonly Row[];
   readonly services: readonly Row[];
   readonly cashTransactions: readonly Row[];
@@ -41,7 +43,7 @@ export type HeldStatementData = Omit<StatementData, keyof BarberPayRows>;
 /** One barber's rows behind his statement. */
 export type StatementDataOf = (barberId: unknown) => StatementData;
 
-const noRows: BarberPayRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [] };
+const noRows: BarberPayRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [], debts: [] };
 
 function splitByBarber(rows: BarberPayRows): Map<unknown, BarberPayRows> {
   const visits = new Map(rows.appointments.map((row) => [row.id, row]));
@@ -60,6 +62,7 @@ function splitByBarber(rows: BarberPayRows): Map<unknown, BarberPayRows> {
         attendance: attendance.get(id) ?? [],
         payAdjustments: adjustments.get(id) ?? [],
         cashTransactions: payouts.get(id) ?? [],
+        debts: rows.debts,
       }];
     }),
   );
@@ -151,7 +154,7 @@ export function barberStatement(barber: Row, from: string, to: string, data: Sta
       }),
     recoveredAdjustments: adjustments.filter((row) => row.ref_type),
     handAdjustments: adjustments.filter((row) => !row.ref_type),
-    deferredInDebts: deferredCommissionInDebts(data.debts, barber.id),
+    deferredInDebts: deferredCommissionInDebts(data.openDebts, barber.id),
   };
 }
 

@@ -72,7 +72,8 @@ export interface AppData {
   advanceInstallments: Row[];
   packages: Row[];
   packageItems: Row[];
-  debts: Row[];
+  /** The debts still open; paid ones are read from the host when a page asks. */
+  openDebts: Row[];
   payables: Row[];
   leaves: Row[];
   partners: Row[];
@@ -97,7 +98,7 @@ export const emptyAppData = (): AppData => ({
   advanceInstallments: [],
   packages: [],
   packageItems: [],
-  debts: [],
+  openDebts: [],
   payables: [],
   leaves: [],
   partners: [],

@@ -140,7 +140,7 @@ describe('completeAppointment', () => {
     }
     const services = state.dayServiceLines.filter((row) => row.appointment_id === id);
     expect(services.map((row) => row.commission_amount)).toEqual(expected.commissions);
-    const debts = state.debts
+    const debts = state.openDebts
       .filter((row) => row.appointment_id === id)
       .map((row) => ({ ...row, barber_shares: parseJsonArray(row.barber_shares) }));
     expect(debts).toEqual(expected.debt === null ? [] : [expect.objectContaining(expected.debt)]);

@@ -21,7 +21,7 @@ const rowsOf = async (collection: string, filter: Row): Promise<Row[]> => host.a
 async function visitWithDebt(store: AppStore): Promise<{ id: string; debtId: string }> {
   const id = await bookVisit(store, 'sami', '10:00');
   await store.getState().completeAppointment({ appointment_id: id, discount: 0, payments: [cash(900)] });
-  const debt = store.getState().debts.find((row) => row.appointment_id === id);
+  const debt = store.getState().openDebts.find((row) => row.appointment_id === id);
   return { id, debtId: String(debt?.id) };
 }
 

@@ -30,6 +30,7 @@ import {
 } from './credit.ts';
 import { todayLocalDate } from './dates.ts';
 import { debtDeletionSteps, debtPaymentSteps } from './debtActions.ts';
+import { debtsOfVisit } from './debtReads.ts';
 import { paidAmountOf } from './money.ts';
 import { actingUserId, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteSteps, updateStep } from './writeSteps.ts';
@@ -110,9 +111,10 @@ export interface ReversalPlan {
 /**
  * Removes what a checkout wrote: payments, the cash row, credit, the scaled
  * commissions, the unpaid debts and the visit on the customer's figures.
- * Debts with repayments stay. Works on the loaded appointment.
+ * Debts with repayments stay. Works on the loaded appointment and the debts
+ * left on it.
  */
-async function reversalPlan(get: StoreGet, appointment: Row): Promise<ReversalPlan> {
+async function reversalPlan(get: StoreGet, appointment: Row, visitDebts: readonly Row[]): Promise<ReversalPlan> {
   const { adapter } = get();
   const appointmentId = String(appointment.id);
   const customer = findById(get().customers, textOf(appointment.customer_id));
@@ -134,7 +136,7 @@ async function reversalPlan(get: StoreGet, appointment: Row): Promise<ReversalPl
     steps.push(updateStep('appointment_services', String(row.id), { commission_amount: full }));
     return { ...row, commission_amount: full };
   });
-  const unpaidDebts = get().debts.filter((debt) => debt.appointment_id === appointmentId && !(numberOf(debt.paid_amount) > 0));
+  const unpaidDebts = visitDebts.filter((debt) => !(numberOf(debt.paid_amount) > 0));
   steps.push(...deleteSteps('debts', unpaidDebts));
   const reversedPaid = payments.reduce((sum, payment) => sum + numberOf(payment.amount_syp), 0);
   let uncounted: Row | undefined;
@@ -169,10 +171,11 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
     async undoCompletion(id, reason) {
       const appointment = completedLoaded(id);
       if (appointment === undefined) return;
-      if (debtHasRepayments(get().debts, id)) throw new Error('DEBT_HAS_REPAYMENTS');
+      const visitDebts = await debtsOfVisit(get().adapter, id);
+      if (debtHasRepayments(visitDebts, id)) throw new Error('DEBT_HAS_REPAYMENTS');
       await assertCreditReversalSafe(get().adapter, appointment.customer_id, id);
       const closed = isDayClosed(get().dailyClosings, appointment.date);
-      const { steps, reversedPaid, deletedDebt } = await reversalPlan(get, appointment);
+      const { steps, reversedPaid, deletedDebt } = await reversalPlan(get, appointment, visitDebts);
       steps.push(
         updateStep('appointments', id, {
           status: 'in_progress',
@@ -205,7 +208,8 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
         input.credit_applied_syp,
         input.forgive_remainder,
       );
-      const repaidDebts = get().debts.filter((row) => row.appointment_id === id && numberOf(row.paid_amount) > 0);
+      const visitDebts = await debtsOfVisit(adapter, id);
+      const repaidDebts = visitDebts.filter((row) => numberOf(row.paid_amount) > 0);
       const history = (await Promise.all(repaidDebts.map((row) => debtCollectionHistory(adapter, row)))).flat().sort(byDate);
       const repaid = history.reduce((sum, entry) => sum + paymentSyp(entry), 0);
       if (repaid > debt) throw new Error(`CORRECTION_WOULD_OVERPAY:${repaid - debt}`);
@@ -223,7 +227,7 @@ export function createCorrectionSlice({ get }: StoreContext): CorrectionSlice {
       const oldDiscount = numberOf(appointment.discount);
 
       const steps = (await Promise.all(repaidDebts.map((row) => debtDeletionSteps(get, String(row.id))))).flat();
-      const reversal = await reversalPlan(get, appointment);
+      const reversal = await reversalPlan(get, appointment, visitDebts);
       steps.push(...reversal.steps);
       const checkout = checkoutSteps(
         {

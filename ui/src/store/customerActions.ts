@@ -34,18 +34,15 @@ const customerDeletionReasons = {
   debts: 'لا يمكن حذف هذا الزبون لأنه مرتبط بديون مسجلة.',
 } as const;
 
-/** The customers named by any appointment or debt; the visits counted by customer, not read. */
+/** The customers named by any appointment or debt; the rows counted by customer, not read. */
 export async function linkedCustomerIds(adapter: StorageAdapter): Promise<Set<string>> {
-  const [visitGroups, debts] = await Promise.all([
-    adapter.sumRows('appointments', { group_by: ['customer_id'] }),
-    adapter.getAll('debts'),
-  ]);
-  return new Set([...visitGroups.map((group) => group.group), ...debts].map((row) => String(row.customer_id)));
+  const groups = await Promise.all(['appointments', 'debts'].map((collection) => adapter.sumRows(collection, { group_by: ['customer_id'] })));
+  return new Set(groups.flat().map(({ group }) => String(group.customer_id)));
 }
 
-/** Whether any visit names the customer: one indexed row at most. */
-async function hasVisits(adapter: StorageAdapter, customerId: string): Promise<boolean> {
-  const found = await adapter.findRows('appointments', { where: [{ column: 'customer_id', op: '=', value: customerId }], limit: 1 });
+/** Whether any row of the collection names the customer: one indexed row at most. */
+async function namesCustomer(adapter: StorageAdapter, collection: 'appointments' | 'debts', customerId: string): Promise<boolean> {
+  const found = await adapter.findRows(collection, { where: [{ column: 'customer_id', op: '=', value: customerId }], limit: 1 });
   return found.length > 0;
 }
 
@@ -111,9 +108,9 @@ export function createCustomerActions({ set, get }: StoreContext): CustomerActio
     async deleteCustomer(id) {
       if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
       const { adapter } = get();
-      const [visited, debts] = await Promise.all([hasVisits(adapter, id), adapter.getAll('debts')]);
+      const [visited, owes] = await Promise.all([namesCustomer(adapter, 'appointments', id), namesCustomer(adapter, 'debts', id)]);
       if (visited) return { ok: false, reason: customerDeletionReasons.appointments };
-      if (debts.some((row) => row.customer_id === id)) return { ok: false, reason: customerDeletionReasons.debts };
+      if (owes) return { ok: false, reason: customerDeletionReasons.debts };
       const row = await adapter.getById('customers', id);
       await get().commitSteps([
         ...(await customerPhotoDeleteSteps(adapter, [id])),

@@ -14,7 +14,7 @@ const host = useRealHost();
 
 const addDebt = async (store: AppStore, amount: number, currency: string, rate: number): Promise<string> => {
   await store.getState().addDebt({ customer_id: ahmad.id, amount, currency, exchange_rate: rate, date: '2024-03-01', notes: null });
-  return String(store.getState().debts[0]?.id);
+  return String(store.getState().openDebts[0]?.id);
 };
 
 const addPayable = async (store: AppStore, amount: number, currency: string, rate: number): Promise<string> => {
@@ -35,7 +35,7 @@ describe('payments and exchange differences', () => {
     const store = await moneyStore(host);
     const id = await addDebt(store, amount, currency, rate);
     for (const [part, payRate] of payments) await store.getState().payDebt(id, part, payRate, '2024-03-05');
-    expect(store.getState().debts[0]).toMatchObject({ paid_amount: paid, status, exchange_diff_syp: difference });
+    expect((await store.getState().readDebts('all'))[0]).toMatchObject({ paid_amount: paid, status, exchange_diff_syp: difference });
     const cash = await cashRowsOf(host, 'debt', id);
     expect(cash.map((row) => row.amount_syp)).toEqual(rows);
     expect(cash[0]).toMatchObject({ type: 'debt_collection', direction: 'in', currency, date: '2024-03-05', party_name: 'أحمد', notes: 'تحصيل دين — أحمد' });
@@ -112,7 +112,7 @@ describe('refusals before any write', () => {
     const edit = kind === 'debt' ? store.getState().editDebt(id, { amount }) : store.getState().editPayable(id, { amount });
     if (refusal === null) await edit;
     else await expect(edit).rejects.toThrow(refusal);
-    const record = (kind === 'debt' ? store.getState().debts : store.getState().payables)[0];
+    const record = (kind === 'debt' ? await store.getState().readDebts('all') : store.getState().payables)[0];
     expect(record).toMatchObject({ amount: refusal === null ? amount : 50, status, amount_syp: (refusal === null ? amount : 50) * 13_000 });
   });
 });
@@ -146,7 +146,7 @@ describe('barber shares of a debt', () => {
     ]);
 
     await store.getState().editDebt(id, { amount: 1_500 });
-    expect(JSON.parse(String(store.getState().debts[0]?.barber_shares))).toEqual([
+    expect(JSON.parse(String(store.getState().openDebts[0]?.barber_shares))).toEqual([
       { barber_id: samer.id, amount: 450 },
       { barber_id: maher.id, amount: 150 },
     ]);

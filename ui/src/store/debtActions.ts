@@ -14,7 +14,7 @@ import { newId, nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface DebtFields {
@@ -147,7 +147,7 @@ export function createDebtSlice({ get }: StoreContext): DebtSlice {
     },
 
     async editDebt(id, changes) {
-      const debt = findById(get().debts, id);
+      const debt = asRow(await get().adapter.getById('debts', id));
       if (debt === undefined) return;
       const { write, amount, currency } = owedEdit(debt, { ...changes }, debtEditable);
       const oldSyp = numberOf(debt.amount_syp);
@@ -165,7 +165,7 @@ export function createDebtSlice({ get }: StoreContext): DebtSlice {
 
     async payDebt(id, amount, rate, date) {
       assertPayment(amount, rate);
-      const debt = findById(get().debts, id);
+      const debt = asRow(await get().adapter.getById('debts', id));
       if (debt === undefined) return;
       await get().commitSteps(debtPaymentSteps(get, debt, amount, rate, date ?? todayLocalDate()).steps);
       await get().refreshAll();

@@ -59,7 +59,7 @@ async function act(store: AppStore, random: SeededRandom): Promise<void> {
   const state = store.getState();
   const booked = state.appointments.filter((row) => row.status !== 'completed');
   const completed = state.appointments.filter((row) => row.status === 'completed');
-  const open = state.debts.filter((row) => row.status === 'open');
+  const open = state.openDebts;
   const choice = random.below(4);
   if (choice === 0 || booked.length === 0) {
     await state.addAppointment({

@@ -1,7 +1,8 @@
 /*
  * The money actions outside checkout, gathered into the one group that the
  * store joins: the cash box, expenses, advances, exchange rates, closings,
- * debts and payables, partners, and the reads of the cash box and expenses.
+ * debts and payables, partners, and the reads of the cash box, expenses and
+ * debts.
  */
 import type { StoreContext } from './appStore.ts';
 import { type AdvanceSlice, createAdvanceSlice } from './advanceActions.ts';
@@ -9,6 +10,7 @@ import { type CashSlice, createCashSlice } from './cashActions.ts';
 import { type CashReadSlice, createCashReadSlice } from './cashReads.ts';
 import { type ClosingSlice, createClosingSlice } from './closingActions.ts';
 import { createDebtSlice, type DebtSlice } from './debtActions.ts';
+import { createDebtReads, type DebtReads } from './debtReads.ts';
 import { createPayableSlice, type PayableSlice } from './payableActions.ts';
 import { createExpenseSlice, type ExpenseSlice } from './expenseActions.ts';
 import { createPartnerSlice, type PartnerSlice } from './partnerActions.ts';
@@ -21,6 +23,7 @@ export type MoneySlice = CashSlice &
   RateSlice &
   ClosingSlice &
   DebtSlice &
+  DebtReads &
   PayableSlice &
   PartnerSlice;
 
@@ -33,6 +36,7 @@ export function createMoneySlice(context: StoreContext): MoneySlice {
     ...createRateSlice(context),
     ...createClosingSlice(context),
     ...createDebtSlice(context),
+    ...createDebtReads(context),
     ...createPayableSlice(context),
     ...createPartnerSlice(context),
   };

@@ -134,7 +134,7 @@ async function everyRow(adapter: StorageAdapter): Promise<StatementData> {
   return {
     appointments: appointments ?? [], appointmentServices: appointmentServices ?? [], attendance: attendance ?? [],
     payAdjustments: payAdjustments ?? [], cashTransactions: cashTransactions ?? [], advances: advances ?? [],
-    debts: [], customers: [], services: [],
+    debts: [], openDebts: [], customers: [], services: [],
   };
 }
 

@@ -7,6 +7,7 @@
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
+import { versionStamp } from './dataVersions.ts';
 import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
@@ -151,6 +152,17 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
     };
   }
 
+  // The open debts are read again only once a write has touched the debts:
+  // most actions leave them alone.
+  let openDebtsStamp: string | null = null;
+  async function readOpenDebts(adapter: StorageAdapter): Promise<Row[]> {
+    const stamp = versionStamp(get().dataVersions, ['debts']);
+    if (stamp === openDebtsStamp) return get().openDebts;
+    const rows = await adapter.findRows('debts', { where: [{ column: 'status', op: '=', value: 'open' }] });
+    openDebtsStamp = stamp;
+    return lists.same('openDebts', rows);
+  }
+
   return {
     selectedDate: today,
 
@@ -177,7 +189,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         advanceInstallments,
         packages,
         packageItems,
-        debts,
+        openDebts,
         payables,
         users,
         leaves,
@@ -196,7 +208,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         all('advance_installments'),
         all('packages'),
         all('package_items'),
-        all('debts'),
+        readOpenDebts(adapter),
         all('payables'),
         all('users'),
         all('leaves'),
@@ -218,7 +230,7 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
         advanceInstallments: same('advanceInstallments', advanceInstallments),
         packages: lists.packages(packages),
         packageItems: same('packageItems', packageItems),
-        debts: same('debts', debts),
+        openDebts,
         payables: same('payables', payables),
         leaves: same('leaves', leaves),
         partners: same('partners', partners),
@@ -241,15 +253,10 @@ export function createRefreshSlice({ set, get }: StoreContext, today: string): R
 
     async refreshAfterCheckout() {
       const { adapter } = get();
-      const [day, debts, customers] =
-        await Promise.all([
-          readDay(adapter),
-          adapter.getAll('debts'),
-          adapter.getAll('customers'),
-        ]);
+      const [day, openDebts, customers] = await Promise.all([readDay(adapter), readOpenDebts(adapter), adapter.getAll('customers')]);
       set({
         ...day,
-        debts: lists.same('debts', debts),
+        openDebts,
         customers: lists.customers(await withWalkIn(adapter, customers)),
       });
     },

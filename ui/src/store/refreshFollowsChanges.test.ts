@@ -40,7 +40,7 @@ it('holds after bookings, checkouts in two currencies, a debt payment, an expens
     discount: 0,
     payments: [{ amount: 1000, currency: 'SYP', exchange_rate: 1, method: 'cash' }],
   });
-  const debt = store.getState().debts.find((row) => row.appointment_id === partlyOwed);
+  const debt = store.getState().openDebts.find((row) => row.appointment_id === partlyOwed);
   expect(debt).toBeDefined();
   await actions.payDebt(String(debt?.id), 300, 1, visitDay);
   await actions.addExpenseCategory('إيجار');

@@ -132,9 +132,12 @@ describe('the staff period reads', () => {
     const store = host.store();
     await store.getState().refreshAll();
     const state = store.getState();
-    const held = { advances: state.advances, debts: state.debts, customers: state.customers, services: state.services };
+    const held = { advances: state.advances, openDebts: state.openDebts, customers: state.customers, services: state.services };
+    const allDebts = await adapter.getAll('debts');
     const all: StatementData = {
       ...held,
+      debts: allDebts,
+      openDebts: allDebts,
       appointments: await adapter.getAll('appointments'),
       appointmentServices: await adapter.getAll('appointment_services'),
       attendance: await adapter.getAll('attendance'),

@@ -24,6 +24,8 @@ export interface BarberPayRows {
   readonly payAdjustments: readonly Row[];
   /** The barber payments of the cash box in the period. */
   readonly cashTransactions: readonly Row[];
+  /** The debts left on those visits, paid ones too. */
+  readonly debts: readonly Row[];
 }
 
 /**
@@ -149,8 +151,11 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
         find('cash_transactions', { where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }] }),
       ]);
       const appointments = visits.filter((row) => row.status === 'completed');
-      const appointmentServices = await readRowsOfVisits(adapter, 'appointment_services', appointments);
-      return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions };
+      const [appointmentServices, debts] = await Promise.all([
+        readRowsOfVisits(adapter, 'appointment_services', appointments),
+        findIn(adapter, 'debts', 'appointment_id', chunksOf(appointments.map((row) => String(row.id)))),
+      ]);
+      return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts };
     },
 
     async readBarberPayTotals(from, to) {

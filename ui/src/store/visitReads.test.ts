@@ -208,7 +208,7 @@ describe('reads of other days against the rules over every row', () => {
         );
 
         const period = await store.getState().readPeriodVisits(range);
-        const held = { attendance: [], payAdjustments: [], advances: [], debts: all.debts, customers: [], services: serviceRows, cashTransactions: [] };
+        const held = { attendance: [], payAdjustments: [], advances: [], debts: all.debts, openDebts: all.debts, customers: [], services: serviceRows, cashTransactions: [] };
         const fromPeriod: StatementData = { ...held, ...period };
         const fromAll: StatementData = { ...held, appointments: all.visits, appointmentServices: all.lines };
         for (const barber of barbers) {
@@ -221,7 +221,8 @@ describe('reads of other days against the rules over every row', () => {
 
         for (const customerId of customerIds.slice(1)) {
           const debts = all.debts.filter((debt) => debt.customer_id === customerId);
-          const own = await store.getState().readCustomerVisits(customerId, debts);
+          const own = await store.getState().readCustomerVisits(customerId);
+          expect(own.debts).toEqual(debts);
           const oracleOwn = all.visits.filter((visit) => visit.customer_id === customerId);
           expect(visitLines(datedIn(own.appointments, range), own.appointmentServices, serviceRows, all.debts)).toEqual(
             visitLines(datedIn(oracleOwn, range), all.lines, serviceRows, all.debts),

@@ -74,12 +74,18 @@ async function readVisitTotals(adapter: StorageAdapter, range: PeriodRange): Pro
   };
 }
 
+export interface CustomerVisits extends VisitsWithLines {
+  /** His debts, paid ones too. */
+  readonly debts: Row[];
+  readonly debtVisits: Row[];
+}
+
 export interface VisitReads {
   readVisitTotals(range: PeriodRange): Promise<PeriodVisitTotals>;
   /** The period's visits and their lines. */
   readPeriodVisits(range: PeriodRange): Promise<VisitsWithLines>;
-  /** Every visit of the customer with its lines, and the visits the given debts were left on. */
-  readCustomerVisits(customerId: string, debts: readonly Row[]): Promise<VisitsWithLines & { readonly debtVisits: Row[] }>;
+  /** Every visit and every debt of the customer, the visits' lines, and the visits the debts were left on. */
+  readCustomerVisits(customerId: string): Promise<CustomerVisits>;
 }
 
 export function createVisitReads({ get }: StoreContext): VisitReads {
@@ -91,14 +97,13 @@ export function createVisitReads({ get }: StoreContext): VisitReads {
       return withLines(adapter, await readVisitsIn(adapter, range));
     },
 
-    async readCustomerVisits(customerId, debts) {
+    async readCustomerVisits(customerId) {
       const { adapter } = get();
+      const ofCustomer = { where: [{ column: 'customer_id', op: '=', value: customerId }] } as const;
+      const [own, debts] = await Promise.all([adapter.findRows('appointments', ofCustomer), adapter.findRows('debts', ofCustomer)]);
       const debtVisitIds = debts.flatMap((debt) => (typeof debt.appointment_id === 'string' ? [debt.appointment_id] : []));
-      const [own, debtVisits] = await Promise.all([
-        adapter.findRows('appointments', { where: [{ column: 'customer_id', op: '=', value: customerId }] }),
-        readVisitsById(adapter, debtVisitIds),
-      ]);
-      return { ...(await withLines(adapter, own)), debtVisits };
+      const [withOwnLines, debtVisits] = await Promise.all([withLines(adapter, own), readVisitsById(adapter, debtVisitIds)]);
+      return { ...withOwnLines, debts, debtVisits };
     },
   };
 }

@@ -43,7 +43,7 @@ const cash = (amount: number) => ({ amount, currency: 'SYP', exchange_rate: 1, m
 async function repaidVisit(store: AppStore): Promise<{ visit: string; debt: string }> {
   const visit = await bookVisit(store, 'sami', '10:00');
   await store.getState().completeAppointment({ appointment_id: visit, discount: 0, payments: [cash(900)] });
-  const debt = String(store.getState().debts.find((row) => row.appointment_id === visit)?.id);
+  const debt = String(store.getState().openDebts.find((row) => row.appointment_id === visit)?.id);
   await store.getState().payDebt(debt, 200, 1);
   return { visit, debt };
 }

@@ -1,0 +1,39 @@
+/*
+ * Debts beyond the open ones the store holds: paid debts pile up over the
+ * years, so they are read from the host when a page asks for them, by
+ * status, customer, visit or period, each through an index. Rows come in
+ * their stored order, as the whole collection would give them.
+ */
+import type { PeriodRange } from '../reports/periods.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { periodTerms } from './visitReads.ts';
+
+/** Which debts the debts page lists. */
+export type DebtStatus = 'open' | 'paid' | 'all';
+
+/** The debts left on one visit, paid ones too. */
+export const debtsOfVisit = (adapter: StorageAdapter, appointmentId: string): Promise<Row[]> =>
+  adapter.findRows('debts', { where: [{ column: 'appointment_id', op: '=', value: appointmentId }] });
+
+/** The debts dated in the period. */
+export const debtsDatedIn = (adapter: StorageAdapter, range: PeriodRange): Promise<Row[]> =>
+  adapter.findRows('debts', { where: periodTerms(range.from, range.to) });
+
+export interface DebtReads {
+  /** The debts of one status, or every one. */
+  readDebts(status: DebtStatus): Promise<Row[]>;
+  /** Every debt of the customer, paid ones too. */
+  readCustomerDebts(customerId: string): Promise<Row[]>;
+  readVisitDebts(appointmentId: string): Promise<Row[]>;
+}
+
+export function createDebtReads({ get }: StoreContext): DebtReads {
+  return {
+    readDebts: (status) =>
+      get().adapter.findRows('debts', status === 'all' ? {} : { where: [{ column: 'status', op: '=', value: status }] }),
+    readCustomerDebts: (customerId) =>
+      get().adapter.findRows('debts', { where: [{ column: 'customer_id', op: '=', value: customerId }] }),
+    readVisitDebts: (appointmentId) => debtsOfVisit(get().adapter, appointmentId),
+  };
+}
