@@ -1,13 +1,16 @@
 // cash_totals and the day totals behind it: they follow every kind of
 // write, roll back with a refused batch, start over after a wholesale
 // replacement, and read the days rather than the rows.
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "collection_support.hpp"
+#include "commands/collections.hpp"
 
 using namespace kavelo::testing;
 using nlohmann::json;
@@ -48,6 +51,14 @@ class CashHost : public SchemaHost {
   void expect_following(const std::string& step) {
     for (const json& before : {json(nullptr), json("2024-01-01"), json("2024-01-02"), json("2024-01-03"), json("2025")})
       EXPECT_EQ(totals(before), expected(before)) << step << " before " << before;
+  }
+
+  /* Rows r1..rN of amount i, a third of them out, dated day_of_i days after 2020-01-01; "" on success. */
+  std::string insert_numbered(long count, const std::string& day_of_i) {
+    return raw_sql(db(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+                             ") INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at)"
+                             " SELECT 'r' || i, 'other_in', CASE i % 3 WHEN 0 THEN 'out' ELSE 'in' END, i, i,"
+                             " date('2020-01-01', '+' || (" + day_of_i + ") || ' days'), 'x' FROM n");
   }
 
   bool built() { return raw_value(db(), "SELECT count(*) FROM temp.sqlite_master WHERE name = 'cash_day_totals'") == "1"; }
@@ -157,12 +168,7 @@ TEST(CashTotals, StartOverAfterEveryWholesaleReplacement) {
 TEST(CashTotals, ReadTheDaysNotTheRows) {
   CashHost host;
   constexpr long kRows = 20000;
-  ASSERT_EQ(raw_sql(host.db(),
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +
-                        ") INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at)"
-                        " SELECT 'r' || i, 'other_in', CASE i % 3 WHEN 0 THEN 'out' ELSE 'in' END, i, i,"
-                        " date('2020-01-01', '+' || (i % 40) || ' days'), 'x' FROM n"),
-            "");
+  ASSERT_EQ(host.insert_numbered(kRows, "i % 40"), "");
   host.totals(nullptr);  // the first read builds the table from the rows
   long steps = 0;
   {
@@ -178,6 +184,35 @@ TEST(CashTotals, ReadTheDaysNotTheRows) {
   EXPECT_LT(steps, kRows) << "two reads in fewer engine steps than one scan of the rows takes";
   EXPECT_EQ(all, host.expected(nullptr));
   EXPECT_EQ(earlier, host.expected("2020-01-20"));
+}
+
+TEST(CashTotals, APreparedBuildCountsWhatWasWrittenWhileItRan) {
+  CashHost host;
+  constexpr long kRows = 120000;  // a few stretches of the build
+  ASSERT_EQ(host.insert_numbered(kRows, "i / 100"), "");
+  // As the dispatcher runs the task: on a thread of its own.
+  auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_cash_totals(host.db()); });
+  // Writes in every stretch, read or not yet, for as long as the build runs.
+  long writes = 0;
+  while (prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    const long row = 1 + (writes * 7919) % kRows;
+    const std::string id = "'r" + std::to_string(row) + "'";
+    const std::string sql[] = {
+        "UPDATE cash_transactions SET amount_syp = amount_syp + 3 WHERE id = " + id,
+        "UPDATE cash_transactions SET date = '2019-12-31', direction = 'out' WHERE id = " + id,
+        "DELETE FROM cash_transactions WHERE id = " + id,
+        "INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at) VALUES ('new" +
+            std::to_string(writes) + "', 'other_in', 'in', 0.5, 0.5, '2020-02-01', 'x')",
+    };
+    ASSERT_EQ(raw_sql(host.db(), sql[writes % 4]), "");
+    ++writes;
+  }
+  const kavelo::CommandResult result = prepared.get();
+  ASSERT_TRUE(result.ok()) << result.error();
+  ASSERT_TRUE(host.built());
+  EXPECT_EQ(host.totals(nullptr), host.expected(nullptr)) << writes << " writes meanwhile";
+  EXPECT_EQ(host.totals("2020-03-01"), host.expected("2020-03-01"));
+  EXPECT_TRUE(kavelo::prepare_cash_totals(host.db()).ok()) << "once built, nothing to do";
 }
 
 TEST(CashTotals, RefuseABeforeThatIsNoDayNorNull) {

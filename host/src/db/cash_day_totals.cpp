@@ -1,10 +1,16 @@
 #include "db/cash_day_totals.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string_view>
+#include <thread>
 
+#include "db/change_journal.hpp"
 #include "db/kept_totals.hpp"
+#include "lib/db_state.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
@@ -44,12 +50,19 @@ std::string_view column_view(sqlite3_stmt* st, int column) {
   return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, column))) : std::string_view();
 }
 
-/* The days of every row, in one pass over the table in its own order
-** (SQL's GROUP BY would sort them first, several times slower). */
-std::optional<std::string> fill(sqlite3* db) {
-  Statement rows(db, "SELECT date, direction, amount_syp FROM main.cash_transactions");
+using Days = std::map<std::pair<std::string, std::string>, Day>;
+
+constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
+
+/* Adds the days of the rows whose rowid lies in [from, to), in one pass over
+** the table in its own order (SQL's GROUP BY would sort them first, several
+** times slower). */
+std::optional<std::string> add_rows(sqlite3* db, std::int64_t from, std::int64_t to, Days& days) {
+  Statement rows(db, "SELECT date, direction, amount_syp FROM main.cash_transactions WHERE rowid >= ?1 AND rowid < ?2");
   if (!rows.prepared()) return rows.error();
-  std::map<std::pair<std::string, std::string>, Day> days;
+  sqlite3_bind_int64(rows.get(), 1, from);
+  sqlite3_bind_int64(rows.get(), 2, to);
   auto at = days.end();
   int rc;
   while ((rc = rows.step()) == SQLITE_ROW) {
@@ -66,6 +79,20 @@ std::optional<std::string> fill(sqlite3* db) {
     } else ++d.odd;
   }
   if (rc != SQLITE_DONE) return rows.error();
+  return std::nullopt;
+}
+
+void merge_into(Days& total, const Days& part) {
+  for (const auto& [key, d] : part) {
+    Day& t = total[key];
+    t.row_count += d.row_count;
+    t.amount += d.amount;
+    t.magnitude += d.magnitude;
+    t.odd += d.odd;
+  }
+}
+
+std::optional<std::string> insert_days(sqlite3* db, const Days& days) {
   Statement add(db, "INSERT INTO cash_day_totals (date, direction, row_count, amount, magnitude, odd)"
                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   if (!add.prepared()) return add.error();
@@ -151,16 +178,110 @@ Totals from_rows(sqlite3* db, const std::optional<std::string>& before) {
   return out;
 }
 
+/* Builds the table from the days given, with its triggers. */
+std::optional<std::string> build_from(sqlite3* db, const Days& days) {
+  const auto build = [&days](sqlite3* c) {
+    if (auto err = exec_sql(c, schema_sql())) return err;
+    return insert_days(c, days);
+  };
+  return ensure_kept(db, kObjects, build);
+}
+
+/* Builds the table in one pass over every row, unless it is there. */
+std::optional<std::string> build_whole(sqlite3* db) {
+  auto present = kept_objects_present(db, kObjects);
+  if (auto* err = std::get_if<std::string>(&present)) return *err;
+  if (std::get<bool>(present)) return std::nullopt;
+  Days days;
+  if (auto err = add_rows(db, kFirstRowid, kPastLastRowid, days)) return err;
+  return build_from(db, days);
+}
+
+/* Whether the table is there; an error when that cannot be told. */
+std::variant<bool, std::string> built(sqlite3* db) { return kept_objects_present(db, kObjects); }
+
+/* The rows of one stretch of the build. */
+constexpr std::int64_t kStretchRows = 50'000;
+
+std::int64_t stretch_start(std::size_t k) {
+  return k == 0 ? kFirstRowid : 1 + static_cast<std::int64_t>(k) * kStretchRows;
+}
+
+/* The cash rows the journal has seen written since seq, by rowid. */
+std::variant<std::vector<std::int64_t>, std::string> written_since(sqlite3* db, std::int64_t seq) {
+  Statement st(db, "SELECT DISTINCT row FROM change_journal WHERE collection = 'cash_transactions' AND seq > ?1");
+  if (!st.prepared()) return st.error();
+  sqlite3_bind_int64(st.get(), 1, seq);
+  std::vector<std::int64_t> rows;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st.get(), 0));
+  if (rc != SQLITE_DONE) return st.error();
+  return rows;
+}
+
 }  // namespace
 
 Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before) {
-  const auto build = [](sqlite3* c) {
-    if (auto err = exec_sql(c, schema_sql())) return err;
-    return fill(c);
-  };
-  if (auto err = ensure_kept(db, kObjects, build)) return *err;
+  if (auto err = build_whole(db)) return *err;
   std::optional<Totals> days = from_days(db, before);
   return days ? std::move(*days) : from_rows(db, before);
+}
+
+std::optional<std::string> prepare_cash_day_totals(DbState& state) {
+  JournalPosition start;
+  std::int64_t last = 0;
+  {
+    auto g = state.lock();
+    auto present = built(g.db());
+    if (auto* err = std::get_if<std::string>(&present)) return *err;
+    if (std::get<bool>(present)) return std::nullopt;
+    std::string error;
+    auto journal = journal_state(g.db(), error);
+    if (!journal) return error;
+    start = journal->now;
+    Statement st(g.db(), "SELECT coalesce(max(rowid), 0) FROM main.cash_transactions");
+    if (!st.prepared() || st.step() != SQLITE_ROW) return st.error();
+    last = sqlite3_column_int64(st.get(), 0);
+  }
+  const std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(last, 0) / kStretchRows + 1);
+  std::vector<Days> stretches(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    // A moment between stretches, so that a command waiting for the
+    // connection takes it before the next stretch does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto g = state.lock();
+    auto present = built(g.db());
+    if (auto* err = std::get_if<std::string>(&present)) return *err;
+    if (std::get<bool>(present)) return std::nullopt;
+    if (auto err = add_rows(g.db(), stretch_start(k), stretch_start(k + 1), stretches[k])) return err;
+  }
+
+  auto g = state.lock();
+  std::string error;
+  auto journal = journal_state(g.db(), error);
+  if (!journal) return error;
+  // Another epoch, or entries dropped since the start: what was written in
+  // between is not known, so every row is read again.
+  if (journal->now.epoch != start.epoch || journal->dropped_through > start.seq) return build_whole(g.db());
+  auto written = written_since(g.db(), start.seq);
+  if (auto* err = std::get_if<std::string>(&written)) return *err;
+  // A stretch holding a row written since it was read is read again; rows
+  // past the last stretch are read here in any case.
+  std::vector<bool> stale(count, false);
+  for (std::int64_t row : std::get<std::vector<std::int64_t>>(written)) {
+    if (row >= stretch_start(count)) continue;
+    stale[row < 1 ? 0 : static_cast<std::size_t>((row - 1) / kStretchRows)] = true;
+  }
+  Days days;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (stale[k]) {
+      stretches[k].clear();
+      if (auto err = add_rows(g.db(), stretch_start(k), stretch_start(k + 1), stretches[k])) return err;
+    }
+    merge_into(days, stretches[k]);
+  }
+  if (auto err = add_rows(g.db(), stretch_start(count), kPastLastRowid, days)) return err;
+  return build_from(g.db(), days);
 }
 
 std::optional<std::string> forget_cash_day_totals(sqlite3* db) {

@@ -35,6 +35,8 @@
 
 namespace kavelo {
 
+class DbState;
+
 /* The rows of one direction: how many, and their pounds. */
 struct DirectionTotal {
   std::string direction;
@@ -52,6 +54,14 @@ struct CashTotals {
 /* The rows dated before a day, or every row; builds the table when it is
 ** missing. The engine's message on failure. */
 std::variant<CashTotals, std::string> cash_totals_before(sqlite3* db, const std::optional<std::string>& before);
+
+/* Builds the table, unless it is there, a stretch of rows at a time under
+** the database lock, letting go of it between stretches so that the page's
+** commands are not held up behind the whole history. Stretches holding a
+** row the journal saw written meanwhile are read again at the end, under
+** the same hold that builds the table: what is built is what one pass at
+** that moment gives. The engine's message on failure. */
+std::optional<std::string> prepare_cash_day_totals(DbState& state);
 
 /* Drops the table and its triggers: the next read builds them again. The
 ** engine's message on failure. */

@@ -170,6 +170,10 @@ export class DesktopAdapter implements StorageAdapter {
     return fetchParsed('cash_totals', { before });
   }
 
+  prepareCashTotals(): Promise<void> {
+    return send('prepare_cash_totals', {});
+  }
+
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {
     return fetchParsed('appointment_date_counts', { from, to });
   }

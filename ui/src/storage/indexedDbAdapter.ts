@@ -175,6 +175,9 @@ export class IndexedDbAdapter implements StorageAdapter {
     return sumVisitsInRows(visits, lines, query);
   }
 
+  /** The browser's totals are added from the rows at each call: nothing is kept to get ready. */
+  async prepareCashTotals(): Promise<void> {}
+
   async cashTotals(before: string | null): Promise<CashTotals> {
     const [db, name] = await this.getTable('cash_transactions');
     return cashTotalsInRows(await db.getAll(name), before);
