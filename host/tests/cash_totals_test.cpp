@@ -191,7 +191,7 @@ TEST(CashTotals, APreparedBuildCountsWhatWasWrittenWhileItRan) {
   constexpr long kRows = 120000;  // a few stretches of the build
   ASSERT_EQ(host.insert_numbered(kRows, "i / 100"), "");
   // As the dispatcher runs the task: on a thread of its own.
-  auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_cash_totals(host.db()); });
+  auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_kept_totals(host.db()); });
   // Writes in every stretch, read or not yet, for as long as the build runs.
   long writes = 0;
   while (prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
@@ -212,7 +212,7 @@ TEST(CashTotals, APreparedBuildCountsWhatWasWrittenWhileItRan) {
   ASSERT_TRUE(host.built());
   EXPECT_EQ(host.totals(nullptr), host.expected(nullptr)) << writes << " writes meanwhile";
   EXPECT_EQ(host.totals("2020-03-01"), host.expected("2020-03-01"));
-  EXPECT_TRUE(kavelo::prepare_cash_totals(host.db()).ok()) << "once built, nothing to do";
+  EXPECT_TRUE(kavelo::prepare_kept_totals(host.db()).ok()) << "once built, nothing to do";
 }
 
 TEST(CashTotals, RefuseABeforeThatIsNoDayNorNull) {

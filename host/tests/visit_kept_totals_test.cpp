@@ -3,12 +3,15 @@
 // gives, they give way to the rows where they cannot, a refused batch and
 // a wholesale replacement leave nothing stale, and their reads search.
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "collection_support.hpp"
+#include "commands/collections.hpp"
 #include "db/statement.hpp"
 #include "db/visit_kept_totals.hpp"
 
@@ -200,6 +203,36 @@ TEST(VisitKeptTotals, ARefusedBatchAndAWholesaleReplacementLeaveNothingStale) {
   ASSERT_TRUE(restored.ok) << restored.error;
   host.expect_following("after a restore");
   ASSERT_TRUE(host.kept_answers());
+}
+
+TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
+  // Written while the build runs or not at all: the same answers either way.
+  for (const bool writing : {false, true}) {
+    KeptHost host;
+    // Enough visits and lines for a few stretches of the build.
+    ASSERT_EQ(raw_sql(host.db(),
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+                      " INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, final_amount,"
+                      " created_at) SELECT 'm' || i, 'c' || (i % 4), date('2023-01-01', '+' || (i % 500) || ' days'), '10:00',"
+                      " 30, CASE i % 4 WHEN 0 THEN 'booked' ELSE 'completed' END, 100 * (i % 7), 'x' FROM n;"
+                      "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time,"
+                      " commission_rate, commission_amount, created_at)"
+                      " SELECT 'ml' || id, id, 's1', 'b' || (rowid % 3), final_amount, 40, final_amount * 0.4, 'x'"
+                      " FROM appointments WHERE id LIKE 'm%'"),
+              "");
+    auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_kept_totals(host.db()); });
+    for (long i = 0; writing && prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+      const std::string id = "'m" + std::to_string(1 + (i * 7919) % 60000) + "'";
+      ASSERT_EQ(raw_sql(host.db(), i % 2 ? "UPDATE appointments SET status = 'cancelled' WHERE id = " + id
+                                         : "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = " + id),
+                "");
+    }
+    const kavelo::CommandResult result = prepared.get();
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_TRUE(host.built("visit_customer_totals") && host.built("line_day_totals")) << writing;
+    host.expect_following(writing ? "prepared while written" : "prepared");
+    ASSERT_TRUE(host.kept_answers());
+  }
 }
 
 TEST(VisitKeptTotals, TheirReadsSearchByStatusAndDay) {

@@ -9,12 +9,6 @@
 ** (db/cash_day_totals.hpp), built at the first call; each figure is what
 ** adding the rows one by one gives: per direction, and the balance with
 ** the incoming rows added and all others taken away.
-**
-**   prepare_cash_totals {} -> null
-**
-** Builds those day totals ahead of the first call, without holding up the
-** commands that come meanwhile: a task, run off the command thread, that
-** lets go of the database between stretches of rows.
 */
 #include "commands/collections.hpp"
 #include "db/cash_day_totals.hpp"
@@ -34,11 +28,6 @@ CommandResult cash_totals(DbState& db, const nlohmann::json& before) {
   for (const DirectionTotal& d : t.directions)
     directions.push_back({{"amount_syp", d.amount_syp}, {"count", d.count}, {"direction", d.direction}});
   return CommandResult::json_text(dump_json({{"balance", t.balance}, {"directions", directions}}));
-}
-
-CommandResult prepare_cash_totals(DbState& db) {
-  if (auto err = prepare_cash_day_totals(db)) return CommandResult::failure(*err);
-  return CommandResult::nothing();
 }
 
 }  // namespace kavelo

@@ -56,10 +56,10 @@ CommandResult run_cash_totals(ArgReader& a) {
   return cash_totals(*db, *before);
 }
 
-CommandResult run_prepare_cash_totals(ArgReader& a) {
+CommandResult run_prepare_kept_totals(ArgReader& a) {
   DbState* db = a.db();
   if (a.failed()) return CommandResult::failure(a.failure());
-  return prepare_cash_totals(*db);
+  return prepare_kept_totals(*db);
 }
 
 CommandResult run_appointment_date_counts(ArgReader& a) {
@@ -149,7 +149,7 @@ void add_collection_commands(CommandTable& t) {
   t.emplace("find_rows", CommandEntry{CommandMode::sync, run_find_rows});
   t.emplace("sum_rows", CommandEntry{CommandMode::sync, run_sum_rows});
   t.emplace("cash_totals", CommandEntry{CommandMode::sync, run_cash_totals});
-  t.emplace("prepare_cash_totals", CommandEntry{CommandMode::task, run_prepare_cash_totals});
+  t.emplace("prepare_kept_totals", CommandEntry{CommandMode::task, run_prepare_kept_totals});
   t.emplace("appointment_date_counts", CommandEntry{CommandMode::sync, run_appointment_date_counts});
   t.emplace("insert_row", CommandEntry{CommandMode::sync, run_insert_row});
   t.emplace("update_row", CommandEntry{CommandMode::sync, run_update_row});

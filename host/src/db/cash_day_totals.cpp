@@ -1,18 +1,16 @@
 #include "db/cash_day_totals.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string_view>
-#include <thread>
 
-#include "db/change_journal.hpp"
+#include "db/kept_stretches.hpp"
 #include "db/kept_totals.hpp"
-#include "lib/db_state.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
+#include "lib/db_state.hpp"
 
 namespace kavelo {
 
@@ -197,28 +195,6 @@ std::optional<std::string> build_whole(sqlite3* db) {
   return build_from(db, days);
 }
 
-/* Whether the table is there; an error when that cannot be told. */
-std::variant<bool, std::string> built(sqlite3* db) { return kept_objects_present(db, kObjects); }
-
-/* The rows of one stretch of the build. */
-constexpr std::int64_t kStretchRows = 50'000;
-
-std::int64_t stretch_start(std::size_t k) {
-  return k == 0 ? kFirstRowid : 1 + static_cast<std::int64_t>(k) * kStretchRows;
-}
-
-/* The cash rows the journal has seen written since seq, by rowid. */
-std::variant<std::vector<std::int64_t>, std::string> written_since(sqlite3* db, std::int64_t seq) {
-  Statement st(db, "SELECT DISTINCT row FROM change_journal WHERE collection = 'cash_transactions' AND seq > ?1");
-  if (!st.prepared()) return st.error();
-  sqlite3_bind_int64(st.get(), 1, seq);
-  std::vector<std::int64_t> rows;
-  int rc;
-  while ((rc = st.step()) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st.get(), 0));
-  if (rc != SQLITE_DONE) return st.error();
-  return rows;
-}
-
 }  // namespace
 
 Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before) {
@@ -228,59 +204,39 @@ Totals cash_totals_before(sqlite3* db, const std::optional<std::string>& before)
 }
 
 std::optional<std::string> prepare_cash_day_totals(DbState& state) {
-  JournalPosition start;
-  std::int64_t last = 0;
-  {
-    auto g = state.lock();
-    auto present = built(g.db());
-    if (auto* err = std::get_if<std::string>(&present)) return *err;
-    if (std::get<bool>(present)) return std::nullopt;
-    std::string error;
-    auto journal = journal_state(g.db(), error);
-    if (!journal) return error;
-    start = journal->now;
-    Statement st(g.db(), "SELECT coalesce(max(rowid), 0) FROM main.cash_transactions");
-    if (!st.prepared() || st.step() != SQLITE_ROW) return st.error();
-    last = sqlite3_column_int64(st.get(), 0);
-  }
-  const std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(last, 0) / kStretchRows + 1);
-  std::vector<Days> stretches(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    // A moment between stretches, so that a command waiting for the
-    // connection takes it before the next stretch does.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto g = state.lock();
-    auto present = built(g.db());
-    if (auto* err = std::get_if<std::string>(&present)) return *err;
-    if (std::get<bool>(present)) return std::nullopt;
-    if (auto err = add_rows(g.db(), stretch_start(k), stretch_start(k + 1), stretches[k])) return err;
-  }
+  auto started = start_stretches(state, kObjects, "cash_transactions");
+  if (auto* err = std::get_if<std::string>(&started)) return *err;
+  const auto& start = std::get<std::optional<StretchStart>>(started);
+  if (!start) return std::nullopt;
+  const std::vector<Stretch>& stretches = start->stretches;
+  std::vector<Days> read(stretches.size());
+  std::size_t next = 0;
+  auto done = read_stretches(state, kObjects, stretches, [&](sqlite3* db, const Stretch& s) {
+    return add_rows(db, s.from, s.to, read[next++]);
+  });
+  if (auto* err = std::get_if<std::string>(&done)) return *err;
+  if (!std::get<bool>(done)) return std::nullopt;
 
   auto g = state.lock();
-  std::string error;
-  auto journal = journal_state(g.db(), error);
-  if (!journal) return error;
-  // Another epoch, or entries dropped since the start: what was written in
-  // between is not known, so every row is read again.
-  if (journal->now.epoch != start.epoch || journal->dropped_through > start.seq) return build_whole(g.db());
-  auto written = written_since(g.db(), start.seq);
+  auto written = written_since(g.db(), start->journal, "cash_transactions");
   if (auto* err = std::get_if<std::string>(&written)) return *err;
-  // A stretch holding a row written since it was read is read again; rows
-  // past the last stretch are read here in any case.
-  std::vector<bool> stale(count, false);
-  for (std::int64_t row : std::get<std::vector<std::int64_t>>(written)) {
-    if (row >= stretch_start(count)) continue;
-    stale[row < 1 ? 0 : static_cast<std::size_t>((row - 1) / kStretchRows)] = true;
+  const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);
+  if (!rows) return build_whole(g.db());
+  // A stretch holding a row written since it was read is read again.
+  std::vector<bool> stale(stretches.size(), false);
+  for (std::int64_t row : *rows) {
+    const auto after = std::upper_bound(stretches.begin(), stretches.end(), row,
+                                        [](std::int64_t r, const Stretch& s) { return r < s.from; });
+    stale[static_cast<std::size_t>(after - stretches.begin()) - 1] = true;
   }
   Days days;
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
     if (stale[k]) {
-      stretches[k].clear();
-      if (auto err = add_rows(g.db(), stretch_start(k), stretch_start(k + 1), stretches[k])) return err;
+      read[k].clear();
+      if (auto err = add_rows(g.db(), stretches[k].from, stretches[k].to, read[k])) return err;
     }
-    merge_into(days, stretches[k]);
+    merge_into(days, read[k]);
   }
-  if (auto err = add_rows(g.db(), stretch_start(count), kPastLastRowid, days)) return err;
   return build_from(g.db(), days);
 }
 

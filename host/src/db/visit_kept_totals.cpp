@@ -1,12 +1,15 @@
 #include "db/visit_kept_totals.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
 #include "commands/collection_values.hpp"
+#include "db/kept_stretches.hpp"
 #include "db/kept_totals.hpp"
 #include "db/statement.hpp"
+#include "lib/db_state.hpp"
 
 namespace kavelo {
 
@@ -253,45 +256,117 @@ class Tally {
   Sums* at_ = nullptr;
 };
 
-std::optional<std::string> build_customer_totals(sqlite3* db) {
-  if (auto err = exec_sql(db, customer_schema_sql())) return err;
-  Statement rows(db, "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
-                         " FROM main.appointments");
+constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
+
+/* Runs a statement over a stretch of rowids (its ?1 and ?2), handing each row to `each`. */
+template <class Each>
+std::optional<std::string> each_row(sqlite3* db, const std::string& sql, const Stretch& stretch, Each each) {
+  Statement rows(db, sql);
   if (!rows.prepared()) return rows.error();
-  Interned statuses(0, 1), customers(1, 1, 2);
-  Tally tally(statuses, customers, 1);
+  sqlite3_bind_int64(rows.get(), 1, stretch.from);
+  sqlite3_bind_int64(rows.get(), 2, stretch.to);
   int rc;
-  while ((rc = rows.step()) == SQLITE_ROW) {
-    sqlite3_stmt* st = rows.get();
-    Sums& e = tally.at(statuses.number(st), customers.number(st));
-    if (!e.add(st, 3, 1)) ++e.odd;
-  }
+  while ((rc = rows.step()) == SQLITE_ROW) each(rows.get());
   if (rc != SQLITE_DONE) return rows.error();
-  return tally.write(db,
-                     "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue,"
-                     " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  return std::nullopt;
 }
 
-/* The lines' totals from the lines joined to their visits, in the lines' order. */
-std::optional<std::string> build_line_totals(sqlite3* db) {
-  if (auto err = exec_sql(db, line_schema_sql())) return err;
-  Statement lines(db, "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
-                      " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id");
-  if (!lines.prepared()) return lines.error();
-  Interned days(0, 2), barbers(2, 1, 3);
-  Tally tally(days, barbers, 2);
-  int rc;
-  while ((rc = lines.step()) == SQLITE_ROW) {
-    sqlite3_stmt* st = lines.get();
-    const std::uint32_t day = days.number(st);
-    Sums& e = tally.at(day, barbers.number(st));
-    // A day that is no text is odd, so that every day a read counts is a text.
-    if (!e.add(st, 4, 2) || !days.text(day)) ++e.odd;
+/* The customers' totals as they are added up, a stretch of the visits'
+** rowids at a time, and then written with their table and triggers. */
+class CustomerBuild {
+ public:
+  static constexpr const char* kRows = "appointments";
+
+  std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
+    return each_row(db,
+                    "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
+                        " FROM main.appointments WHERE rowid >= ?1 AND rowid < ?2",
+                    stretch, [this](sqlite3_stmt* st) {
+                      Sums& e = tally_.at(statuses_.number(st), customers_.number(st));
+                      if (!e.add(st, 3, 1)) ++e.odd;
+                    });
   }
-  if (rc != SQLITE_DONE) return lines.error();
-  return tally.write(db,
-                     "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
-                     " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+
+  std::optional<std::string> write(sqlite3* db) const {
+    if (auto err = exec_sql(db, customer_schema_sql())) return err;
+    return tally_.write(db,
+                        "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue,"
+                        " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  }
+
+ private:
+  Interned statuses_{0, 1}, customers_{1, 1, 2};
+  Tally tally_{statuses_, customers_, 1};
+};
+
+/* The lines' totals from the lines joined to their visits, in the lines'
+** order, a stretch of the lines' rowids at a time. */
+class LineBuild {
+ public:
+  static constexpr const char* kRows = "appointment_services";
+
+  std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
+    return each_row(db,
+                    "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
+                    " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
+                    " WHERE L.rowid >= ?1 AND L.rowid < ?2",
+                    stretch, [this](sqlite3_stmt* st) {
+                      const std::uint32_t day = days_.number(st);
+                      Sums& e = tally_.at(day, barbers_.number(st));
+                      // A day that is no text is odd, so that every day a read counts is a text.
+                      if (!e.add(st, 4, 2) || !days_.text(day)) ++e.odd;
+                    });
+  }
+
+  std::optional<std::string> write(sqlite3* db) const {
+    if (auto err = exec_sql(db, line_schema_sql())) return err;
+    return tally_.write(db,
+                        "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
+                        " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  }
+
+ private:
+  Interned days_{0, 2}, barbers_{2, 1, 3};
+  Tally tally_{days_, barbers_, 2};
+};
+
+/* A build in one pass over every row, inside the caller's transaction. */
+template <class Build>
+std::optional<std::string> build_whole(sqlite3* db) {
+  Build build;
+  if (auto err = build.add(db, {kFirstRowid, kPastLastRowid})) return err;
+  return build.write(db);
+}
+
+const SqlStep build_customer_totals = build_whole<CustomerBuild>;
+const SqlStep build_line_totals = build_whole<LineBuild>;
+
+/* The build in stretches (db/kept_stretches.hpp). Both tables follow the
+** visits and their lines, so a write to either since the start sends the
+** build back to one pass over the rows, under the final hold. */
+template <class Build>
+std::optional<std::string> prepare(DbState& state, const KeptObjects& objects, const SqlStep& whole) {
+  auto started = start_stretches(state, objects, Build::kRows);
+  if (auto* err = std::get_if<std::string>(&started)) return *err;
+  const auto& start = std::get<std::optional<StretchStart>>(started);
+  if (!start) return std::nullopt;
+  auto build = std::make_unique<Build>();
+  auto done = read_stretches(state, objects, start->stretches,
+                             [&build](sqlite3* db, const Stretch& s) { return build->add(db, s); });
+  if (auto* err = std::get_if<std::string>(&done)) return *err;
+  if (!std::get<bool>(done)) return std::nullopt;
+
+  auto g = state.lock();
+  bool untouched = true;
+  for (const char* collection : {"appointments", "appointment_services"}) {
+    auto written = written_since(g.db(), start->journal, collection);
+    if (auto* err = std::get_if<std::string>(&written)) return *err;
+    const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);
+    untouched = untouched && rows && rows->empty();
+  }
+  if (!untouched) return ensure_kept(g.db(), objects, whole);
+  return ensure_kept(g.db(), objects, [&build](sqlite3* db) { return build->write(db); });
 }
 
 /* ---- The reads ---------------------------------------------------------- */
@@ -431,6 +506,11 @@ KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barb
                          days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) +
                          (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : ""),
                      period, 2, by_barber);
+}
+
+std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
+  if (auto err = prepare<CustomerBuild>(state, kCustomerTotals, build_customer_totals)) return err;
+  return prepare<LineBuild>(state, kLineTotals, build_line_totals);
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {

@@ -14,11 +14,13 @@
 **   statement's transaction, so a refused write leaves the totals as they
 **   were; REPLACE reaches the delete triggers (the journal switches
 **   recursive triggers on).
-** - Each table is built at the first read over at least half of the
-**   visits (a shorter period reads its own rows faster), never when the
-**   database opens, and dropped with its triggers whenever the journal is
-**   paused or starts a new epoch: such a read builds it again. Once built,
-**   it answers every period it can.
+** - Each table is built ahead of its first read once the page's working
+**   data is in (prepare_visit_kept_totals, a stretch of rows at a time), or
+**   else at the first read over at least half of the visits (a shorter
+**   period reads its own rows faster); never when the database opens. It
+**   is dropped with its triggers whenever the journal is paused or starts a
+**   new epoch: such a read builds it again. Once built, it answers every
+**   period it can.
 ** - Amounts are kept as db/kept_totals.hpp says. A read answers only when
 **   every amount it covers is plain, every status, date, customer and
 **   barber it covers is text (a customer or barber may also be null), and,
@@ -39,6 +41,8 @@
 #include <sqlite3.h>
 
 namespace kavelo {
+
+class DbState;
 
 /* The visits of one status whose date passes every bound: an operator
 ** ("<", "<=", "=", "!=", ">=" or ">") and a day. */
@@ -63,6 +67,11 @@ KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_cus
 
 /* The lines of the period's visits, in all or by barber (under "line.barber_id"). */
 KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber);
+
+/* Builds both tables, unless they are there, as db/kept_stretches.hpp
+** says; a write to the visits or their lines meanwhile makes the last hold
+** build the table in one pass instead. The engine's message on failure. */
+std::optional<std::string> prepare_visit_kept_totals(DbState& state);
 
 /* Drops both tables and their triggers. The engine's message on failure. */
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db);

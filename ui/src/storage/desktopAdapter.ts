@@ -170,8 +170,8 @@ export class DesktopAdapter implements StorageAdapter {
     return fetchParsed('cash_totals', { before });
   }
 
-  prepareCashTotals(): Promise<void> {
-    return send('prepare_cash_totals', {});
+  prepareKeptTotals(): Promise<void> {
+    return send('prepare_kept_totals', {});
   }
 
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts> {

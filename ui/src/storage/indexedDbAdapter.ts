@@ -175,8 +175,8 @@ export class IndexedDbAdapter implements StorageAdapter {
     return sumVisitsInRows(visits, lines, query);
   }
 
-  /** The browser's totals are added from the rows at each call: nothing is kept to get ready. */
-  async prepareCashTotals(): Promise<void> {}
+  /** The browser adds its totals from the rows at each call: nothing is kept to get ready. */
+  async prepareKeptTotals(): Promise<void> {}
 
   async cashTotals(before: string | null): Promise<CashTotals> {
     const [db, name] = await this.getTable('cash_transactions');

@@ -142,8 +142,8 @@ export interface StorageAdapter {
   sumRows(collection: string, query: SumQuery): Promise<SumGroup[]>;
   /** The cash rows dated before the day, or every one for null. */
   cashTotals(before: string | null): Promise<CashTotals>;
-  /** Gets what cashTotals reads ready ahead of its first call, without holding up the calls made meanwhile. */
-  prepareCashTotals(): Promise<void>;
+  /** Gets what cashTotals and sumVisits read from ready ahead of their first call, without holding up the calls made meanwhile. */
+  prepareKeptTotals(): Promise<void>;
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;

@@ -8,8 +8,9 @@
  * their rows; they fail softly, because a salon should still open when one
  * of them trips. The schema and the reads do not: without them there is
  * nothing to show. The network checks run behind start-up, never holding
- * it; the host gets what the cash balances come from ready after the
- * working data, without holding up what the page asks meanwhile.
+ * it; the host gets what the cash balances and the long periods' figures
+ * come from ready after the working data, without holding up what the page
+ * asks meanwhile.
  */
 import type { StoreContext } from './appStore.ts';
 import { activityDetails } from './activity.ts';
@@ -78,9 +79,10 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
         throw error;
       }
       set({ workingSetLoaded: true });
-      // The host builds the cash's day totals now, while the window draws, rather than at the cash box's
-      // first visit, and a stretch of rows at a time, so that a sign-in or a page meanwhile is not held up.
-      await guarded('prepareCashTotals', () => get().adapter.prepareCashTotals());
+      // The host builds the totals the cash balances and the long periods' figures come from now, while the
+      // window draws, rather than at their first read, and a stretch of rows at a time, so that a sign-in or
+      // a page meanwhile is not held up.
+      await guarded('prepareKeptTotals', () => get().adapter.prepareKeptTotals());
     },
 
     openOnboarding: () => set({ onboardingOpen: true }),

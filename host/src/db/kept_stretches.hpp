@@ -1,0 +1,55 @@
+/*
+** Building a kept total ahead of its first read without holding up the
+** page: its rows are read a stretch of rowids at a time, each stretch under
+** its own hold of the database lock, with a moment between holds so that a
+** command waiting for the connection takes it first. What was written
+** between the holds is told by the change journal, read at the end under
+** the hold that builds the table.
+*/
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "db/change_journal.hpp"
+#include "db/kept_totals.hpp"
+
+namespace kavelo {
+
+class DbState;
+
+/* Rowids from `from` up to, not including, `to`. */
+struct Stretch {
+  std::int64_t from;
+  std::int64_t to;
+};
+
+/* Where a build in stretches starts: the journal's position and the
+** stretches that cover every row of the table then; nullopt when the kept
+** table is already there. */
+struct StretchStart {
+  JournalPosition journal;
+  std::vector<Stretch> stretches;
+};
+std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
+                                                                       const char* table);
+
+/* Reads each stretch, in order, under its own hold; false when the kept
+** table turned out built meanwhile (by a read that could not wait). */
+using StretchRead = std::function<std::optional<std::string>(sqlite3*, const Stretch&)>;
+std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
+                                               const std::vector<Stretch>& stretches, const StretchRead& read);
+
+/* Under the final hold: the rowids of `collection` written since the start,
+** or nullopt when the journal cannot tell (another epoch, entries dropped). */
+std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,
+                                                                                 const JournalPosition& start,
+                                                                                 const char* collection);
+
+}  // namespace kavelo
