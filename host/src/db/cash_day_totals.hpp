@@ -9,10 +9,11 @@
 **   transaction, so a write or a batch that rolls back leaves the totals as
 **   they were. REPLACE reaches the delete trigger (the journal switches
 **   recursive triggers on).
-** - The table is built at its first read, never when the database opens,
-**   and dropped with its triggers whenever the journal is paused or starts
-**   a new epoch (every wholesale replacement): the next read builds it
-**   again from the rows.
+** - The table is built ahead of its first read once the page's working
+**   data is in (prepare_cash_day_totals), or else at that read; never when
+**   the database opens. It is dropped with its triggers whenever the
+**   journal is paused or starts a new epoch (every wholesale replacement):
+**   the next read builds it again from the rows.
 ** - Only plain amounts are added up: whole numbers of at most 2^40 pounds,
 **   summed as integers and so exact in any order. Any other amount (a
 **   fraction, a huge or a non-numeric value) is only counted, and a read
@@ -55,12 +56,10 @@ struct CashTotals {
 ** missing. The engine's message on failure. */
 std::variant<CashTotals, std::string> cash_totals_before(sqlite3* db, const std::optional<std::string>& before);
 
-/* Builds the table, unless it is there, a stretch of rows at a time under
-** the database lock, letting go of it between stretches so that the page's
-** commands are not held up behind the whole history. Stretches holding a
-** row the journal saw written meanwhile are read again at the end, under
-** the same hold that builds the table: what is built is what one pass at
-** that moment gives. The engine's message on failure. */
+/* Builds the table, unless it is there, as db/kept_stretches.hpp says.
+** Stretches holding a row the journal saw written meanwhile are read again
+** under the last hold, the one that builds the table: what is built is what
+** one pass at that moment gives. The engine's message on failure. */
 std::optional<std::string> prepare_cash_day_totals(DbState& state);
 
 /* Drops the table and its triggers: the next read builds them again. The
