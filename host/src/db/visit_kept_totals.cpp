@@ -103,6 +103,9 @@ std::string line_schema_sql() {
   return "CREATE TEMP TABLE line_day_totals (status TEXT, date TEXT, barber_key TEXT NOT NULL, barber_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
          " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (date, status, barber_key));"
+         // What a read by barber adds up, in the order it groups them: it reads this index alone, unsorted.
+         "CREATE INDEX temp.line_day_totals_by_barber ON line_day_totals"
+         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);"
          "CREATE TEMP TRIGGER line_day_totals_line_insert AFTER INSERT ON main.appointment_services BEGIN " +
          count_line("NEW", "") +
          " END;"
@@ -483,13 +486,18 @@ KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_cus
   auto beyond = any_outside(db, period);
   if (auto* err = std::get_if<std::string>(&beyond)) return *err;
   if (std::get<bool>(beyond)) return std::optional<std::vector<KeptGroup>>();
-  const std::string grouped = by_customer ? ", customer_id AS \"visit.customer_id\"" : "";
+  // One status holds one entry per customer: by customer, the entries are the groups.
+  if (by_customer)
+    return read_groups(db,
+                       "SELECT visit_count, revenue, magnitude, odd, typeof(customer_id) NOT IN ('text', 'null'), 0,"
+                       " customer_id AS \"visit.customer_id\" FROM temp.visit_customer_totals"
+                       " WHERE status = ?1 AND visit_count > 0",
+                       period, 1, true);
   return read_groups(db,
                      "SELECT coalesce(sum(visit_count), 0), coalesce(sum(revenue), 0), total(magnitude),"
-                     " coalesce(sum(odd), 0), coalesce(sum(typeof(customer_id) NOT IN ('text', 'null')), 0), 0" +
-                         grouped + " FROM temp.visit_customer_totals WHERE status = ?1" +
-                         (by_customer ? " GROUP BY customer_key HAVING sum(visit_count) > 0" : ""),
-                     period, 1, by_customer);
+                     " coalesce(sum(odd), 0), coalesce(sum(typeof(customer_id) NOT IN ('text', 'null')), 0), 0"
+                     " FROM temp.visit_customer_totals WHERE status = ?1",
+                     period, 1, false);
 }
 
 KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber) {
