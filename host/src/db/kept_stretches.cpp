@@ -12,9 +12,10 @@ namespace kavelo {
 
 namespace {
 
-/* Some 40 ms of reading on an ordinary machine: short enough that a command
-** waiting behind a stretch is not felt. */
-constexpr std::int64_t kStretchRows = 50'000;
+/* Some 40 ms of the longest reading, the lines joined to their visits, on
+** an ordinary machine: short enough that a command waiting behind a
+** stretch is not felt. */
+constexpr std::int64_t kStretchRows = 20'000;
 
 constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
