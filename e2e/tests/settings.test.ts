@@ -15,8 +15,8 @@ import { after } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
 import {
-  atBothSizes, clickButton, clickCss, escaped, gone, hashPin, openSettings, pinConfig, recordingOpener, signIn, signOut, typeInto,
-  waitForStatus, waitForText,
+  atBothSizes, clickButton, clickCss, escaped, gone, hashPin, openSettings, pinConfig, recordingOpener, setField, signIn, signOut,
+  typeInto, waitForStatus, waitForText,
 } from '../pageActions.ts';
 
 const work = mkdtempSync(join(tmpdir(), 'kavelo-settings-'));
@@ -70,7 +70,8 @@ describeApp('the settings page', (it) => {
       [await storedSetting(app, 'salon_name'), await storedSetting(app, 'owner_mobile'), await storedSetting(app, 'salon_phone')],
       ['صالون النخبة', '0944 123 456', '+963 (11) 234-5678']);
 
-    await typeInto(app, '#auto-backup-count', '45');
+    // In one step: a key sent while the field redraws can replace the one before.
+    await setField(app, '#auto-backup-count', '45');
     await clickButton(app, 'حفظ');
     await waitForStatus(app, 'تم الحفظ: سيحتفظ التطبيق بآخر 30 نسخ احتياطية تلقائية عند الخروج.');
     assert.equal(await (await app.waitFor('#auto-backup-count')).getAttribute('value'), '30');

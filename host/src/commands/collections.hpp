@@ -21,7 +21,7 @@ CommandResult find_rows(DbState& db, const std::string& collection, const std::s
 CommandResult sum_rows(DbState& db, const std::string& collection, const std::string& query);
 /* The cash rows' totals before a day (a text) or over all (null); see collection_cash_totals.cpp. */
 CommandResult cash_totals(DbState& db, const nlohmann::json& before);
-/* Builds the kept totals ahead of their first read; see prepare_kept_totals.cpp. */
+/* Builds the kept totals ahead of their first read; see collection_kept_totals.cpp. */
 CommandResult prepare_kept_totals(DbState& db);
 
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& json);
