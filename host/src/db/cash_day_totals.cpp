@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string_view>
 
@@ -50,17 +49,14 @@ std::string_view column_view(sqlite3_stmt* st, int column) {
 
 using Days = std::map<std::pair<std::string, std::string>, Day>;
 
-constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
-
-/* Adds the days of the rows whose rowid lies in [from, to), in one pass over
-** the table in its own order (SQL's GROUP BY would sort them first, several
+/* Adds the days of the rows of a stretch of rowids, in one pass over the
+** table in its own order (SQL's GROUP BY would sort them first, several
 ** times slower). */
-std::optional<std::string> add_rows(sqlite3* db, std::int64_t from, std::int64_t to, Days& days) {
+std::optional<std::string> add_rows(sqlite3* db, const Stretch& stretch, Days& days) {
   Statement rows(db, "SELECT date, direction, amount_syp FROM main.cash_transactions WHERE rowid >= ?1 AND rowid < ?2");
   if (!rows.prepared()) return rows.error();
-  sqlite3_bind_int64(rows.get(), 1, from);
-  sqlite3_bind_int64(rows.get(), 2, to);
+  sqlite3_bind_int64(rows.get(), 1, stretch.from);
+  sqlite3_bind_int64(rows.get(), 2, stretch.to);
   auto at = days.end();
   int rc;
   while ((rc = rows.step()) == SQLITE_ROW) {
@@ -191,7 +187,7 @@ std::optional<std::string> build_whole(sqlite3* db) {
   if (auto* err = std::get_if<std::string>(&present)) return *err;
   if (std::get<bool>(present)) return std::nullopt;
   Days days;
-  if (auto err = add_rows(db, kFirstRowid, kPastLastRowid, days)) return err;
+  if (auto err = add_rows(db, kEveryRowid, days)) return err;
   return build_from(db, days);
 }
 
@@ -212,7 +208,7 @@ std::optional<std::string> prepare_cash_day_totals(DbState& state) {
   std::vector<Days> read(stretches.size());
   std::size_t next = 0;
   auto done = read_stretches(state, kObjects, stretches, [&](sqlite3* db, const Stretch& s) {
-    return add_rows(db, s.from, s.to, read[next++]);
+    return add_rows(db, s, read[next++]);
   });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return std::nullopt;
@@ -233,7 +229,7 @@ std::optional<std::string> prepare_cash_day_totals(DbState& state) {
   for (std::size_t k = 0; k < stretches.size(); ++k) {
     if (stale[k]) {
       read[k].clear();
-      if (auto err = add_rows(g.db(), stretches[k].from, stretches[k].to, read[k])) return err;
+      if (auto err = add_rows(g.db(), stretches[k], read[k])) return err;
     }
     merge_into(days, read[k]);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <thread>
 
 #include "db/statement.hpp"
@@ -16,9 +15,6 @@ namespace {
 ** an ordinary machine: short enough that a command waiting behind a
 ** stretch is not felt. */
 constexpr std::int64_t kStretchRows = 20'000;
-
-constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
@@ -36,8 +32,8 @@ std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& 
   const std::int64_t last = std::max<std::int64_t>(sqlite3_column_int64(st.get(), 0), 0);
   // The first stretch takes any rowid below 1, the last any beyond the largest now.
   StretchStart start{journal->now, {}};
-  for (std::int64_t from = kFirstRowid, to = 1 + kStretchRows; from != kPastLastRowid; to += kStretchRows) {
-    const std::int64_t end = to > last ? kPastLastRowid : to;
+  for (std::int64_t from = kEveryRowid.from, to = 1 + kStretchRows; from != kEveryRowid.to; to += kStretchRows) {
+    const std::int64_t end = to > last ? kEveryRowid.to : to;
     start.stretches.push_back({from, end});
     from = end;
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,6 +30,9 @@ struct Stretch {
   std::int64_t from;
   std::int64_t to;
 };
+
+/* Every rowid there can be: a build in one pass. */
+inline constexpr Stretch kEveryRowid{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
 
 /* Where a build in stretches starts: the journal's position and the
 ** stretches that cover every row of the table then; nullopt when the kept

@@ -1,7 +1,6 @@
 #include "db/visit_kept_totals.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -259,9 +258,6 @@ class Tally {
   Sums* at_ = nullptr;
 };
 
-constexpr std::int64_t kFirstRowid = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kPastLastRowid = std::numeric_limits<std::int64_t>::max();
-
 /* Runs a statement over a stretch of rowids (its ?1 and ?2), handing each row to `each`. */
 template <class Each>
 std::optional<std::string> each_row(sqlite3* db, const std::string& sql, const Stretch& stretch, Each each) {
@@ -338,7 +334,7 @@ class LineBuild {
 template <class Build>
 std::optional<std::string> build_whole(sqlite3* db) {
   Build build;
-  if (auto err = build.add(db, {kFirstRowid, kPastLastRowid})) return err;
+  if (auto err = build.add(db, kEveryRowid)) return err;
   return build.write(db);
 }
 

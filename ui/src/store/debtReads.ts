@@ -1,7 +1,7 @@
 /*
  * Debts beyond the open ones the store holds: paid debts pile up over the
  * years, so they are read from the host when a page asks for them, by
- * status, customer, visit or period, each through an index. Rows come in
+ * status, visit or period, each through an index. Rows come in
  * their stored order, as the whole collection would give them.
  */
 import type { PeriodRange } from '../reports/periods.ts';
@@ -23,8 +23,6 @@ export const debtsDatedIn = (adapter: StorageAdapter, range: PeriodRange): Promi
 export interface DebtReads {
   /** The debts of one status, or every one. */
   readDebts(status: DebtStatus): Promise<Row[]>;
-  /** Every debt of the customer, paid ones too. */
-  readCustomerDebts(customerId: string): Promise<Row[]>;
   readVisitDebts(appointmentId: string): Promise<Row[]>;
 }
 
@@ -32,8 +30,6 @@ export function createDebtReads({ get }: StoreContext): DebtReads {
   return {
     readDebts: (status) =>
       get().adapter.findRows('debts', status === 'all' ? {} : { where: [{ column: 'status', op: '=', value: status }] }),
-    readCustomerDebts: (customerId) =>
-      get().adapter.findRows('debts', { where: [{ column: 'customer_id', op: '=', value: customerId }] }),
     readVisitDebts: (appointmentId) => debtsOfVisit(get().adapter, appointmentId),
   };
 }
