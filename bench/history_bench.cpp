@@ -264,6 +264,43 @@ std::string all_visits_by_floor(bench::BenchHost& host) {
   return sorted_lines(std::move(lines));
 }
 
+/* The first fifty customers of the ranking over all time, the walk-in left out. */
+std::string ranking_by_command(bench::BenchHost& host) {
+  json query = {{"where", {term("visit.date", ">=", kAllFirst), term("visit.date", "<=", kDayAfter),
+                           term("visit.date", "!=", ""), term("visit.status", "=", "completed")}},
+                {"except", {"walk_in"}},
+                {"limit", 50}};
+  const json ranking = json::parse(host.call("rank_customers", {{"query", query.dump()}}));
+  std::string out = std::to_string(ranking["count"].get<long>()) + "\n";
+  for (const json& g : ranking["ranked"])
+    out += g["group"]["visit.customer_id"].dump() + " " + std::to_string(g["count"].get<long>()) + " " +
+           exact(g["sums"][0].get<double>()) + "\n";
+  return out;
+}
+
+std::string ranking_by_floor(bench::BenchHost& host) {
+  auto g = host.db().lock();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g.db(),
+                     "WITH totals AS (SELECT customer_id, count(*) AS n, total(CASE WHEN typeof(paid_amount_syp) IN"
+                     " ('integer', 'real') THEN paid_amount_syp ELSE final_amount END) AS revenue FROM appointments"
+                     " WHERE date >= ?1 AND date <= ?2 AND date != '' AND status = 'completed' GROUP BY customer_id)"
+                     " SELECT json_quote(c.id), t.n, t.revenue, count(*) OVER () FROM customers AS c"
+                     " JOIN totals AS t ON t.customer_id = c.id WHERE c.id != 'walk_in'"
+                     " ORDER BY t.revenue DESC, c.rowid LIMIT 50",
+                     -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, kAllFirst, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, kDayAfter, -1, SQLITE_STATIC);
+  std::string rows, count = "0";
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    count = std::to_string(sqlite3_column_int64(st, 3));
+    rows += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
+            std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)) + "\n";
+  }
+  sqlite3_finalize(st);
+  return count + "\n" + rows;
+}
+
 struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
@@ -288,6 +325,7 @@ int main(int argc, char** argv) {
       {"month pay by barber", month_pay_by_command, month_pay_by_floor},
       {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
       {"all-time by customer", all_visits_by_command, all_visits_by_floor},
+      {"all-time ranking", ranking_by_command, ranking_by_floor},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);

@@ -3,8 +3,9 @@
  * three thousand visits over six past years, each with its service line,
  * payment and cash row, stay in the database; a booking and a checkout of
  * today update the day's list, the dashboard, the cash box and the
- * summaries over all time as on a new salon, and the cash box lists its
- * newest rows with the balance of all.
+ * summaries over all time as on a new salon, the cash box lists its
+ * newest rows with the balance of all, and the customers' ranking comes a
+ * window at a time.
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
@@ -153,5 +154,26 @@ describeApp('a day on a long history', (it) => {
     await cashBalance(app, historyBalance + 1000);
     // The totals over all time, read before the checkout, follow it.
     await allTimeSummaries(app, { 'أحمد': 1_500_000, 'خالد': 500 }, 3_001_000);
+  });
+
+  it('ranks the customers over all time fifty at a time, best first, with the count of all of them', async (app) => {
+    const ranked = Array.from({ length: 60 }, (_, k) => ({ id: `r${k + 1}`, name: `زبون ${k + 1}`, amount: 10 * (k + 1) }));
+    await insertAll(app, 'customers', ranked.map(({ id, name }) => ({ id, name })));
+    await insertAll(app, 'appointments', ranked.map(({ id, amount }) => ({
+      id: `${id}-visit`, customer_id: id, barber_id: 'b1', date: '2020-03-01', start_time: '10:00', duration_minutes: 30,
+      status: 'completed', total_amount: amount, final_amount: amount, paid_amount_syp: amount,
+    })));
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await openPage(app, 'customer_statement');
+    await app.driver.findElement(By.css('main button[data-preset=all_time]')).click();
+    const rows = 'return [...document.querySelectorAll("[data-testid=customer-ranking] tbody tr td:nth-child(2)")].map((td) => td.textContent);';
+    await app.driver.wait(async () => (await app.evaluate<string[]>(rows)).length === 50, 20_000, 'fifty rows');
+    assert.deepEqual((await app.evaluate<string[]>(rows)).slice(0, 3), ['سامر', 'زبون 60', 'زبون 59']);
+    await waitForText(app, '[data-testid=customer-ranking] tfoot', (t) => t.includes('المجموع (61 زبون)'), 'the count');
+    await (await app.waitFor('[data-testid=customer-ranking] [data-testid=show-more]')).click();
+    await app.driver.wait(async () => (await app.evaluate<string[]>(rows)).length === 61, 20_000, 'every row');
+    assert.equal((await app.evaluate<string[]>(rows)).at(-1), 'زبون 1');
+    await gone(app, '[data-testid=customer-ranking] [data-testid=show-more]');
   });
 });

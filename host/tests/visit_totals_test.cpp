@@ -1,6 +1,7 @@
 // sum_visits: totals over the visits and over their lines equal to a plain
 // scan of get_all's rows to the last bit, what a query may name, and the
 // indexes a period's totals use.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -189,6 +190,78 @@ TEST_F(VisitTotals, AnythingOutsideTheTwoTablesIsRefusedWithItsName) {
     EXPECT_EQ(a.error, c.error) << c.query;
   }
   EXPECT_EQ(all("appointment_services"), stored_lines);
+}
+
+TEST_F(VisitTotals, CustomersRankByWhatTheyBroughtInEqualOnesInTheirStoredOrder) {
+  // Two customers stored in the other order of their ids, tied with each other.
+  for (const char* id : {"z-tied", "a-tied"}) {
+    insert("customers", {{"id", id}, {"name", "زبون"}, {"created_at", "x"}});
+    insert("appointments", {{"id", std::string("v-") + id}, {"customer_id", id}, {"date", "2024-02-10"},
+                            {"start_time", "10:00"}, {"duration_minutes", 30}, {"status", "completed"},
+                            {"final_amount", 7000}, {"created_at", "x"}});
+  }
+  const json customers = all("customers");
+  const json visits = all("appointments");
+  const json month = {term("visit.date", ">=", "2024-02-01"), term("visit.date", "<=", "2024-02-29"),
+                      term("visit.status", "=", "completed")};
+  for (const json& where : {json::array({term("visit.status", "=", "completed")}), month}) {
+    std::map<std::string, Expected> by_customer;
+    for (const json& v : visits) {
+      const std::string date = v["date"];
+      if (v["status"] != "completed" || (where.size() > 1 && (date < "2024-02-01" || date > "2024-02-29"))) continue;
+      Expected& e = by_customer[v["customer_id"]];
+      e.sums.resize(1);
+      ++e.count;
+      add_first_number(e.sums[0], {&v["paid_amount_syp"], &v["final_amount"]});
+    }
+    std::vector<json> expected;
+    for (const json& c : customers) {
+      auto e = by_customer.find(c["id"]);
+      if (c["id"] == "c2" || e == by_customer.end()) continue;
+      expected.push_back({{"count", e->second.count}, {"distinct", json::array()},
+                          {"group", {{"visit.customer_id", c["id"]}}}, {"sums", e->second.sums}});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const json& a, const json& b) { return a["sums"][0].get<double>() > b["sums"][0].get<double>(); });
+    ASSERT_GT(expected.size(), 3u);
+    const json excepted = {{{"count", by_customer["c2"].count}, {"distinct", json::array()},
+                            {"group", {{"visit.customer_id", "c2"}}}, {"sums", {by_customer["c2"].sums[0]}}},
+                           json::parse(R"({"count":0,"distinct":[],"group":{"visit.customer_id":"nobody"},"sums":[0.0]})")};
+
+    const struct {
+      json window;
+      std::size_t first, last;
+    } windows[] = {{json::object(), 0, expected.size()},
+                   {{{"limit", 2}}, 0, 2},
+                   {{{"offset", 2}, {"limit", 3}}, 2, 5},
+                   {{{"offset", 100}, {"limit", 5}}, expected.size(), expected.size()}};
+    for (const auto& w : windows) {
+      json query = w.window;
+      query["where"] = where;
+      query["except"] = {"c2", "nobody"};
+      json ranking = ok("rank_customers", {{"query", query.dump()}});
+      EXPECT_EQ(ranking["count"], expected.size()) << query;
+      EXPECT_EQ(ranking["ranked"], json(std::vector<json>(expected.begin() + w.first, expected.begin() + w.last))) << query;
+      EXPECT_EQ(ranking["excepted"], excepted) << query;
+    }
+  }
+
+  const struct {
+    const char* query;
+    const char* error;
+  } refused[] = {
+      {R"({"order":[]})", "Unknown key in query: order"},
+      {R"({"except":"c2"})", "Expected a list: except"},
+      {R"({"except":[7]})", "Expected a customer id in except"},
+      {R"({"limit":10001})", "Expected a whole number from 0 to 10000: limit"},
+      {R"({"offset":-1})", "Expected a whole number from 0 to 9223372036854775807: offset"},
+      {R"({"where":[{"column":"visit.date) OR (1","op":"=","value":"x"}]})", "No such column in appointments: date) OR (1"},
+  };
+  for (const auto& c : refused) {
+    Answer a = call("rank_customers", {{"query", c.query}});
+    EXPECT_FALSE(a.ok) << c.query;
+    EXPECT_EQ(a.error, c.error) << c.query;
+  }
 }
 
 TEST(VisitTotalsPlans, APeriodOfOneStatusSearchesTheVisitsByBoth) {

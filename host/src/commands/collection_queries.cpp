@@ -60,8 +60,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::uint64_t kMaxLimit = 10000;
-
 /* A name of one of the table's own columns, as its quoted identifier. */
 ColumnOf columns_in(const Table& table) {
   return [&table](const json* name, const char* where, Column& out) -> Refusal {
@@ -87,16 +85,6 @@ Refusal add_order(const json& query, const Table& table, Sql& sql) {
     sql.text += column.sql + (descending && descending->get<bool>() ? " DESC, " : ", ");
   }
   sql.text += "rowid";
-  return std::nullopt;
-}
-
-/* A whole number from 0 to max under key, when the key is there. */
-Refusal count_of(const json& query, const char* key, std::uint64_t max, std::optional<std::int64_t>& out) {
-  const json* v = member(query, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number_unsigned() || v->get<std::uint64_t>() > max)
-    return "Expected a whole number from 0 to " + std::to_string(max) + ": " + key;
-  out = static_cast<std::int64_t>(v->get<std::uint64_t>());
   return std::nullopt;
 }
 

@@ -46,6 +46,15 @@ Refusal list_of(const json& query, const char* key, const json*& out) {
   return std::nullopt;
 }
 
+Refusal count_of(const json& query, const char* key, std::uint64_t max, std::optional<std::int64_t>& out) {
+  const json* v = member(query, key);
+  if (!v) return std::nullopt;
+  if (!v->is_number_unsigned() || v->get<std::uint64_t>() > max)
+    return "Expected a whole number from 0 to " + std::to_string(max) + ": " + key;
+  out = static_cast<std::int64_t>(v->get<std::uint64_t>());
+  return std::nullopt;
+}
+
 namespace {
 
 bool is_scalar(const json& v) { return v.is_null() || v.is_boolean() || v.is_number() || v.is_string(); }

@@ -10,6 +10,7 @@
 */
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -30,6 +31,8 @@ namespace kavelo {
 using Refusal = std::optional<std::string>;
 
 constexpr std::size_t kMaxInValues = 1000;
+/* The most rows one read of a window answers. */
+constexpr std::uint64_t kMaxLimit = 10000;
 
 /* A table a query reads: its name and its columns with their declared types. */
 struct Table {
@@ -70,6 +73,9 @@ Refusal only_keys(const nlohmann::json& object, std::initializer_list<std::strin
 
 /* The list under key, or an empty list when the key is absent. */
 Refusal list_of(const nlohmann::json& query, const char* key, const nlohmann::json*& out);
+
+/* A whole number from 0 to max under key, when the key is there. */
+Refusal count_of(const nlohmann::json& query, const char* key, std::uint64_t max, std::optional<std::int64_t>& out);
 
 /* " WHERE term AND term ..." from the query's where list, nothing when it is empty. */
 Refusal add_where(const nlohmann::json& query, const ColumnOf& column_of, Sql& sql);

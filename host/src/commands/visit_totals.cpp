@@ -17,6 +17,19 @@
 ** its final amount). distinct: names whose different values each group
 ** counts. sums and distinct answer in the order asked.
 **
+**   rank_customers {query: {where?, except?, offset?, limit?}}
+**     -> {"count": n, "excepted": [group, ..], "ranked": [group, ..]}
+**
+** The stored customers with a visit among those the where terms keep (as
+** sum_visits takes them over visits), by what those visits brought in,
+** best first: each a group of sum_visits by "visit.customer_id" summing
+** what a visit brought in. Those
+** whose id except names are left out of the ranking and answered beside
+** it, in the order named (a customer with no visits as a count of 0).
+** count is how many are ranked; ranked the window of them that offset and
+** limit (as find_rows takes them) give. The customers' summary over twenty
+** years so crosses the bridge as the rows on screen, not every customer.
+**
 ** Invariants:
 ** - Every name is one of its table's own columns, read from the table
 **   itself, and reaches the SQL only as a quoted identifier after its
@@ -32,6 +45,9 @@
 **   its value, whatever its storage class; a text by its bytes). Without
 **   group_by the answer is one entry, also when no row matches; with it,
 **   no row gives [].
+** - Customers who brought in the same come in their stored (rowid) order,
+**   the order get_all answers them in; a total that is no finite number
+**   ranks as 0, as the interface reads it.
 ** - A period of one status, over the visits in all or by customer (what
 **   they brought in) or over their lines in all or by barber (prices,
 **   commissions, visit days), is answered from the totals kept in the
@@ -40,6 +56,8 @@
 */
 #include "commands/visit_totals.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <unordered_set>
@@ -131,20 +149,6 @@ std::string distinct_key(sqlite3_stmt* st, int column) {
   }
 }
 
-/* One entry of the answer, after those already in out. */
-void write_group(std::string& out, const std::string& values, std::int64_t count, const std::vector<std::int64_t>& distinct,
-                 const std::vector<double>& sums) {
-  if (out.size() > 1) out += ',';
-  out += "{\"count\":" + std::to_string(count) + ",\"distinct\":[";
-  for (std::size_t d = 0; d < distinct.size(); ++d) out += (d ? "," : "") + std::to_string(distinct[d]);
-  out += "],\"group\":" + values + ",\"sums\":[";
-  for (std::size_t s = 0; s < sums.size(); ++s) {
-    if (s) out += ',';
-    write_number(out, sums[s]);
-  }
-  out += "]}";
-}
-
 /* The period of a where list that names the visit's status once, with "=",
 ** and otherwise only bounds of its date, every value a text. */
 std::optional<VisitPeriod> period_of(const json& query) {
@@ -176,13 +180,37 @@ bool none_or(const std::vector<Column>& names, const char* name) {
   return names.empty() || (names.size() == 1 && names[0].name == name);
 }
 
+/* One group of an answer, as the answer writes it. */
+struct Summed {
+  std::string values;  // the group object as written
+  std::int64_t count = 0;
+  std::vector<std::int64_t> distinct;
+  std::vector<double> sums;
+};
+
+/* The groups of an answer, or the engine's message. */
+using SummedGroups = std::variant<std::vector<Summed>, std::string>;
+
+/* One entry of the answer, after those already in out. */
+void write_group(std::string& out, const Summed& g) {
+  if (out.size() > 1) out += ',';
+  out += "{\"count\":" + std::to_string(g.count) + ",\"distinct\":[";
+  for (std::size_t d = 0; d < g.distinct.size(); ++d) out += (d ? "," : "") + std::to_string(g.distinct[d]);
+  out += "],\"group\":" + g.values + ",\"sums\":[";
+  for (std::size_t s = 0; s < g.sums.size(); ++s) {
+    if (s) out += ',';
+    write_number(out, g.sums[s]);
+  }
+  out += "]}";
+}
+
 /*
-** The answer from the kept totals, when the query is one they hold and they
+** The groups from the kept totals, when the query is one they hold and they
 ** can answer it exactly; nothing otherwise.
 */
-std::optional<CommandResult> kept_answer(sqlite3* db, const json& query, bool over_lines,
-                                         const std::vector<std::vector<Column>>& sums,
-                                         const std::vector<Column>& distinct, const std::vector<Column>& group_by) {
+std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool over_lines,
+                                        const std::vector<std::vector<Column>>& sums,
+                                        const std::vector<Column>& distinct, const std::vector<Column>& group_by) {
   std::vector<std::size_t> picks;  // which of the kept sums each asked sum is
   if (over_lines) {
     if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date")) return std::nullopt;
@@ -202,17 +230,19 @@ std::optional<CommandResult> kept_answer(sqlite3* db, const json& query, bool ov
   if (!period) return std::nullopt;
   KeptAnswer kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
                                : kept_visit_totals(db, *period, !group_by.empty());
-  if (auto* err = std::get_if<std::string>(&kept)) return CommandResult::failure(*err);
-  const auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
+  if (auto* err = std::get_if<std::string>(&kept)) return SummedGroups(std::move(*err));
+  auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
   if (!groups) return std::nullopt;
-  std::string out = "[";
-  for (const KeptGroup& g : *groups) {
-    std::vector<double> asked;
-    for (std::size_t pick : picks) asked.push_back(g.sums[pick]);
-    write_group(out, g.values, g.count, distinct.empty() ? std::vector<std::int64_t>() : std::vector{g.days}, asked);
+  std::vector<Summed> out;
+  out.reserve(groups->size());
+  for (KeptGroup& g : *groups) {
+    Summed& summed = out.emplace_back();
+    summed.values = std::move(g.values);
+    summed.count = g.count;
+    if (!distinct.empty()) summed.distinct.push_back(g.days);
+    for (std::size_t pick : picks) summed.sums.push_back(g.sums[pick]);
   }
-  out += ']';
-  return CommandResult::json_text(std::move(out));
+  return SummedGroups(std::move(out));
 }
 
 struct Group {
@@ -222,24 +252,25 @@ struct Group {
   std::int64_t count = 0;
 };
 
-CommandResult sum_statement(sqlite3* db, const json& query, Tables& t) {
-  if (auto r = only_keys(query, {"distinct", "group_by", "of", "sums", "where"}, "query")) return CommandResult::failure(*r);
+/* The groups a query answers, from the kept totals or from the rows. */
+SummedGroups summed_groups(sqlite3* db, const json& query, Tables& t) {
+  if (auto r = only_keys(query, {"distinct", "group_by", "of", "sums", "where"}, "query")) return *r;
   const json* of = member(query, "of");
-  if (!of || (*of != "visits" && *of != "lines")) return CommandResult::failure("Expected \"visits\" or \"lines\": of");
+  if (!of || (*of != "visits" && *of != "lines")) return std::string("Expected \"visits\" or \"lines\": of");
   t.over_lines = *of == "lines";
-  if (auto r = read_columns(db, t.visit)) return CommandResult::failure(*r);
+  if (auto r = read_columns(db, t.visit)) return *r;
   if (t.over_lines)
-    if (auto r = read_columns(db, t.line)) return CommandResult::failure(*r);
+    if (auto r = read_columns(db, t.line)) return *r;
   std::vector<std::vector<Column>> sums;
   std::vector<Column> distinct, group_by;
-  if (auto r = sums_of(t, query, sums)) return CommandResult::failure(*r);
-  if (auto r = names_of(t, query, "distinct", distinct)) return CommandResult::failure(*r);
-  if (auto r = names_of(t, query, "group_by", group_by)) return CommandResult::failure(*r);
+  if (auto r = sums_of(t, query, sums)) return *r;
+  if (auto r = names_of(t, query, "distinct", distinct)) return *r;
+  if (auto r = names_of(t, query, "group_by", group_by)) return *r;
   // The where terms are checked, and their values numbered, before anything runs.
   Sql where{"", {}};
   const ColumnOf column_of = [&t](const json* name, const char* in, Column& out) { return name_of(t, name, in, out); };
-  if (auto r = add_where(query, column_of, where)) return CommandResult::failure(*r);
-  if (auto kept = kept_answer(db, query, t.over_lines, sums, distinct, group_by)) return std::move(*kept);
+  if (auto r = add_where(query, column_of, where)) return *r;
+  if (auto kept = kept_groups(db, query, t.over_lines, sums, distinct, group_by)) return std::move(*kept);
 
   // Columns 1.. hold the sums' cells, then the distinct ones, then the group's, named as asked.
   Sql sql{"SELECT 0", std::move(where.params)};
@@ -252,7 +283,7 @@ CommandResult sum_statement(sqlite3* db, const json& query, Tables& t) {
   sql.text += where.text + (t.over_lines ? " ORDER BY line.rowid" : " ORDER BY visit.rowid");
 
   Statement st(db, sql.text);
-  if (!st.prepared() || !bind_params(st, sql.params)) return CommandResult::failure(st.error());
+  if (!st.prepared() || !bind_params(st, sql.params)) return st.error();
   int first_distinct = 1;
   for (const auto& sum : sums) first_distinct += static_cast<int>(sum.size());
   const int first_group = first_distinct + static_cast<int>(distinct.size());
@@ -277,16 +308,95 @@ CommandResult sum_statement(sqlite3* db, const json& query, Tables& t) {
     }
     for (std::size_t d = 0; d < distinct.size(); ++d) g.seen[d].insert(distinct_key(st.get(), first_distinct + static_cast<int>(d)));
   }
-  if (rc != SQLITE_DONE) return CommandResult::failure(st.error());
+  if (rc != SQLITE_DONE) return st.error();
 
-  std::string out = "[";
-  for (const Group& g : groups.all()) {
-    std::vector<std::int64_t> counts;
-    for (const auto& seen : g.seen) counts.push_back(static_cast<std::int64_t>(seen.size()));
-    write_group(out, g.values, g.count, counts, g.sums);
+  std::vector<Summed> out;
+  for (Group& g : groups.release()) {
+    Summed& summed = out.emplace_back();
+    summed.values = std::move(g.values);
+    summed.count = g.count;
+    for (const auto& seen : g.seen) summed.distinct.push_back(static_cast<std::int64_t>(seen.size()));
+    summed.sums = std::move(g.sums);
   }
-  out += ']';
-  return CommandResult::json_text(std::move(out));
+  return SummedGroups(std::move(out));
+}
+
+/* A customer's entry of the ranking: what his visits brought in, and where his group is. */
+struct Ranked {
+  double revenue;
+  std::size_t group;
+};
+
+/* The group of the visits of a customer id, as the answer writes it; none when he has none. */
+const Summed* group_of(const std::unordered_map<std::string, std::size_t>& found, const std::vector<Summed>& groups,
+                       const std::string& values) {
+  auto it = found.find(values);
+  return it == found.end() ? nullptr : &groups[it->second];
+}
+
+CommandResult rank_statement(sqlite3* db, const json& query) {
+  if (auto r = only_keys(query, {"except", "limit", "offset", "where"}, "query")) return CommandResult::failure(*r);
+  const json* except;
+  if (auto r = list_of(query, "except", except)) return CommandResult::failure(*r);
+  if (except->size() > kMaxInValues) return CommandResult::failure("Too many ids in except");
+  std::set<std::string> left_out;
+  for (const json& id : *except) {
+    if (!id.is_string()) return CommandResult::failure("Expected a customer id in except");
+    left_out.insert(id.get<std::string>());
+  }
+  std::optional<std::int64_t> limit, offset;
+  if (auto r = count_of(query, "limit", kMaxLimit, limit)) return CommandResult::failure(*r);
+  if (auto r = count_of(query, "offset", static_cast<std::uint64_t>(INT64_MAX), offset)) return CommandResult::failure(*r);
+
+  // What a visit brought in: the pounds received, else its final amount.
+  json sum = {{"of", "visits"},
+              {"group_by", {"visit.customer_id"}},
+              {"sums", json::array({json::array({"visit.paid_amount_syp", "visit.final_amount"})})}};
+  if (const json* where = member(query, "where")) sum["where"] = *where;
+  Tables tables;
+  SummedGroups summed = summed_groups(db, sum, tables);
+  if (auto* err = std::get_if<std::string>(&summed)) return CommandResult::failure(*err);
+  const auto& groups = std::get<std::vector<Summed>>(summed);
+  std::unordered_map<std::string, std::size_t> found;
+  for (std::size_t i = 0; i < groups.size(); ++i) found.emplace(groups[i].values, i);
+
+  // The customers in their stored order, each id written as the groups write it.
+  Statement customers(db, "SELECT id, id AS \"visit.customer_id\" FROM main.customers ORDER BY rowid");
+  if (!customers.prepared()) return CommandResult::failure(customers.error());
+  const RowWriter key_of_customer(customers.get(), 1);
+  std::vector<Ranked> ranked;
+  std::string key;
+  int rc;
+  while ((rc = customers.step()) == SQLITE_ROW) {
+    if (sqlite3_column_type(customers.get(), 0) == SQLITE_TEXT && left_out.count(Statement::column_text(customers.get(), 0)))
+      continue;
+    key.clear();
+    key_of_customer.row_to_json(key);
+    const Summed* g = group_of(found, groups, key);
+    if (!g || g->count == 0) continue;
+    // The page reads a total that is no finite number as nothing.
+    const double revenue = std::isfinite(g->sums[0]) ? g->sums[0] : 0;
+    ranked.push_back({revenue, static_cast<std::size_t>(g - groups.data())});
+  }
+  if (rc != SQLITE_DONE) return CommandResult::failure(customers.error());
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.revenue > b.revenue; });
+
+  std::string excepted = "[";
+  for (const json& id : *except) {
+    Statement id_key(db, "SELECT ?1 AS \"visit.customer_id\"");
+    if (!id_key.prepared() || id_key.bind_text(1, id.get_ref<const std::string&>()) != SQLITE_OK || id_key.step() != SQLITE_ROW)
+      return CommandResult::failure(id_key.error());
+    key.clear();
+    RowWriter(id_key.get()).row_to_json(key);
+    const Summed* g = group_of(found, groups, key);
+    write_group(excepted, g ? *g : Summed{key, 0, {}, {0}});
+  }
+  const std::size_t first = std::min<std::size_t>(ranked.size(), static_cast<std::size_t>(offset.value_or(0)));
+  const std::size_t last = limit ? std::min<std::size_t>(ranked.size(), first + static_cast<std::size_t>(*limit)) : ranked.size();
+  std::string rows = "[";
+  for (std::size_t i = first; i < last; ++i) write_group(rows, groups[ranked[i].group]);
+  return CommandResult::json_text("{\"count\":" + std::to_string(ranked.size()) + ",\"excepted\":" + excepted +
+                                  "],\"ranked\":" + rows + "]}");
 }
 
 CommandResult run_sum_visits(ArgReader& a) {
@@ -296,6 +406,16 @@ CommandResult run_sum_visits(ArgReader& a) {
   return sum_visits(*db, *query);
 }
 
+CommandResult run_rank_customers(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* query = a.text("query");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  auto g = db->lock();
+  Parsed<json> parsed = parse_object(*query);
+  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
+  return rank_statement(g.db(), std::get<json>(parsed));
+}
+
 }  // namespace
 
 CommandResult sum_visits(DbState& db, const std::string& query) {
@@ -303,11 +423,17 @@ CommandResult sum_visits(DbState& db, const std::string& query) {
   Parsed<json> parsed = parse_object(query);
   if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
   Tables tables;
-  return sum_statement(g.db(), std::get<json>(parsed), tables);
+  SummedGroups summed = summed_groups(g.db(), std::get<json>(parsed), tables);
+  if (auto* err = std::get_if<std::string>(&summed)) return CommandResult::failure(*err);
+  std::string out = "[";
+  for (const Summed& group : std::get<std::vector<Summed>>(summed)) write_group(out, group);
+  out += ']';
+  return CommandResult::json_text(std::move(out));
 }
 
 void add_visit_total_commands(CommandTable& t) {
   t.emplace("sum_visits", CommandEntry{CommandMode::sync, run_sum_visits});
+  t.emplace("rank_customers", CommandEntry{CommandMode::sync, run_rank_customers});
 }
 
 }  // namespace kavelo

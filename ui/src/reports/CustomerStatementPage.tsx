@@ -1,17 +1,18 @@
 /*
  * Customer statements: the period's split between registered customers and
  * walk-ins, and one customer's visits, carried credit and debts. The
- * summary reads the host's totals of the period's visits, a statement the
+ * summary reads the host's totals of the period's visits and the window of
+ * its ranking on screen, a statement the
  * customer's own visits; each reads again when the period, the customer or
  * the visits change.
  */
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useState, type ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { availableCredit, creditAppointmentOf, customerCreditHistory } from '../store/credit.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import type { CustomerVisits } from '../store/visitReads.ts';
+import type { CustomerSummary, CustomerVisits } from '../store/visitReads.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
@@ -24,17 +25,16 @@ import {
   creditLines,
   debtDescription,
   matchesSearch,
-  rankingOfTotals,
+  rankingRows,
   statementPresetRange,
   summaryOfTotals,
   visitLines,
-  type PeriodVisitTotals,
   type StatementPreset,
 } from './customerStatement.ts';
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
-import { LoadFailure, useFollowedLoad, type Loaded } from '../shell/kit/useLoaded.tsx';
-import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
+import { LoadFailure, useFollowedLoad, useLastAnswer, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { MoreButton, useRowWindow, windowRows } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 
@@ -43,7 +43,13 @@ interface StatementData extends CustomerVisits {
   readonly services: Row[];
 }
 
-const summaryCollections = ['appointments'];
+const summaryCollections = ['appointments', 'customers'];
+
+/** The summary of the period it was read for. */
+interface PeriodSummary {
+  readonly periodKey: string;
+  readonly data: CustomerSummary;
+}
 const statementCollections = ['appointments', 'appointment_services', 'debts', 'services'];
 
 type Tab = 'summary' | 'individual';
@@ -69,13 +75,11 @@ function Shown<T>({ loaded, show }: { loaded: Loaded<T | null>; show: (value: T)
   return loaded.value === null ? null : show(loaded.value);
 }
 
-function SummaryTab({ totals, range, onPick }: { totals: PeriodVisitTotals; range: PeriodRange; onPick: (id: string) => void }) {
+function SummaryTab({ data, range, onPick, onMore }: { data: CustomerSummary; range: PeriodRange; onPick: (id: string) => void; onMore: () => void }) {
   const customers = useAppStore((s) => s.customers);
   const salonName = useAppStore((s) => s.salonName);
-  const summary = summaryOfTotals(totals);
-  // Over thousands of customers: once per answer, not once per drawing.
-  const ranking = useMemo(() => rankingOfTotals(customers, totals), [customers, totals]);
-  const rankingWindow = useRowWindow(ranking, `${range.from}|${range.to}`);
+  const summary = summaryOfTotals(data.totals);
+  const ranking = rankingRows(customers, data.ranked);
   const title = `${salonName} — كشف حساب الزبائن`;
   return (
     <div className="printable-report space-y-4" data-testid="statement-summary">
@@ -102,15 +106,15 @@ function SummaryTab({ totals, range, onPick }: { totals: PeriodVisitTotals; rang
       <Section title="الزبائن الدائمون حسب الإيراد" testId="customer-ranking">
         <DataTable
           columns={['#', 'الزبون', 'الزيارات', 'آخر زيارة', 'الإيراد']}
-          rows={rankingWindow.shown.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
-          footer={[`المجموع (${ranking.length} زبون)`, '', summary.registeredVisits, '', formatMoney(summary.registeredRevenue)]}
+          rows={ranking.map((r, i) => [i + 1, textOf(r.customer.name), r.visits, longOrDash(r.customer.last_visit), formatMoney(r.revenue)])}
+          footer={[`المجموع (${data.rankedCount} زبون)`, '', summary.registeredVisits, '', formatMoney(summary.registeredRevenue)]}
           onRow={(i) => {
             const row = ranking[i];
             if (row) onPick(String(row.customer.id));
           }}
           empty="لا توجد زيارات مكتملة لزبائن مسجّلين ضمن الفترة"
         />
-        {rankingWindow.more}
+        {data.rankedCount > ranking.length && <MoreButton onMore={onMore} />}
       </Section>
       <PrintButton label="طباعة الملخّص" onPrint={() => printWithTitle({ title })} />
     </div>
@@ -239,7 +243,7 @@ function CustomerStatement({ customer, data, range }: { customer: Row; data: Sta
 export function CustomerStatementPage() {
   const adapter = useAppStore((s) => s.adapter);
   const customers = useAppStore((s) => s.customers);
-  const readVisitTotals = useAppStore((s) => s.readVisitTotals);
+  const readCustomerSummary = useAppStore((s) => s.readCustomerSummary);
   const readCustomerVisits = useAppStore((s) => s.readCustomerVisits);
   const [tab, setTab] = useState<Tab>('summary');
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -254,11 +258,19 @@ export function CustomerStatementPage() {
     }
   });
 
+  // The ranking is read a window at a time, from the top again for another period.
+  const periodKey = `${range.from}|${range.to}`;
+  const [drawn, setDrawn] = useState({ periodKey, count: windowRows });
+  const rankedShown = drawn.periodKey === periodKey ? drawn.count : windowRows;
   const loadSummary = useCallback(
-    async (): Promise<PeriodVisitTotals | null> => (tab === 'summary' ? readVisitTotals(range) : null),
-    [tab, range, readVisitTotals],
+    async (): Promise<PeriodSummary | null> => (tab === 'summary' ? { periodKey, data: await readCustomerSummary(range, rankedShown) } : null),
+    [tab, range, periodKey, rankedShown, readCustomerSummary],
   );
   const summary = useFollowedLoad(summaryCollections, loadSummary);
+  // While more rows of the same period are read, the rows already drawn stay.
+  const lastSummary = useLastAnswer(summary);
+  const shownSummary: Loaded<PeriodSummary | null> =
+    summary.kind === 'loading' && lastSummary?.periodKey === periodKey ? { kind: 'done', value: lastSummary } : summary;
   const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
   const statementId = tab === 'individual' && selected !== undefined ? String(selected.id) : null;
   const loadStatement = useCallback(async (): Promise<StatementData | null> => {
@@ -308,7 +320,9 @@ export function CustomerStatementPage() {
       </div>
 
       {tab === 'summary' && (
-        <Shown loaded={summary} show={(totals) => <SummaryTab totals={totals} range={range} onPick={pick} />} />
+        <Shown loaded={shownSummary} show={({ data }) => (
+          <SummaryTab data={data} range={range} onPick={pick} onMore={() => setDrawn({ periodKey, count: rankedShown + windowRows })} />
+        )} />
       )}
       {tab === 'individual' && (
         <div className="space-y-4">

@@ -2,11 +2,14 @@
  * Customer statements: the split between registered customers and the
  * walk-in customer over a period, and one customer's visits and debts. The
  * split goes by the walk-in customer's id, so a registered customer's quick
- * visit counts as his. The split and the ranking are had from the period's
- * totals, in all and by customer, which the host can also sum.
+ * visit counts as his. The split is had from the period's totals, in all
+ * and the walk-in's, and the ranking from the customers' totals: the host
+ * sums and ranks them, and the rules here over the rows are what it must
+ * give.
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
+import { rowById } from '../store/rowIndex.ts';
 import { textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { unpaidAmountSyp } from '../cash/owedRecords.ts';
@@ -52,28 +55,26 @@ export interface VisitTotal {
   readonly revenue: number;
 }
 
-/** A period's completed visits in all and by customer id, each added in the visits' order. */
+/** A period's completed visits: in all, and the walk-in customer's. */
 export interface PeriodVisitTotals {
   readonly all: VisitTotal;
-  readonly byCustomer: ReadonlyMap<unknown, VisitTotal>;
+  readonly walkIn: VisitTotal;
 }
 
 const noVisits: VisitTotal = { visits: 0, revenue: 0 };
 
-/** The period's appointments in, the totals of their completed ones out. */
-export function periodVisitTotals(periodAppointments: readonly Row[]): PeriodVisitTotals {
-  const completed = completedOf(periodAppointments);
+/** The completed ones of the period's appointments by customer id, each added in the visits' order. */
+function totalsByCustomer(completed: readonly Row[]): Map<unknown, VisitTotal> {
   const byCustomer = new Map<unknown, VisitTotal>();
   for (const visit of completed) {
     const own = byCustomer.get(visit.customer_id) ?? noVisits;
     byCustomer.set(visit.customer_id, { visits: own.visits + 1, revenue: own.revenue + visitRevenue(visit) });
   }
-  return { all: { visits: completed.length, revenue: revenueOf(completed) }, byCustomer };
+  return byCustomer;
 }
 
 /** The split of the period's completed visits between registered customers and walk-ins. */
-export function summaryOfTotals({ all, byCustomer }: PeriodVisitTotals): StatementSummary {
-  const walkIn = byCustomer.get(walkInCustomerId) ?? noVisits;
+export function summaryOfTotals({ all, walkIn }: PeriodVisitTotals): StatementSummary {
   const total = all.revenue;
   const share = (x: number) => (total > 0 ? roundHalfUp((x / total) * 100) : 0);
   return {
@@ -88,11 +89,15 @@ export function summaryOfTotals({ all, byCustomer }: PeriodVisitTotals): Stateme
   };
 }
 
-export const statementSummary = (periodAppointments: readonly Row[]): StatementSummary =>
-  summaryOfTotals(periodVisitTotals(periodAppointments));
+export function statementSummary(periodAppointments: readonly Row[]): StatementSummary {
+  const completed = completedOf(periodAppointments);
+  const walkIn = totalsByCustomer(completed).get(walkInCustomerId) ?? noVisits;
+  return summaryOfTotals({ all: { visits: completed.length, revenue: revenueOf(completed) }, walkIn });
+}
 
 /** Registered customers who came in the period, best first; equal ones in the customers' order. */
-export function rankingOfTotals(customers: readonly Row[], { byCustomer }: PeriodVisitTotals): CustomerVisitsRow[] {
+export function customerRanking(customers: readonly Row[], periodAppointments: readonly Row[]): CustomerVisitsRow[] {
+  const byCustomer = totalsByCustomer(completedOf(periodAppointments));
   return customers
     .filter((c) => c.id !== walkInCustomerId)
     .map((customer) => ({ customer, ...(byCustomer.get(customer.id) ?? noVisits) }))
@@ -100,8 +105,10 @@ export function rankingOfTotals(customers: readonly Row[], { byCustomer }: Perio
     .sort((a, b) => b.revenue - a.revenue);
 }
 
-export const customerRanking = (customers: readonly Row[], periodAppointments: readonly Row[]): CustomerVisitsRow[] =>
-  rankingOfTotals(customers, periodVisitTotals(periodAppointments));
+/** The host's ranked customers as rows of the ranking, each with the customer the store holds under that id. */
+export function rankingRows(customers: readonly Row[], ranked: readonly (VisitTotal & { readonly customerId: unknown })[]): CustomerVisitsRow[] {
+  return ranked.map(({ customerId, visits, revenue }) => ({ customer: rowById(customers, customerId) ?? { id: customerId }, visits, revenue }));
+}
 
 /** Plain substring match on the name or the phone, as typed. */
 export function matchesSearch(customer: Row, search: string): boolean {

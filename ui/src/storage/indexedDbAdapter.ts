@@ -17,8 +17,8 @@ import {
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
 import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
-import type { VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
-import { sumVisitsInRows } from './visitTotals.ts';
+import type { CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import { rankCustomersInRows, sumVisitsInRows } from './visitTotals.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -173,6 +173,12 @@ export class IndexedDbAdapter implements StorageAdapter {
     const db = await this.db;
     const [visits, lines] = await Promise.all([db.getAll('appointments'), query.of === 'lines' ? db.getAll('appointment_services') : []]);
     return sumVisitsInRows(visits, lines, query);
+  }
+
+  async rankCustomers(query: CustomerRankQuery): Promise<CustomerRanking> {
+    const db = await this.db;
+    const [customers, visits] = await Promise.all([db.getAll('customers'), db.getAll('appointments')]);
+    return rankCustomersInRows(customers, visits, query);
   }
 
   /** The browser adds its totals from the rows at each call: nothing is kept to get ready. */

@@ -91,7 +91,7 @@ export function checkedWhere(where: readonly QueryTerm[] | undefined): readonly 
   return where ?? [];
 }
 
-function checkedCount(value: number | undefined, max: number, maxText: string, key: string): number | undefined {
+export function checkedCount(value: number | undefined, max: number, maxText: string, key: string): number | undefined {
   if (value !== undefined && !(Number.isSafeInteger(value) && value >= 0 && value <= max)) {
     throw new Error(`Expected a whole number from 0 to ${maxText}: ${key}`);
   }

@@ -105,6 +105,27 @@ export interface VisitSumGroup {
   readonly distinct: readonly number[];
 }
 
+/** The customers ranked by what a period's visits brought in: the visits the terms keep, as in a VisitSumQuery. */
+export interface CustomerRankQuery {
+  readonly where?: readonly QueryTerm[];
+  /** Ids left out of the ranking and answered beside it, in this order. */
+  readonly except?: readonly string[];
+  readonly offset?: number;
+  readonly limit?: number;
+}
+
+/**
+ * The stored customers with a visit in the period, best first (equal ones in
+ * the collection's own order), each a VisitSumGroup by "visit.customer_id"
+ * summing what a visit brought in; the window the query asks for, and how
+ * many there are in all. `excepted` holds the totals of the ids left out.
+ */
+export interface CustomerRanking {
+  readonly count: number;
+  readonly excepted: readonly VisitSumGroup[];
+  readonly ranked: readonly VisitSumGroup[];
+}
+
 /** The cash rows of one direction: how many, and their pounds. */
 export interface DirectionTotal {
   readonly direction: string;
@@ -145,6 +166,7 @@ export interface StorageAdapter {
   /** Gets what cashTotals and sumVisits read from ready ahead of their first call, without holding up the calls made meanwhile. */
   prepareKeptTotals(): Promise<void>;
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
+  rankCustomers(query: CustomerRankQuery): Promise<CustomerRanking>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
   /**

@@ -4,10 +4,14 @@
  * Each visit, or each line with its visit beside it, becomes one row under
  * the names the query uses ("visit.date", "line.barber_id"), which the
  * find and sum queries' own terms then read; rows are added in the order
- * given, the collection's own.
+ * given, the collection's own. The ranking of the customers is the host's
+ * rank_customers over the same rows.
  */
-import { cellOf, groupRows, totalOf } from './rowQuery.ts';
-import type { Row, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import { cellOf, checkedCount, groupRows, totalOf } from './rowQuery.ts';
+import { maxFindLimit, type CustomerRankQuery, type CustomerRanking, type Row, type VisitSumGroup, type VisitSumQuery } from './storageAdapter.ts';
+
+/** What a visit brought in: the pounds received, else its final amount. */
+export const visitRevenue: readonly string[] = ['visit.paid_amount_syp', 'visit.final_amount'];
 
 function underNames(prefix: string, row: Row, into: Row): Row {
   for (const [key, value] of Object.entries(row)) into[`${prefix}.${key}`] = value;
@@ -53,4 +57,22 @@ export function sumVisitsInRows(visits: readonly Row[], lines: readonly Row[], q
     sums: sums.map((names) => totalOf(rows, firstNumber(names))),
     distinct: distinct.map((name) => new Set(rows.map((row) => cellOf(row[name]))).size),
   }));
+}
+
+export function rankCustomersInRows(customers: readonly Row[], visits: readonly Row[], query: CustomerRankQuery): CustomerRanking {
+  const limit = checkedCount(query.limit, maxFindLimit, String(maxFindLimit), 'limit');
+  const offset = checkedCount(query.offset, Number.MAX_SAFE_INTEGER, '9223372036854775807', 'offset') ?? 0;
+  const except = query.except ?? [];
+  const groups = sumVisitsInRows(visits, [], { of: 'visits', where: query.where ?? [], group_by: ['visit.customer_id'], sums: [visitRevenue] });
+  const byCustomer = new Map(groups.map((group) => [group.group['visit.customer_id'], group]));
+  const ranked = customers
+    .filter((customer) => typeof customer.id !== 'string' || !except.includes(customer.id))
+    .flatMap((customer) => byCustomer.get(customer.id) ?? [])
+    // Array sort is stable: equal ones keep the customers' order.
+    .sort((a, b) => (b.sums[0] ?? 0) - (a.sums[0] ?? 0));
+  return {
+    count: ranked.length,
+    excepted: except.map((id) => byCustomer.get(id) ?? { group: { 'visit.customer_id': id }, count: 0, sums: [0], distinct: [] }),
+    ranked: ranked.slice(offset, limit === undefined ? undefined : offset + limit),
+  };
 }

@@ -11,7 +11,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { customerRanking, rankingOfTotals, statementSummary, summaryOfTotals } from '../reports/customerStatement.ts';
+import { customerRanking, rankingRows, statementSummary, summaryOfTotals } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
 import { barberStatement, payOfTotals, statementSummary as barbersSummary, statementSummaryOfTotals, type StatementData } from '../staff/barberStatement.ts';
@@ -182,10 +182,13 @@ describe('the totals of long periods', () => {
           }
           expect(statementSummaryOfTotals(barbers, from, to, totals, all.advances), where).toEqual(barbersSummary(barbers, from, to, () => all));
 
-          const visitTotals = await state.readVisitTotals(range);
           const periodVisits = datedIn(all.appointments, range);
-          expect(summaryOfTotals(visitTotals), where).toEqual(statementSummary(periodVisits));
-          expect(rankingOfTotals(customers, visitTotals), where).toEqual(customerRanking(customers, periodVisits));
+          const ranking = customerRanking(customers, periodVisits);
+          for (const shown of [ranking.length, 3]) {
+            const summary = await state.readCustomerSummary(range, shown);
+            expect(summaryOfTotals(summary.totals), where).toEqual(statementSummary(periodVisits));
+            expect([summary.rankedCount, rankingRows(customers, summary.ranked)], where).toEqual([ranking.length, ranking.slice(0, shown)]);
+          }
         }
       }
       if (round > 0) break;

@@ -10,7 +10,7 @@ import { describe, expect, it } from 'vitest';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { readPeriodRows } from '../cash/periodRows.ts';
 import { dayFigures } from '../reports/dashboardFigures.ts';
-import { customerRanking, debtDescription, rankingOfTotals, statementSummary, summaryOfTotals, visitLines } from '../reports/customerStatement.ts';
+import { customerRanking, debtDescription, rankingRows, statementSummary, summaryOfTotals, visitLines } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { barberPerformance, serviceDemand } from '../reports/reportFigures.ts';
 import { datedIn } from '../reports/visitFigures.ts';
@@ -201,11 +201,13 @@ describe('reads of other days against the rules over every row', () => {
         expect(serviceDemand(serviceRows, read.appointments, read.appointmentServices), where).toEqual(
           serviceDemand(serviceRows, whole.appointments, all.lines),
         );
-        const totals = await store.getState().readVisitTotals(range);
-        expect(summaryOfTotals(totals), where).toEqual(statementSummary(whole.appointments));
-        expect(rankingOfTotals(customerIds.map((id) => ({ id })), totals), where).toEqual(
-          customerRanking(customerIds.map((id) => ({ id })), whole.appointments),
-        );
+        const customers = customerIds.map((id) => ({ id }));
+        const ranking = customerRanking(customers, whole.appointments);
+        for (const shown of [ranking.length + 1, 2]) {
+          const summary = await store.getState().readCustomerSummary(range, shown);
+          expect(summaryOfTotals(summary.totals), where).toEqual(statementSummary(whole.appointments));
+          expect([summary.rankedCount, rankingRows(customers, summary.ranked)], where).toEqual([ranking.length, ranking.slice(0, shown)]);
+        }
 
         const period = await store.getState().readPeriodVisits(range);
         const held = { attendance: [], payAdjustments: [], advances: [], debts: all.debts, openDebts: all.debts, customers: [], services: serviceRows, cashTransactions: [] };

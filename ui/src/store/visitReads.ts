@@ -1,8 +1,9 @@
 /*
  * Visits of other days, read from the host when a page asks for them: a
  * period's, one customer's, or some by id, each with its service lines; and
- * a period's totals of completed visits, summed by the host.
- * Every read goes through an index (visits by date, by customer, by id;
+ * a period's totals of completed visits, summed by the host, with the
+ * customers ranked there too, so that only the rows on screen cross the
+ * bridge. Every read goes through an index (visits by date, by customer, by id;
  * lines and payments by visit), so what it costs follows what it answers,
  * never the length of the history. The pure rules that figures come from
  * take these rows exactly as they took the whole collections: a visit
@@ -11,8 +12,10 @@
 import type { PeriodVisitTotals, VisitTotal } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { maxInValues, type QueryTerm, type Row, type StorageAdapter, type VisitSumGroup } from '../storage/storageAdapter.ts';
+import { visitRevenue } from '../storage/visitTotals.ts';
 import type { StoreContext } from './appStore.ts';
 import { dayChunks } from './visitRows.ts';
+import { walkInCustomerId } from './vocabulary.ts';
 
 /** Visits with the service lines that belong to them. */
 export interface VisitsWithLines {
@@ -57,20 +60,25 @@ export async function readVisitsById(adapter: StorageAdapter, ids: readonly stri
   return chunks.flat();
 }
 
-/** What a visit brought in: the pounds received, else its final amount. */
-const visitRevenue = ['visit.paid_amount_syp', 'visit.final_amount'];
+/** A VisitSumGroup of visits summing what they brought in, as a total. */
+const totalOf = ({ count, sums: [revenue] }: VisitSumGroup): VisitTotal => ({ visits: count, revenue: revenue ?? 0 });
 
-/** The period's completed visits and what they brought in, in all and by customer, summed by the host. */
-async function readVisitTotals(adapter: StorageAdapter, range: PeriodRange): Promise<PeriodVisitTotals> {
+/**
+ * The period's completed visits summed by the host: in all, the walk-in
+ * customer's, and the registered customers by what they brought in, of whom
+ * the first `shown` come with their totals.
+ */
+async function readCustomerSummary(adapter: StorageAdapter, range: PeriodRange, shown: number): Promise<CustomerSummary> {
   const where: QueryTerm[] = [...periodTerms(range.from, range.to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }];
-  const totalOf = ({ count, sums: [revenue] }: VisitSumGroup): VisitTotal => ({ visits: count, revenue: revenue ?? 0 });
-  const [all, byCustomer] = await Promise.all([
+  const [all, ranking] = await Promise.all([
     adapter.sumVisits({ of: 'visits', where, sums: [visitRevenue] }),
-    adapter.sumVisits({ of: 'visits', where, group_by: ['visit.customer_id'], sums: [visitRevenue] }),
+    adapter.rankCustomers({ where, except: [walkInCustomerId], limit: shown }),
   ]);
+  const walkIn = ranking.excepted[0];
   return {
-    all: all[0] === undefined ? { visits: 0, revenue: 0 } : totalOf(all[0]),
-    byCustomer: new Map(byCustomer.map((group) => [group.group['visit.customer_id'], totalOf(group)])),
+    totals: { all: all[0] === undefined ? { visits: 0, revenue: 0 } : totalOf(all[0]), walkIn: walkIn === undefined ? { visits: 0, revenue: 0 } : totalOf(walkIn) },
+    rankedCount: ranking.count,
+    ranked: ranking.ranked.map((group) => ({ customerId: group.group['visit.customer_id'], ...totalOf(group) })),
   };
 }
 
@@ -80,8 +88,22 @@ export interface CustomerVisits extends VisitsWithLines {
   readonly debtVisits: Row[];
 }
 
+/** A registered customer's completed visits in a period. */
+export interface RankedCustomer extends VisitTotal {
+  readonly customerId: unknown;
+}
+
+export interface CustomerSummary {
+  readonly totals: PeriodVisitTotals;
+  /** How many registered customers came in the period. */
+  readonly rankedCount: number;
+  /** The first of them, best first; equal ones in the customers' order. */
+  readonly ranked: readonly RankedCustomer[];
+}
+
 export interface VisitReads {
-  readVisitTotals(range: PeriodRange): Promise<PeriodVisitTotals>;
+  /** The customers' summary of a period, with the first `shown` registered customers. */
+  readCustomerSummary(range: PeriodRange, shown: number): Promise<CustomerSummary>;
   /** The period's visits and their lines. */
   readPeriodVisits(range: PeriodRange): Promise<VisitsWithLines>;
   /** Every visit and every debt of the customer, the visits' lines, and the visits the debts were left on. */
@@ -90,7 +112,7 @@ export interface VisitReads {
 
 export function createVisitReads({ get }: StoreContext): VisitReads {
   return {
-    readVisitTotals: (range) => readVisitTotals(get().adapter, range),
+    readCustomerSummary: (range, shown) => readCustomerSummary(get().adapter, range, shown),
 
     async readPeriodVisits(range) {
       const { adapter } = get();
