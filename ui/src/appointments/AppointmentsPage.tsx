@@ -5,6 +5,7 @@
  * actions; the page only decides which dialog is open on which visit.
  */
 import { useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { HelpButton } from '../shell/HelpButton.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
@@ -210,14 +211,16 @@ export function AppointmentsPage() {
 
       {printing && <PrintableBoard />}
 
-      {notice !== null && (
+      {/* At the foot of the window, over the page's area, which lays out apart. */}
+      {notice !== null && createPortal(
         <div className={`fixed bottom-6 left-1/2 z-[60] flex max-w-xl -translate-x-1/2 items-start gap-3 rounded-xl px-4 py-3 text-sm text-white shadow-lg ${
           notice.ok ? 'bg-green-700' : 'bg-amber-700'}`} role="status" data-testid="assign-notice">
           <span>{notice.ok ? '✅' : '⚠️'}</span>
           <span className="flex-1">{notice.text}</span>
           <button type="button" title="إغلاق الرسالة" aria-label="إغلاق الرسالة" onClick={dismissNotice}
                   className="text-lg leading-none text-white/80 hover:text-white">×</button>
-        </div>
+        </div>,
+        document.body,
       )}
 
       {bookingOpen && <NewBookingDialog onClose={() => setBookingOpen(false)} />}

@@ -1,9 +1,10 @@
 /*
  * A full-height dialog layer for the maker's news and catalogue: a dark
  * backdrop that closes it, a header with a "✕", a scrolling body and a
- * footer. Never printed.
+ * footer. Never printed. Drawn in the document's body, as the dialog frame is.
  */
 import type { ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export interface OverlayProps {
@@ -17,7 +18,7 @@ export interface OverlayProps {
 
 export function Overlay({ title, subtitle, onClose, footer, children, testId }: OverlayProps) {
   const panel = useDialogFocus();
-  return (
+  return createPortal(
     <div dir="rtl" className="no-print fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/60" onClick={onClose} />
       <div ref={panel} role="dialog" aria-modal="true" aria-label={title} data-testid={testId} tabIndex={-1}
@@ -33,6 +34,7 @@ export function Overlay({ title, subtitle, onClose, footer, children, testId }: 
         <div className="flex-1 overflow-y-auto bg-slate-50 p-5">{children}</div>
         <div className="space-y-2 border-t border-slate-200 px-5 py-3 text-sm">{footer}</div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

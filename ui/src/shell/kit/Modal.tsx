@@ -4,9 +4,11 @@
  * "✕" and a click on the backdrop ask to close, no key does. Focus stays
  * in the panel while it is open; the panel scrolls within the window and
  * its button row (dialogFoot) stays in sight at the bottom, so what is
- * scrolled to stops above it.
+ * scrolled to stops above it. The layer is drawn in the document's body, over
+ * the whole window: the page's area lays out its content apart.
  */
 import type { ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { useDialogFocus } from './useDialogFocus.ts';
 
 export interface ModalProps {
@@ -20,7 +22,7 @@ export interface ModalProps {
 
 export function Modal({ title, onClose, children, wide = false, printable = false }: ModalProps) {
   const panel = useDialogFocus();
-  return (
+  return createPortal(
     <div className={`fixed inset-0 z-50 flex items-center justify-center ${printable ? '' : 'no-print'}`}>
       <div className="no-print absolute inset-0 bg-black/50" onClick={onClose} />
       <div
@@ -45,6 +47,7 @@ export function Modal({ title, onClose, children, wide = false, printable = fals
         </div>
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
