@@ -66,7 +66,7 @@ export function RecordList(props: RecordListProps) {
             const paid = record.status === 'paid';
             const tone = paid ? 'text-green-700' : openText;
             return (
-              <li key={String(record.id)} className="flex flex-wrap items-center gap-3 px-4 py-3" data-testid="record" data-id={String(record.id)}>
+              <li key={String(record.id)} className="list-row flex flex-wrap items-center gap-3 px-4 py-3" data-testid="record" data-id={String(record.id)}>
                 <div className="min-w-0 flex-1 space-y-0.5">
                   <p className="font-bold text-gray-800">
                     {props.title(record)}

@@ -45,7 +45,7 @@ export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, on
     <li
       data-testid="customer-row"
       data-customer={String(customer.id)}
-      className={`flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
+      className={`list-row flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
     >
       {photo ? (
         <img src={jpegDataUrl(photo)} alt="" className="h-11 w-11 shrink-0 rounded-full object-cover" />

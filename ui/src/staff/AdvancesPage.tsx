@@ -55,7 +55,7 @@ export function AdvancesPage() {
             const own = installmentsOf.get(advance.id) ?? [];
             return (
               <div key={String(advance.id)} data-advance={String(advance.id)}
-                   className={`rounded-xl border bg-white p-4 ${cardShadow} ${settled ? 'border-green-400 opacity-60' : 'border-slate-200'}`}>
+                   className={`list-row rounded-xl border bg-white p-4 ${cardShadow} ${settled ? 'border-green-400 opacity-60' : 'border-slate-200'}`}>
                 <div className="flex flex-wrap items-start justify-between gap-2">
                   <div>
                     <h3 className="font-bold text-slate-800">{nameOf(barbers, advance.barber_id) ?? 'حلاق'}</h3>
