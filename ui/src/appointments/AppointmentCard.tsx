@@ -5,6 +5,7 @@
  */
 import { useState } from 'react';
 import { renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
+import { cardShadow } from '../shell/kit/cards.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
@@ -78,7 +79,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const whatsappTitle = (what: string) => `${what} ${customerName || 'الزبون'} عبر واتساب (${waNumber})`;
 
   return (
-    <article className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="appointment-card"
+    <article className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="appointment-card"
              data-appointment={String(appointment.id)} data-status={status}>
       <div className="flex items-start gap-4">
         <div dir="ltr" className="w-20 shrink-0 rounded-lg bg-slate-100 px-2 py-1.5 text-center text-sm font-bold text-slate-700">

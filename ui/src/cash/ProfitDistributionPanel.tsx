@@ -8,6 +8,7 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { DistributionResult } from '../store/partnerActions.ts';
+import { cardShadow } from '../shell/kit/cards.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
@@ -58,7 +59,7 @@ export function ProfitDistributionPanel() {
   const tone = net > 0 ? 'text-green-700' : net < 0 ? 'text-red-600' : 'text-slate-500';
 
   return (
-    <section className="mt-6 rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="distribution-panel">
+    <section className={`mt-6 rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="distribution-panel">
       <h2 className="mb-3 text-lg font-bold text-slate-800">توزيع أرباح فترة</h2>
       <div className="mb-3 flex flex-wrap items-start gap-3">
         <label className="flex items-start gap-2">

@@ -100,7 +100,7 @@ function RatesBlock() {
     });
 
   return (
-    <section className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid="rates-block">
+    <section className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="rates-block">
       <h2 className="mb-3 text-lg font-bold text-slate-800">💱 أسعار الصرف</h2>
       <div className="flex flex-wrap gap-4">
         {currencies

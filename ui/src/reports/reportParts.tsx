@@ -1,5 +1,6 @@
 /* The pieces every report and statement is laid out with. */
 import type { ReactNode } from 'react';
+import { cardShadow } from '../shell/kit/cards.ts';
 import { formatLongDate } from '../store/dates.ts';
 
 export { Loading } from '../shell/kit/useLoaded.tsx';
@@ -36,7 +37,7 @@ export function StatCard({ icon, label, value, tone, children }: {
 
 export function Section({ title, children, testId }: { readonly title: ReactNode; readonly children: ReactNode; readonly testId?: string }) {
   return (
-    <section className="rounded-xl border border-slate-200 bg-white p-4 shadow-sm" data-testid={testId}>
+    <section className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid={testId}>
       <h2 className="mb-3 text-lg font-bold text-slate-800">{title}</h2>
       {children}
     </section>

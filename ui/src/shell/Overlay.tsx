@@ -1,7 +1,8 @@
 /*
  * A full-height dialog layer for the maker's news and catalogue: a dark
  * backdrop that closes it, a header with a "✕", a scrolling body and a
- * footer. Never printed. Drawn in the document's body, as the dialog frame is.
+ * footer. Never printed. Drawn in the document's body, without a shadow, as
+ * the dialog frame is.
  */
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
@@ -22,7 +23,7 @@ export function Overlay({ title, subtitle, onClose, footer, children, testId }: 
     <div dir="rtl" className="no-print fixed inset-0 z-50 flex items-center justify-center p-4">
       <div className="absolute inset-0 bg-black/60" onClick={onClose} />
       <div ref={panel} role="dialog" aria-modal="true" aria-label={title} data-testid={testId} tabIndex={-1}
-           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white text-slate-800 shadow-2xl outline-none">
+           className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white text-slate-800 outline-none">
         <div className="flex items-start gap-4 bg-slate-900 px-5 py-4 text-white">
           <div className="flex-1">
             <h2 className="text-lg font-bold">{title}</h2>

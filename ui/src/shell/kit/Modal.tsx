@@ -5,7 +5,9 @@
  * in the panel while it is open; the panel scrolls within the window and
  * its button row (dialogFoot) stays in sight at the bottom, so what is
  * scrolled to stops above it. The layer is drawn in the document's body, over
- * the whole window: the page's area lays out its content apart.
+ * the whole window: the page's area lays out its content apart. The panel
+ * casts no blurred shadow: the backdrop sets it apart, and a blur costs
+ * WebKit's software painter on every frame the dialog draws.
  */
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
@@ -31,7 +33,7 @@ export function Modal({ title, onClose, children, wide = false, printable = fals
         aria-modal="true"
         aria-label={title}
         tabIndex={-1}
-        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto overscroll-contain scroll-pb-24 rounded-xl bg-white outline-none p-5 shadow-xl ${wide ? 'max-w-2xl' : 'max-w-md'}`}
+        className={`relative mx-4 max-h-[90vh] w-full overflow-y-auto overscroll-contain scroll-pb-24 rounded-xl bg-white outline-none p-5 ${wide ? 'max-w-2xl' : 'max-w-md'}`}
       >
         <div className="no-print mb-4 flex items-center justify-between gap-4">
           <h2 className="text-lg font-bold">{title}</h2>

@@ -1,5 +1,6 @@
 /* One section of the settings page: a white card with its heading. */
 import type { ReactNode } from 'react';
+import { cardShadow } from './cards.ts';
 import { fieldClass } from './fields.tsx';
 
 export interface SettingsCardProps {
@@ -12,7 +13,7 @@ export interface SettingsCardProps {
 export function SettingsCard({ title, testId, tone = 'plain', children }: SettingsCardProps) {
   const frame = tone === 'danger' ? 'border-red-300 bg-red-50' : 'border-gray-200 bg-white';
   return (
-    <section className={`space-y-3 rounded-xl border p-5 shadow-sm ${frame}`} data-testid={testId}>
+    <section className={`space-y-3 rounded-xl border p-5 ${cardShadow} ${frame}`} data-testid={testId}>
       <h2 className="text-lg font-bold text-slate-800">{title}</h2>
       {children}
     </section>
