@@ -230,13 +230,18 @@ std::string month_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(hos
 std::string all_pay_by_command(bench::BenchHost& host) { return pay_by_command(host, kAllFirst, kDay); }
 std::string all_pay_by_floor(bench::BenchHost& host) { return pay_by_floor(host, kAllFirst, kDay); }
 
-/* Every customer's completed visits of all time (to the last day of the
-** history, as the summary's period ends today) and what they brought in,
-** as the customers' summary reads them: "customer count revenue" a line. */
+/* The completed visits of all time (to the last day of the history, as the
+** summary's period ends today), as the customers' summary asks for them. */
+json all_time_completed() {
+  return {term("visit.date", ">=", kAllFirst), term("visit.date", "<=", kDayAfter), term("visit.date", "!=", ""),
+          term("visit.status", "=", "completed")};
+}
+
+/* Every customer's completed visits of all time and what they brought in:
+** "customer count revenue" a line. */
 std::string all_visits_by_command(bench::BenchHost& host) {
   json query = {{"of", "visits"},
-                {"where", {term("visit.date", ">=", kAllFirst), term("visit.date", "<=", kDayAfter),
-                           term("visit.date", "!=", ""), term("visit.status", "=", "completed")}},
+                {"where", all_time_completed()},
                 {"group_by", {"visit.customer_id"}},
                 {"sums", json::array({json::array({"visit.paid_amount_syp", "visit.final_amount"})})}};
   std::vector<std::string> lines;
@@ -266,8 +271,7 @@ std::string all_visits_by_floor(bench::BenchHost& host) {
 
 /* The first fifty customers of the ranking over all time, the walk-in left out. */
 std::string ranking_by_command(bench::BenchHost& host) {
-  json query = {{"where", {term("visit.date", ">=", kAllFirst), term("visit.date", "<=", kDayAfter),
-                           term("visit.date", "!=", ""), term("visit.status", "=", "completed")}},
+  json query = {{"where", all_time_completed()},
                 {"except", {"walk_in"}},
                 {"limit", 50}};
   const json ranking = json::parse(host.call("rank_customers", {{"query", query.dump()}}));

@@ -23,9 +23,9 @@
 ** The stored customers with a visit among those the where terms keep (as
 ** sum_visits takes them over visits), by what those visits brought in,
 ** best first: each a group of sum_visits by "visit.customer_id" summing
-** what a visit brought in. Those
-** whose id except names are left out of the ranking and answered beside
-** it, in the order named (a customer with no visits as a count of 0).
+** what a visit brought in. Those whose id except names are left out of the
+** ranking and answered beside it, in the order named (a customer with no
+** visits as a count of 0).
 ** count is how many are ranked; ranked the window of them that offset and
 ** limit (as find_rows takes them) give. The customers' summary over twenty
 ** years so crosses the bridge as the rows on screen, not every customer.

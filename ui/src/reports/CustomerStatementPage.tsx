@@ -34,7 +34,7 @@ import {
 import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
 import { LoadFailure, useFollowedLoad, useLastAnswer, type Loaded } from '../shell/kit/useLoaded.tsx';
-import { MoreButton, useRowWindow, windowRows } from '../shell/kit/useRowWindow.tsx';
+import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 
@@ -260,8 +260,7 @@ export function CustomerStatementPage() {
 
   // The ranking is read a window at a time, from the top again for another period.
   const periodKey = `${range.from}|${range.to}`;
-  const [drawn, setDrawn] = useState({ periodKey, count: windowRows });
-  const rankedShown = drawn.periodKey === periodKey ? drawn.count : windowRows;
+  const [rankedShown, drawMoreRanked] = useWindowCount(periodKey);
   const loadSummary = useCallback(
     async (): Promise<PeriodSummary | null> => (tab === 'summary' ? { periodKey, data: await readCustomerSummary(range, rankedShown) } : null),
     [tab, range, periodKey, rankedShown, readCustomerSummary],
@@ -321,7 +320,7 @@ export function CustomerStatementPage() {
 
       {tab === 'summary' && (
         <Shown loaded={shownSummary} show={({ data }) => (
-          <SummaryTab data={data} range={range} onPick={pick} onMore={() => setDrawn({ periodKey, count: rankedShown + windowRows })} />
+          <SummaryTab data={data} range={range} onPick={pick} onMore={drawMoreRanked} />
         )} />
       )}
       {tab === 'individual' && (

@@ -55,6 +55,11 @@ export interface VisitTotal {
   readonly revenue: number;
 }
 
+/** A registered customer's completed visits in a period, as the host ranks them. */
+export interface RankedCustomer extends VisitTotal {
+  readonly customerId: unknown;
+}
+
 /** A period's completed visits: in all, and the walk-in customer's. */
 export interface PeriodVisitTotals {
   readonly all: VisitTotal;
@@ -106,7 +111,7 @@ export function customerRanking(customers: readonly Row[], periodAppointments: r
 }
 
 /** The host's ranked customers as rows of the ranking, each with the customer the store holds under that id. */
-export function rankingRows(customers: readonly Row[], ranked: readonly (VisitTotal & { readonly customerId: unknown })[]): CustomerVisitsRow[] {
+export function rankingRows(customers: readonly Row[], ranked: readonly RankedCustomer[]): CustomerVisitsRow[] {
   return ranked.map(({ customerId, visits, revenue }) => ({ customer: rowById(customers, customerId) ?? { id: customerId }, visits, revenue }));
 }
 

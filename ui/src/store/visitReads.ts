@@ -9,7 +9,7 @@
  * take these rows exactly as they took the whole collections: a visit
  * outside the period adds nothing to them.
  */
-import type { PeriodVisitTotals, VisitTotal } from '../reports/customerStatement.ts';
+import type { PeriodVisitTotals, RankedCustomer, VisitTotal } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { maxInValues, type QueryTerm, type Row, type StorageAdapter, type VisitSumGroup } from '../storage/storageAdapter.ts';
 import { visitRevenue } from '../storage/visitTotals.ts';
@@ -60,8 +60,9 @@ export async function readVisitsById(adapter: StorageAdapter, ids: readonly stri
   return chunks.flat();
 }
 
-/** A VisitSumGroup of visits summing what they brought in, as a total. */
-const totalOf = ({ count, sums: [revenue] }: VisitSumGroup): VisitTotal => ({ visits: count, revenue: revenue ?? 0 });
+/** A VisitSumGroup of visits summing what they brought in, as a total; none is no visits. */
+const totalOf = (group: VisitSumGroup | undefined): VisitTotal =>
+  group === undefined ? { visits: 0, revenue: 0 } : { visits: group.count, revenue: group.sums[0] ?? 0 };
 
 /**
  * The period's completed visits summed by the host: in all, the walk-in
@@ -74,9 +75,8 @@ async function readCustomerSummary(adapter: StorageAdapter, range: PeriodRange, 
     adapter.sumVisits({ of: 'visits', where, sums: [visitRevenue] }),
     adapter.rankCustomers({ where, except: [walkInCustomerId], limit: shown }),
   ]);
-  const walkIn = ranking.excepted[0];
   return {
-    totals: { all: all[0] === undefined ? { visits: 0, revenue: 0 } : totalOf(all[0]), walkIn: walkIn === undefined ? { visits: 0, revenue: 0 } : totalOf(walkIn) },
+    totals: { all: totalOf(all[0]), walkIn: totalOf(ranking.excepted[0]) },
     rankedCount: ranking.count,
     ranked: ranking.ranked.map((group) => ({ customerId: group.group['visit.customer_id'], ...totalOf(group) })),
   };
@@ -86,11 +86,6 @@ export interface CustomerVisits extends VisitsWithLines {
   /** His debts, paid ones too. */
   readonly debts: Row[];
   readonly debtVisits: Row[];
-}
-
-/** A registered customer's completed visits in a period. */
-export interface RankedCustomer extends VisitTotal {
-  readonly customerId: unknown;
 }
 
 export interface CustomerSummary {

@@ -25,12 +25,22 @@ export function MoreButton({ onMore }: { readonly onMore: () => void }) {
   );
 }
 
-export function useRowWindow<T>(rows: readonly T[], from = ''): RowWindow<T> {
+/**
+ * How many rows a window holds, and what draws the next ones: the count
+ * starts again from one window whenever `from` changes. For a list read a
+ * window at a time as well as for one held whole.
+ */
+export function useWindowCount(from = ''): [count: number, drawMore: () => void] {
   const [drawn, setDrawn] = useState({ from, count: windowRows });
   const count = drawn.from === from ? drawn.count : windowRows;
   if (drawn.from !== from) setDrawn({ from, count });
+  return [count, () => setDrawn({ from, count: count + windowRows })];
+}
+
+export function useRowWindow<T>(rows: readonly T[], from = ''): RowWindow<T> {
+  const [count, drawMore] = useWindowCount(from);
   return {
     shown: rows.length > count ? rows.slice(0, count) : rows,
-    more: rows.length > count ? <MoreButton onMore={() => setDrawn({ from, count: count + windowRows })} /> : null,
+    more: rows.length > count ? <MoreButton onMore={drawMore} /> : null,
   };
 }
