@@ -254,8 +254,10 @@ describeApp('booking and checkout', (it) => {
     await app.waitFor('[data-testid=checkout]');
     assert.equal(await app.evaluate('return document.querySelector("#checkout-amount").value;'), '600');
     const confirm = 'تأكيد التصحيح مع التسوية وإعادة الاحتساب';
-    assert.equal(await app.evaluate(`return [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0]).disabled;`, confirm),
-                 true, 'no confirming without a reason');
+    // The button asks for a reason once the visit's debts are read and show the repaid part.
+    const confirmDisabled = `return [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0])?.disabled ?? null;`;
+    await app.driver.wait(async () => (await app.evaluate<boolean | null>(confirmDisabled, confirm)) !== null, 10_000, 'the correction button');
+    assert.equal(await app.evaluate(confirmDisabled, confirm), true, 'no confirming without a reason');
     await typeInto(app, '#checkout-reason', 'خطأ في المبلغ');
     await typeInto(app, '#checkout-amount', '1200');
     await lookAtDialog(app, 'correction');
