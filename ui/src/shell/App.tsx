@@ -97,13 +97,7 @@ export function App() {
   }, []);
 
   useEffect(() => {
-    if (userId === null) return;
-    const { adapter, openOnboarding, scheduleCatalogueRefresh } = useAppStore.getState();
-    scheduleCatalogueRefresh();
-    adapter.getSetting('onboarding_done').then(
-      (value) => value !== '1' && openOnboarding(),
-      () => openOnboarding(),
-    );
+    if (userId !== null) useAppStore.getState().scheduleCatalogueRefresh();
   }, [userId]);
 
   const closePrompt = closePromptOpen && (

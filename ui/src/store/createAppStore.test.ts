@@ -6,7 +6,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { defaultWaTemplates } from '../customers/whatsapp.ts';
 import type { DesktopAdapter } from '../storage/desktopAdapter.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import { hashPin } from '../users/pin.ts';
+import { defaultPin, hashPin } from '../users/pin.ts';
 import { listPageSize, readCashBoxRows } from './cashReads.ts';
 import { createAppStore } from './createAppStore.ts';
 import { refreshCurrentUser } from './session.ts';
@@ -390,6 +390,36 @@ describe('the demo offer', () => {
     expect(store.getState().demoOfferOpen).toBe(false);
     const logged = (await host.adapter.getAll('activity_log')).map((row) => [row.action, row.entity_type, row.details]);
     expect(logged).toEqual(load ? [['restore', 'system', 'تحميل سيناريو حلب التجريبي']] : []);
+  });
+});
+
+describe('the onboarding tour', () => {
+  it.each<[string, (key: string) => Promise<string | null>, boolean]>([
+    ['opens with the first sign-in', (key) => host.adapter.getSetting(key), true],
+    ['stays shut once finished', (key) => (key === 'onboarding_done' ? Promise.resolve('1') : host.adapter.getSetting(key)), false],
+    ['opens when its setting cannot be read', (key) => (key === 'onboarding_done' ? Promise.reject('locked') : host.adapter.getSetting(key)), true],
+  ])('%s, decided with the sign-in itself', async (_, getSetting, opens) => {
+    const store = createAppStore(adapterWith(host.adapter, { getSetting }), quietEnvironment);
+    await store.getState().init();
+    // Every state the screen can draw with a user signed in already knows whether the tour is open.
+    const seen: boolean[] = [];
+    store.subscribe((state) => state.currentUser !== null && seen.push(state.onboardingOpen));
+    expect(await store.getState().login(defaultPin)).toBe(true);
+    expect(new Set(seen)).toEqual(new Set([opens]));
+  });
+
+  it('does not open again after it was finished, until the next start reads the setting', async () => {
+    const store = host.store();
+    await store.getState().init();
+    await store.getState().login(defaultPin);
+    await store.getState().finishOnboarding();
+    store.getState().logout();
+    await store.getState().login(defaultPin);
+    expect(store.getState().onboardingOpen).toBe(false);
+    const next = host.store();
+    await next.getState().init();
+    await next.getState().login(defaultPin);
+    expect(next.getState().onboardingOpen).toBe(false);
   });
 });
 

@@ -36,7 +36,8 @@ export function createSessionSlice({ set, get }: StoreContext): SessionSlice {
             // The plain PIN keeps working; the next sign-in tries again.
           }
         }
-        set({ currentUser: user });
+        // The tour is decided with the sign-in itself, so it never opens over a page already in use.
+        set({ currentUser: user, onboardingOpen: get().onboardingOpen || !get().onboardingDone });
         await get().logActivity('login', 'user', String(user.id), String(user.display_name ?? ''));
         return true;
       }

@@ -27,6 +27,8 @@ export interface StartupSlice {
   /** What the working data's read failed with, when it failed. */
   workingSetFailure: { readonly error: unknown } | null;
   onboardingOpen: boolean;
+  /** `onboarding_done` as read at start-up, so that a sign-in decides the tour at once. */
+  onboardingDone: boolean;
   demoOfferOpen: boolean;
   init(): Promise<void>;
   openOnboarding(): void;
@@ -52,6 +54,7 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
     workingSetLoaded: false,
     workingSetFailure: null,
     onboardingOpen: false,
+    onboardingDone: false,
     demoOfferOpen: false,
 
     async init() {
@@ -64,6 +67,9 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
       await guarded('migrateLegacyPins', () => migrateLegacyPins(adapter));
       await get().refreshUsers();
       await loadSettingsMirrors(context);
+      // A failed read counts as not done: the tour opens rather than staying hidden.
+      const onboarding = await adapter.getSetting('onboarding_done').catch(() => null);
+      set({ onboardingDone: onboarding === '1' });
       await get().loadNewsCache();
       const ignore = (): void => undefined;
       get().fetchNews().catch(ignore);
@@ -89,7 +95,7 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
 
     async finishOnboarding() {
       await get().adapter.setSetting('onboarding_done', '1');
-      set({ onboardingOpen: false });
+      set({ onboardingOpen: false, onboardingDone: true });
     },
 
     async closeDemoOffer(load) {
