@@ -142,12 +142,19 @@ describeApp('the program window', (it) => {
     it('delivers emitted events to the listeners until they stop listening', async (app) => {
       const heard = await app.evaluate<unknown[]>(`
         const heard = [];
+        const filled = (list) => new Promise((done) => {
+          const look = () => (list.length > 0 ? done() : setTimeout(look, 10));
+          look();
+        });
         const id = await window.hostBridge.listen('e2e:ping', (e) => heard.push(e.payload));
         await window.hostBridge.emit('e2e:ping', { n: 1, text: 'مرحبا' });
-        await new Promise((r) => setTimeout(r, 200));
+        await filled(heard);
         await window.hostBridge.unlisten('e2e:ping', id);
+        // One event reaches every listener together: once the new one has it, the old one would have had it too.
+        const later = [];
+        await window.hostBridge.listen('e2e:ping', (e) => later.push(e.payload));
         await window.hostBridge.emit('e2e:ping', { n: 2 });
-        await new Promise((r) => setTimeout(r, 200));
+        await filled(later);
         return heard;`);
       assert.deepEqual(heard, [{ n: 1, text: 'مرحبا' }]);
     });
