@@ -39,8 +39,8 @@ const screenPartRules = [
   screenPartsOutside('reports'),
   // The settings page holds the users panel and the WhatsApp templates as its sections.
   screenPartsOutside('settings', ['customers/WaTemplatesSection.tsx', 'users/UsersPanel.tsx']),
-  // The staff statements are report pages: period and report parts.
-  screenPartsOutside('staff', ['reports/reportParts.tsx', 'reports/PeriodSelector.tsx']),
+  // The staff statements are report pages: they choose their period with the reports' selector.
+  screenPartsOutside('staff', ['reports/PeriodSelector.tsx']),
   screenPartsOutside('users'),
   // The shell's parts are shared; the shell itself uses screens only where it composes them: the page table and App.
   { ...screenPartsOutside('shell'), ignores: ['src/shell/pageComponents.tsx', 'src/shell/App.tsx'] },

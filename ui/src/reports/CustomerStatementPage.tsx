@@ -31,7 +31,9 @@ import {
   visitLines,
   type StatementPreset,
 } from './customerStatement.ts';
-import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine } from './reportParts.tsx';
+import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../shell/kit/reportParts.tsx';
+import { Loading } from '../shell/kit/useLoaded.tsx';
+import { StatCard } from './StatCard.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
 import { LoadFailure, useFollowedLoad, useLastAnswer, type Loaded } from '../shell/kit/useLoaded.tsx';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';

@@ -16,7 +16,9 @@ import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
 import { barberPerformance, expenseCategoryTotals, payableTotals, serviceDemand } from './reportFigures.ts';
-import { DataTable, Loading, PrintButton, PrintHeader, Section, StatCard, periodLine, signedTone, type Tone } from './reportParts.tsx';
+import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../shell/kit/reportParts.tsx';
+import { Loading } from '../shell/kit/useLoaded.tsx';
+import { StatCard, signedTone, type Tone } from './StatCard.tsx';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import { completedOf } from './visitFigures.ts';
 

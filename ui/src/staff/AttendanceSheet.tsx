@@ -12,7 +12,7 @@ import { Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { Loading } from '../reports/reportParts.tsx';
+import { Loading } from '../shell/kit/useLoaded.tsx';
 
 const followed = ['attendance'];
 

@@ -5,7 +5,7 @@ import { weekdayNames } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
-import { DataTable, Section } from '../reports/reportParts.tsx';
+import { DataTable, Section } from '../shell/kit/reportParts.tsx';
 import { weekStartDayOf, type BarberPayResult } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
