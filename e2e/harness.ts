@@ -29,6 +29,10 @@
  *   App.screenshot(label)     a PNG of the window in .artifacts/.
  *   App.logPath               the driver's and the program's output.
  *   App.display               the X display the window is on.
+ *   App.start(options)        another start of the same program on that
+ *                             display without the driver, as a click on its
+ *                             icon makes one (options.dataHome: another
+ *                             XDG_DATA_HOME); ended with the suite.
  *   App.close()               ends the session and every process; idempotent.
  *
  * Environment:
@@ -70,6 +74,22 @@ export interface LaunchOptions {
   env?: Readonly<Record<string, string>>;
 }
 
+export interface StartOptions {
+  /* XDG_DATA_HOME of this start; the suite's own when not given. */
+  dataHome?: string;
+}
+
+/* A start of the program outside the driver. */
+export interface Started {
+  readonly pid: number;
+  /* Settles once the process has ended. */
+  readonly ended: Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
+  /* What it wrote to stdout and stderr so far. */
+  output(): string;
+  /* Ends it (and whatever it started) unless it has ended. */
+  stop(): Promise<void>;
+}
+
 export interface App {
   readonly driver: WebDriver;
   /* The copy of the program that runs, alone in its folder. */
@@ -86,6 +106,7 @@ export interface App {
   insertRow(collection: string, row: Row): Promise<void>;
   waitFor(css: string, timeoutMs?: number): Promise<WebElement>;
   screenshot(label: string): Promise<string>;
+  start(options?: StartOptions): Started;
   close(): Promise<void>;
 }
 
@@ -276,6 +297,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
   let xvfb: ChildProcess | undefined;
   let driverProcess: ChildProcess | undefined;
   let driver: WebDriver | undefined;
+  let programEnv: NodeJS.ProcessEnv = {};
+  const started: Started[] = [];
   let closed = false;
 
   const close = async (): Promise<void> => {
@@ -286,6 +309,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
       // an error once it is gone, which changes nothing here.
       await withTimeout(driver.quit(), 15_000, 'ending the session').catch(() => undefined);
     }
+    for (const other of started) await other.stop();
     if (driverProcess) await stopGroup(driverProcess);
     if (xvfb) await stopGroup(xvfb);
     rmSync(root, { recursive: true, force: true });
@@ -299,7 +323,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
       xvfb = x.process;
       display = x.display;
     }
-    const env: NodeJS.ProcessEnv = {
+    const env: NodeJS.ProcessEnv = programEnv = {
       ...process.env,
       DISPLAY: display,
       XDG_DATA_HOME: dataHome,
@@ -378,6 +402,20 @@ export async function launchApp(options: LaunchOptions = {}): Promise<App> {
         await session.executeScript(repaintScript, false);
       }
       return path;
+    },
+    start(startOptions = {}) {
+      const env = { ...programEnv, ...(startOptions.dataHome === undefined ? {} : { XDG_DATA_HOME: startOptions.dataHome }) };
+      const child = startGroup(programPath, [], env, bin, ['ignore', 'pipe', 'pipe']);
+      let output = '';
+      for (const stream of [child.stdout, child.stderr]) stream?.on('data', (d: Buffer) => (output += d.toString()));
+      // After its output has been read to the end.
+      const ended = new Promise<{ code: number | null; signal: NodeJS.Signals | null }>((done) => {
+        child.once('close', (code, signal) => done({ code, signal }));
+      });
+      if (child.pid === undefined) throw new Error(`${programPath} did not start`);
+      const one: Started = { pid: child.pid, ended, output: () => output, stop: () => stopGroup(child) };
+      started.push(one);
+      return one;
     },
     close,
   };

@@ -118,6 +118,7 @@ TEST(MoveDatabase, RefusesBeforeCopyingOrPointingAnywhere) {
     bool portable;
     std::string dir;  // relative to the host's folder; "=" for the folder itself
     std::string error;
+    bool held_elsewhere = false;  // another program runs on the new folder
   } cases[] = {
       {"portable, whatever the folder", true, "fresh", portable},
       {"portable, blank", true, "  ", portable},
@@ -126,12 +127,15 @@ TEST(MoveDatabase, RefusesBeforeCopyingOrPointingAnywhere) {
       {"same folder, trailing separator", false, "=", "المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر."},
       {"a database already there", false, "taken",
        "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات."},
+      {"another program on the folder", false, "held",
+       "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات.", true},
   };
   for (const auto& c : cases) {
     HostFixture host;
     TempDir app_data;
     host.app.app_data = app_data.path();
     paths_of(host).is_portable = c.portable;
+    host.app.folder_taken = c.held_elsewhere;
     touch(host.dir() / "file");
     fs::create_directories(host.dir() / "taken");
     touch(host.dir() / "taken" / "kavelo_pro.db");
@@ -142,6 +146,7 @@ TEST(MoveDatabase, RefusesBeforeCopyingOrPointingAnywhere) {
     EXPECT_FALSE(a.ok) << c.name;
     EXPECT_EQ(a.error, c.error) << c.name;
     EXPECT_FALSE(fs::exists(host.dir() / "fresh")) << c.name;
+    EXPECT_FALSE(fs::exists(host.dir() / "held" / "kavelo_pro.db")) << c.name;
     EXPECT_EQ(file_text(host.dir() / "taken" / "kavelo_pro.db"), "x") << c.name;
     EXPECT_FALSE(fs::exists(app_data / "db_location.txt")) << c.name;
   }
@@ -165,6 +170,7 @@ TEST(MoveDatabase, CopiesEveryCommittedRowAndPointsTheNextStartThere) {
   EXPECT_EQ(a.value, (folder / "kavelo_pro.db").string());
   EXPECT_EQ(file_text(app_data / "db_location.txt"), folder.string());
   EXPECT_EQ(rows_in(folder / "kavelo_pro.db"), 3);
+  EXPECT_EQ(host.app.held, std::vector<fs::path>{folder}) << "no other start may open the new folder first";
 
   TempDir plain;  // the file alone, as a plain file copy would have taken it
   fs::copy_file(host.dir() / "kavelo_pro.db", plain / "kavelo_pro.db");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +74,11 @@ class TestApp final : public AppHandle {
  public:
   std::optional<std::filesystem::path> app_data_dir() const override { return app_data; }
   std::optional<std::filesystem::path> resource_dir() const override { return resources; }
+  std::optional<int> claim_data_folder(const std::filesystem::path&) override { return std::nullopt; }
+  bool hold_data_folder(const std::filesystem::path& folder) override {
+    held.push_back(folder);
+    return !folder_taken;
+  }
   void restart() override { ++restarts; }
   std::optional<std::string> show_dialog(const DialogRequest& r) override {
     asked.push_back(r);
@@ -82,6 +88,8 @@ class TestApp final : public AppHandle {
   std::optional<std::string> dialog_answer;
   std::vector<DialogRequest> asked;
   int restarts = 0;
+  std::vector<std::filesystem::path> held;
+  bool folder_taken = false;  // another program holds every folder asked for
 };
 
 /* A database in a temporary folder with DbState and PathsState registered,

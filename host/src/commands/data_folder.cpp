@@ -3,8 +3,9 @@
 ** locations in use, the automatic backup folder, and moving the database.
 **
 ** Invariants: the running connection is never closed or switched; a move
-** only leaves a checked copy in the new folder and the pointer file that
-** the next start follows, and never deletes anything in the old folder.
+** only leaves a checked copy (and the lock file that keeps other starts
+** out until the restart) in the new folder and the pointer file that the
+** next start follows, and never deletes anything in the old folder.
 ** The copy is taken with SQLite's online backup from the live connection
 ** under the lock, so committed rows still in the write-ahead log are part
 ** of it even when the checkpoint could not move them into the file. The
@@ -98,7 +99,7 @@ std::optional<std::string> integrity_answer(const fs::path& copy, std::string& e
   return st.text(0);
 }
 
-CommandResult move_database(const AppHandle& app, DbState& db, const PathsState& paths, const std::string& new_dir) {
+CommandResult move_database(AppHandle& app, DbState& db, const PathsState& paths, const std::string& new_dir) {
   if (paths.is_portable)
     return CommandResult::failure(
         "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.");
@@ -111,7 +112,10 @@ CommandResult move_database(const AppHandle& app, DbState& db, const PathsState&
   if (same_folder(folder, paths.data_root))
     return CommandResult::failure("المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر.");
   const fs::path copy = folder / kDatabaseFileName;
-  if (entry_exists(copy))
+  // Held from before the copy: once the pointer names the folder, a start
+  // there must find this program, which hands it on to its restart. A
+  // program that already holds it has its database there, or soon will.
+  if (entry_exists(copy) || !app.hold_data_folder(folder))
     return CommandResult::failure(
         "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات.");
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace kavelo {
 
-void setup_app(const AppHandle& app, SharedState& state) {
+std::optional<int> setup_app(AppHandle& app, SharedState& state) {
   std::optional<fs::path> app_data = app.app_data_dir();
   if (!app_data) fatal("failed to get app data dir", "no home or data folder is set");
 
@@ -26,6 +26,9 @@ void setup_app(const AppHandle& app, SharedState& state) {
   std::error_code ignored;  // the database open decides whether it mattered
   fs::create_directories(paths.db_path.parent_path(), ignored);
 
+  // Before the legacy hand-over and the open: a second start changes nothing.
+  if (auto status = app.claim_data_folder(paths.data_root)) return status;
+
   if (paths.is_portable) {
     if (auto message = migrate_legacy_portable_data(*app_data, paths.data_root))
       std::fprintf(stderr, "portable legacy data migration failed: %s\n", message->c_str());
@@ -37,6 +40,7 @@ void setup_app(const AppHandle& app, SharedState& state) {
 
   state.manage(std::shared_ptr<DbState>(std::move(std::get<0>(opened))));
   state.manage(std::make_shared<PathsState>(std::move(paths)));
+  return std::nullopt;
 }
 
 }  // namespace kavelo

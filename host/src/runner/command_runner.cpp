@@ -33,11 +33,14 @@ namespace kavelo {
 namespace {
 
 /* No window: dialogs answer from the test hook, or as cancelled; a restart
-** starts the runner again on the same input and output. */
+** starts the runner again on the same input and output. Runners never
+** lock their data folder: tests start two on one folder on purpose. */
 class RunnerAppHandle final : public AppHandle {
  public:
   std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
   std::optional<std::filesystem::path> resource_dir() const override { return program_folder(); }
+  std::optional<int> claim_data_folder(const std::filesystem::path&) override { return std::nullopt; }
+  bool hold_data_folder(const std::filesystem::path&) override { return true; }
   void restart() override { restart_requested = true; }
   std::optional<std::string> show_dialog(const DialogRequest& request) override {
     if (dialog_hook_active()) return answer_dialog_from_hook(request);
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
   remember_command_line(argc, argv);
   RunnerAppHandle app;
   SharedState state;
-  setup_app(app, state);
+  if (auto status = setup_app(app, state)) return *status;
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
     if (!dispatch_command(command_table(), state, std::move(request)))
       responder.answer(CommandResult::failure(command_not_found(name)));
     if (app.restart_requested) {
-      if (auto err = start_again()) {
+      if (auto err = start_again({})) {
         std::fprintf(stderr, "restart failed: %s\n", err->c_str());
         return 1;
       }

@@ -35,6 +35,17 @@ class AppHandle {
   /* The folder the program's resources are installed in. */
   virtual std::optional<std::filesystem::path> resource_dir() const = 0;
 
+  /* Makes the data folder this process's, before anything in it is
+  ** opened. Nothing when it is; otherwise another program runs on the
+  ** folder, and this process ends at once with the status given, having
+  ** opened nothing. */
+  virtual std::optional<int> claim_data_folder(const std::filesystem::path& folder) = 0;
+
+  /* Holds one more data folder against other starts (the folder a
+  ** database move fills) until the process ends or a restart hands it
+  ** on; false when another program holds it. */
+  virtual bool hold_data_folder(const std::filesystem::path& folder) = 0;
+
   /* Ends the application and starts the program again with the same
   ** arguments and working folder. The caller's request is never answered. */
   virtual void restart() = 0;

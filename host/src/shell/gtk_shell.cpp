@@ -9,6 +9,7 @@
 **     {"ok":true,"value":V} or {"ok":false,"error":TEXT}, and always on the
 **     main thread, whichever thread produced the answer.
 */
+#include <cstdio>
 #include <future>
 #include <map>
 #include <memory>
@@ -16,7 +17,9 @@
 #include <span>
 #include <string>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include "address_rule.hpp"
@@ -28,6 +31,7 @@
 #include "../lib/command_worker.hpp"
 #include "../lib/dispatcher.hpp"
 #include "../lib/fatal.hpp"
+#include "../lib/instance_lock.hpp"
 #include "opener.hpp"
 #include "print.hpp"
 #include "process.hpp"
@@ -42,8 +46,15 @@ class GtkAppHandle final : public AppHandle {
  public:
   std::optional<std::filesystem::path> app_data_dir() const override { return default_app_data_dir(); }
   std::optional<std::filesystem::path> resource_dir() const override { return program_folder(); }
+  std::optional<int> claim_data_folder(const std::filesystem::path& folder) override;
+  bool hold_data_folder(const std::filesystem::path& folder) override { return instance.hold(folder); }
   void restart() override;
   std::optional<std::string> show_dialog(const DialogRequest& request) override;
+
+  InstanceLock instance{take_handed_on()};
+  // The desktop's token for this start, passed on should another program
+  // show its window instead, so that the desktop lets it come to the front.
+  std::string startup_id;
 };
 
 struct Shell {
@@ -58,6 +69,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   std::map<std::string, std::set<std::int64_t>> listeners;
   bool restart_requested = false;
+  guint present_watch = 0;
   // The page's commands run here, off the event loop, while the window is up.
   std::unique_ptr<CommandWorker> commands;
 };
@@ -79,6 +91,46 @@ void GtkAppHandle::restart() {
         return G_SOURCE_REMOVE;
       },
       nullptr);
+}
+
+constexpr const char* kNotAnswering =
+    "البرنامج يعمل بالفعل على مجلد البيانات هذا لكنه لا يستجيب. انتظر قليلاً ثم أعد المحاولة، أو أغلق نافذته.";
+
+std::optional<int> GtkAppHandle::claim_data_folder(const std::filesystem::path& folder) {
+  switch (instance.claim(folder, startup_id, kPresentPatience)) {
+    case InstanceLock::Claim::ours:
+      return std::nullopt;
+    case InstanceLock::Claim::presented:
+      return 0;
+    case InstanceLock::Claim::no_answer:
+      break;
+  }
+  std::fprintf(stderr, "%s\n", kNotAnswering);
+  GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
+                                        kNotAnswering);
+  gtk_window_set_title(GTK_WINDOW(d), shell().context->config.windows.front().title.c_str());
+  gtk_dialog_run(GTK_DIALOG(d));
+  gtk_widget_destroy(d);
+  return 1;
+}
+
+/* A later start on the same data folder asks for the window. */
+gboolean on_present_message(gint connection, GIOCondition, gpointer data) {
+  auto* s = static_cast<Shell*>(data);
+  if (auto token = read_present_request(connection)) {
+    GtkWindow* w = GTK_WINDOW(s->window);
+    if (!token->empty()) gtk_window_set_startup_id(w, token->c_str());
+    gtk_window_present(w);
+    confirm_presented(connection);
+  }
+  close(connection);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_present_request(gint listener, GIOCondition, gpointer data) {
+  for (int c; (c = accept_present_request(listener)) >= 0;)
+    g_unix_fd_add(c, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_present_message, data);
+  return G_SOURCE_CONTINUE;
 }
 
 struct DialogJob {
@@ -339,14 +391,19 @@ ShellOptions parse_shell_options(int argc, char** argv) {
 }
 
 int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks) {
+  // First of all: it takes over what a restart handed on, before anything
+  // else could start a program that would inherit it.
+  Shell& s = shell();
   remember_command_line(argc, argv);
+  // Read before GTK takes it from the environment.
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+    if (const char* token = g_getenv(name); token && s.app.startup_id.empty()) s.app.startup_id = token;
   // The desktop entry's id names the window, so that docks match the two:
   // Wayland's app_id is the program name, X11's WM_CLASS the name and the
   // class (which GTK's start-up would otherwise derive, capitalised).
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(&argc, &argv)) fatal("running the application failed", "no display could be opened");
   gdk_set_program_class(context.config.identifier.c_str());
-  Shell& s = shell();
   s.context = &context;
   s.hooks = std::move(hooks);
   s.options = parse_shell_options(argc, argv);
@@ -360,8 +417,12 @@ int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks
   std::string start = s.origin + ws.page;
 #endif
 
+  // A program already running on the data folder has been asked for its
+  // window instead: this start ends having built and opened nothing.
+  if (auto status = s.hooks.setup(s.app, s.state)) return *status;
   build_window(s, ws);
-  s.hooks.setup(s.app, s.state);
+  if (s.app.instance.listener() >= 0)
+    s.present_watch = g_unix_fd_add(s.app.instance.listener(), G_IO_IN, on_present_request, &s);
   s.commands = std::make_unique<CommandWorker>();
   webkit_web_view_load_uri(s.view, start.c_str());
   gtk_widget_show_all(s.window);
@@ -369,7 +430,10 @@ int run_shell(int argc, char** argv, const AppContext& context, ShellHooks hooks
   // What the page sent before the window went is still carried out.
   s.commands.reset();
   if (s.restart_requested) {
-    if (auto err = start_again()) fatal("restarting the application failed", *err);
+    // The new program gets this one's locks and this one keeps them until
+    // it ends, so the data folder is never free in between (instance_lock.hpp).
+    if (s.present_watch) g_source_remove(s.present_watch);
+    if (auto err = start_again(s.app.instance.hand_on())) fatal("restarting the application failed", *err);
   }
   return 0;
 }

@@ -21,7 +21,13 @@ std::optional<std::string> run_for_output(const std::vector<std::string>& argv);
 /* The arguments the process was started with, for a restart. */
 void remember_command_line(int argc, char** argv);
 /* Starts this program again with the remembered arguments in the current
-** working folder; the system's error text on failure. */
-std::optional<std::string> start_again();
+** working folder; the system's error text on failure. The descriptors in
+** handed_on stay open in the new program, as 3, 4, ... in their order
+** (every other one is closed there); it takes them with take_handed_on. */
+std::optional<std::string> start_again(const std::vector<int>& handed_on);
+
+/* The descriptors the restart that started this process handed on, each
+** closed on a later exec; empty for any other start. */
+std::vector<int> take_handed_on();
 
 }  // namespace kavelo

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "../config/app_config.hpp"
 #include "../lib/request.hpp"
@@ -16,8 +17,9 @@
 namespace kavelo {
 
 struct ShellHooks {
-  /* Called once, after the window exists and before any command is served. */
-  std::function<void(const AppHandle&, SharedState&)> setup;
+  /* Called once, before the window is built and any command served. A
+  ** status ends the program at once: another one runs on the data folder. */
+  std::function<std::optional<int>(AppHandle&, SharedState&)> setup;
   /* The program's own commands; false when the name is unknown. */
   std::function<bool(const SharedState&, CommandRequest)> handler;
 };
