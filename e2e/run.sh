@@ -16,4 +16,6 @@ export KAVELO_E2E_PROGRAM="$(realpath "$program")"
 cd "$here"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund
 npx --no-install tsc --noEmit -p .
-exec node --import tsx --test --test-concurrency=1 tests/*.test.ts "$@"
+# Named test files run alone; without any, every file runs.
+(( $# )) || set -- tests/*.test.ts
+exec node --import tsx --test --test-concurrency=1 "$@"
