@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
 import {
-  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, openPage, setField, signInFirstRun, textOf, typeInto, waitForText,
+  amountIn, atBothSizes, chooseOption, clickButton, dialog, gone, lookAtDialog, openPage, setField, signInFirstRun, textOf, typeInto,
+  waitForText,
 } from '../pageActions.ts';
 
 let today = '';
@@ -52,24 +53,40 @@ describeApp('the money screens', (it) => {
     await screenshots(app, 'cash-box-empty');
   });
 
-  it('enters the opening balances once: a failing line stops the save, and the retry saves only that line', async (app) => {
+  it('enters the opening balances once: a line it cannot save as typed stops it all, a failing line stops the rest, and the retry saves only that line', async (app) => {
+    const line = (n: number): string => `[data-testid=opening-line]:nth-of-type(${n})`;
+    const supplier = 'input[placeholder="اسم المورّد / الجهة الدائنة"]';
     await clickButton(app, '🏁 الأرصدة الافتتاحية');
     await setField(app, '[data-testid=opening-cash]', '100000');
-    await clickButton(app, '+ إضافة بند');
-    await clickButton(app, '+ إضافة بند');
-    assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 2);
-    await setField(app, '[data-testid=opening-line]:nth-of-type(1) input:not([type=number])', 'مورّد المناشف');
-    await setField(app, '[data-testid=opening-line]:nth-of-type(1) input[type=number]', '20000');
-    await chooseOption(app, '[data-testid=opening-line]:nth-of-type(2) select', 'دين زبون سابق', true);
-    await chooseOption(app, '[data-testid=opening-line]:nth-of-type(2) select:nth-of-type(2)', customer.name, true);
-    await setField(app, '[data-testid=opening-line]:nth-of-type(2) input[type=number]', '15000');
+    for (let n = 0; n < 5; ++n) await clickButton(app, '+ إضافة بند');
+    await setField(app, `${line(1)} ${supplier}`, 'مورّد المناشف');
+    await setField(app, `${line(1)} [data-testid=opening-amount]`, '20000');
+    await chooseOption(app, `${line(2)} select`, 'دين زبون سابق', true);
+    await chooseOption(app, `${line(2)} select:nth-of-type(2)`, customer.name, true);
+    await setField(app, `${line(2)} [data-testid=opening-amount]`, '15000');
+    // An amount the field refuses, an amount with nobody it is owed to, and a line left as it came.
+    await setField(app, `${line(3)} ${supplier}`, 'مورّد العطور');
+    await setField(app, `${line(3)} [data-testid=opening-amount]`, '1.5e306');
+    await chooseOption(app, `${line(4)} select`, 'سلفة حلاق قائمة', true);
+    await setField(app, `${line(4)} [data-testid=opening-amount]`, '3000');
+    await clickButton(app, 'حفظ الأرصدة الافتتاحية');
+    await waitForText(app, `${dialog} [role=alert]`, 'لم يُحفظ شيء — صحّح البنود المعلَّمة أو أزلها (لكل بند مبلغ صحيح أكبر من صفر، واسم المورّد أو الزبون أو الحلاق): التزام مورّد سابق — مورّد العطور، سلفة حلاق قائمة');
+    const marks = await app.evaluate<string[]>(`return [...document.querySelectorAll('[data-testid=opening-line]')]
+      .map((li) => [li.dataset.refused ?? '-', ...[...li.querySelectorAll('[aria-invalid=true]')].map((e) => e.tagName)].join(' '));`);
+    assert.deepEqual(marks, ['-', '-', 'true INPUT', 'true SELECT', '-']);
+    assert.deepEqual([await app.rows('cash_transactions'), await app.rows('payables'), await app.rows('advances')], [[], [], []],
+                     'nothing is saved while a line cannot be');
+    await lookAtDialog(app, 'opening-balances-refused');
+    await clickButton(app, 'إزالة', line(4));
+    await clickButton(app, 'إزالة', line(3));
+    assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 3);
     await screenshots(app, 'opening-balances');
 
     // The customer is gone from storage behind the dialog's back: its debt cannot be saved.
     answer(await app.invoke('delete_row', { collection: 'customers', id: customer.id }));
     await clickButton(app, 'حفظ الأرصدة الافتتاحية');
     await waitForText(app, `${dialog} [role=alert]`, `تعذّر حفظ بعض البنود — تحقّق من المدخلات وحاول مجدداً (تعذّر: دين زبون سابق — ${customer.name})`);
-    assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 1, 'only the failed line is left');
+    assert.equal((await app.driver.findElements(By.css('[data-testid=opening-line]'))).length, 2, 'only the failed line and the blank one are left');
     assert.equal(await (await app.waitFor('[data-testid=opening-cash]')).getAttribute('value'), '', 'the saved cash has left the dialog');
     await screenshots(app, 'opening-balances-failed');
 
@@ -136,6 +153,9 @@ describeApp('the money screens', (it) => {
     const summary = await waitForText(app, '[data-testid=day-summary]', /مكتملة:\s*1/);
     assert.match(summary, /مواعيد:\s*1\b/, 'the postponed visit has left the day');
 
+    await setField(app, '[data-testid=rate-USD] input', '1.5e2');
+    await clickButton(app, 'تحديث', '[data-testid=rate-USD]');
+    await waitForText(app, 'main [role=alert]', 'أدخل سعر صرف صحيحاً أكبر من صفر');
     await setField(app, '[data-testid=rate-USD] input', '150');
     await clickButton(app, 'تحديث', '[data-testid=rate-USD]');
     await app.driver.wait(async () => amountIn(await (await app.waitFor('[data-testid=rate-USD] [data-testid=current-rate]')).getText()) === 150, 20_000);
@@ -147,6 +167,13 @@ describeApp('the money screens', (it) => {
     assert.equal(amountIn(await (await app.waitFor('[data-testid=form-difference]')).getText()), -5000);
     await setField(app, '[data-testid=closing-notes]', 'عدّ المساء');
     await screenshots(app, 'closing-form', '[data-testid=closing-form]');
+    // A count the field refuses is not closed as nothing counted.
+    await setField(app, '[data-testid=counted-cash]', `${expected}e0`);
+    await clickButton(app, 'تأكيد إغلاق اليوم');
+    await waitForText(app, 'main [role=alert]', 'أدخل النقد الفعلي في الصندوق مبلغاً صحيحاً');
+    assert.deepEqual(await app.rows('daily_closings'), []);
+    await screenshots(app, 'closing-refused');
+    await setField(app, '[data-testid=counted-cash]', String(expected - 5000));
     await clickButton(app, 'تأكيد إغلاق اليوم');
     await app.waitFor('[data-testid=closed-day]');
     assert.equal(amountIn(await (await app.waitFor('[data-testid=closed-difference]')).getText()), -5000);

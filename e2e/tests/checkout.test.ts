@@ -1,10 +1,13 @@
 /*
  * Booking and checkout in the real window over the real host: a booking
- * refused for the barber's time writes nothing; a customer found among
- * more namesakes than the picker draws is booked; a quick service paid in
- * dollars shows and stores the same tip and prints it on the receipt; a
- * checkout short of the due leaves a debt with each barber's share; a
- * correction that would undo money already collected is refused.
+ * refused for the barber's time writes nothing and says so in sight; a
+ * customer found among more namesakes than the picker draws is booked; a
+ * quick service paid in dollars shows and stores the same tip and prints it
+ * on the receipt; a checkout short of the due leaves a debt with each
+ * barber's share, and an amount paid that cannot be read is refused; a
+ * correction that would undo money already collected is refused; the
+ * barber picker opens in sight; what the cashier chose holds against
+ * answers that arrive after it.
  *
  * The booking goes through the header's button. The quick service and the
  * checkout are shown by a small mount of the interface's own dialogs over
@@ -19,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { By } from 'selenium-webdriver';
 import { type App, describeApp } from '../harness.ts';
-import { chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../pageActions.ts';
+import { atBothSizes, chooseOption, clickButton, gone, lookAtDialog, pinConfig, signIn, typeInto, waitForText } from '../pageActions.ts';
 import { printedDocument, printEnv } from '../printed.ts';
 
 const pdf = join(mkdtempSync(join(tmpdir(), 'kavelo-receipt-')), 'receipt.pdf');
@@ -84,6 +87,33 @@ async function setTime(app: App, hour: string, minute: string): Promise<void> {
   await chooseOption(app, '[data-testid=edit-appointment] select[aria-label="الدقيقة"]', minute);
 }
 
+/**
+ * The open dialog scrolled back to its top, as it stands when a user has
+ * just filled its first fields.
+ */
+async function scrollDialogToTop(app: App): Promise<void> {
+  await app.evaluate('[...document.querySelectorAll("[role=dialog]")].pop().scrollTop = 0; return true;');
+}
+
+/** Presses a button of the dialog's foot where it stands, without scrolling anything to it. */
+async function pressInPlace(app: App, label: string): Promise<void> {
+  await app.driver.findElement(By.xpath(`//*[@role='dialog']//button[normalize-space(.)='${label}']`)).click();
+}
+
+/** Waits until what the element shows lies whole in the visible part of its dialog, above the button row held at its foot. */
+async function waitInSightOfDialog(app: App, css: string, what: string): Promise<void> {
+  await app.driver.wait(async () => app.evaluate<boolean>(`
+    const element = document.querySelector(arguments[0]);
+    const panel = element.closest('[role=dialog]');
+    const foot = [...panel.querySelectorAll('*')].find((e) => getComputedStyle(e).position === 'sticky');
+    const seen = panel.getBoundingClientRect();
+    const bottom = Math.min(innerHeight, foot ? foot.getBoundingClientRect().top : seen.bottom);
+    const shown = document.createRange();
+    shown.selectNodeContents(element);
+    const box = shown.getBoundingClientRect();
+    return box.top >= Math.max(0, seen.top) && box.bottom <= bottom;`, css), 10_000, `${what} stays out of sight`);
+}
+
 /** Each row under `css` as its parts' texts joined by a space. */
 const linesOf = (app: App, css: string): Promise<string[]> =>
   app.evaluate<string[]>(`return [...document.querySelectorAll(arguments[0] + ' > div')]
@@ -137,8 +167,13 @@ describeApp('booking and checkout', (it) => {
     await chooseService(app, 'قص');
     await waitForText(app, '[data-testid=booking-summary]', /الإجمالي المتوقع:\s*١٬٠٠٠ ل.س/);
     const before = (await app.rows('appointments', { date: today })).length;
-    await clickButton(app, 'تأكيد الحجز');
-    await waitForText(app, '[data-testid=new-booking] [role=alert]', 'تعارض في المواعيد! هذا الحلاق لديه حجز في هذا الوقت.');
+    const conflict = '[data-testid=new-booking] [role=alert]';
+    await atBothSizes(app, 'booking-conflict', async (width, height) => {
+      await scrollDialogToTop(app);
+      await pressInPlace(app, 'تأكيد الحجز');
+      await waitForText(app, conflict, 'تعارض في المواعيد! هذا الحلاق لديه حجز في هذا الوقت.');
+      await waitInSightOfDialog(app, conflict, `the conflict at ${width} x ${height}`);
+    });
     assert.equal((await app.rows('appointments', { date: today })).length, before);
     assert.equal((await app.rows('customers', { name: 'ليلى' })).length, 1);
     await clickButton(app, 'إلغاء', '[data-testid=new-booking]');
@@ -229,6 +264,12 @@ describeApp('booking and checkout', (it) => {
     await app.evaluate('window.visitDialogs.checkout("served-12", false);');
     await app.waitFor('[data-testid=checkout]');
     await waitForText(app, '[data-testid=checkout-subtotal]', '١٬٥٠٠ ل.س');
+    // Read as nothing typed, it would take the whole due.
+    await typeInto(app, '#checkout-amount', '6e2');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await waitForText(app, '[data-testid=checkout] [role=alert]', '⚠️ المبلغ المدفوع الآن غير مقروء — أدخل مبلغاً صحيحاً أو اتركه 0');
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-amount").getAttribute("aria-invalid");'), 'true');
+    assert.deepEqual(await app.rows('payments', { appointment_id: 'served-12' }), []);
     await typeInto(app, '#checkout-amount', '600');
     await waitForText(app, '[data-testid=checkout-shortfall] p', 'الباقي غير المقبوض: ٩٠٠ ل.س');
     await waitForText(app, '[data-testid=checkout-commissions]', /أحمد: ٢٠٠ ل.س\s*خالد: ٨٠ ل.س\s*حصة الحلاقين من الباقي المرحَّل ديناً/);
@@ -295,8 +336,17 @@ describeApp('booking and checkout', (it) => {
     await chooseService(app, 'لحية');
     await clickButton(app, '⚡ تسجيل والمتابعة إلى القبض');
     await app.waitFor('[data-testid=checkout]');
-    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
-    await app.waitFor('[data-testid=barber-picker]');
+    // Confirming holds the button until the picker is answered: the picker opens where it is seen.
+    await atBothSizes(app, 'checkout-barber-picker', async (width, height) => {
+      if ((await app.driver.findElements(By.css('[data-testid=barber-picker]'))).length > 0) {
+        await clickButton(app, 'عودة', '[data-testid=barber-picker]');
+        await gone(app, '[data-testid=barber-picker]');
+      }
+      await scrollDialogToTop(app);
+      await pressInPlace(app, 'تأكيد القبض وإصدار إيصال');
+      await app.waitFor('[data-testid=barber-picker]');
+      await waitInSightOfDialog(app, '[data-testid=barber-picker]', `the picker at ${width} x ${height}`);
+    });
     await chooseOption(app, '#checkout-barber', 'خالد');
     await clickButton(app, '✓ إسناد الحلاق ومتابعة القبض');
     await app.waitFor('[data-testid=receipt]');
@@ -339,6 +389,55 @@ describeApp('booking and checkout', (it) => {
     const [used] = await app.rows('appointments', { id: 'credit-b' });
     assert.equal(used?.['credit_applied_syp'], 300);
     assert.deepEqual((await app.rows('payments', { appointment_id: 'credit-b' })).map((row) => row['amount_syp']), [200]);
+    await clickButton(app, 'تم');
+  });
+
+  it('keeps the currency and the credit the cashier chose against reads that answer after the choice', async (app) => {
+    await visit(app, 'late-a', '16:00', 'in_progress', [['cut', 'b1', 1000, 50]]);
+    await visit(app, 'late-b', '17:00', 'in_progress', [['cut', 'b1', 1000, 50]]);
+    await app.evaluate('await window.visitDialogs.store.getState().refreshAll();');
+    await app.evaluate('window.visitDialogs.checkout("late-a", false);');
+    await typeInto(app, '#checkout-amount', '1400');
+    await typeInto(app, '#checkout-carry', '400');
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    await clickButton(app, 'تم');
+
+    // Right after that visit, the next one's read of the customer's credit is held until the dollar is chosen.
+    await app.evaluate(`
+      const adapter = window.visitDialogs.store.getState().adapter;
+      const query = adapter.query;
+      let release;
+      const held = new Promise((done) => { release = done; });
+      window.e2eRelease = () => { adapter.query = query; release(); };
+      adapter.query = (...args) => held.then(() => query(...args));
+      window.visitDialogs.checkout('late-b', false);`);
+    await chooseOption(app, '#checkout-currency', 'دولار أمريكي');
+    const confirmDisabled = `return [...document.querySelectorAll('[data-testid=checkout] button')]
+      .find((b) => b.textContent === 'تأكيد القبض وإصدار إيصال').disabled;`;
+    assert.equal(await app.evaluate(confirmDisabled), true, 'the credit is still being read');
+    await app.evaluate('window.e2eRelease();');
+    await waitForText(app, '[data-testid=checkout-credit]', /للزبون رصيد دائن\s*٤٠٠ ل.س/);
+    assert.equal(await app.evaluate('return document.querySelector("#checkout-currency").value;'), 'USD');
+    await app.waitFor('[data-testid=checkout-rate]');
+
+    // The visit gains a line: the credit is read again for the new due, and the use the cashier set stays.
+    await typeInto(app, '#checkout-credit-asked', '100');
+    await app.insertRow('appointment_services', {
+      id: 'late-b-beard', appointment_id: 'late-b', service_id: 'beard', barber_id: 'b1', price_at_time: 500, commission_rate: 50,
+      commission_amount: 250,
+    });
+    await app.evaluate('await window.visitDialogs.store.getState().refreshAll();');
+    await waitForText(app, '[data-testid=checkout-subtotal]', '١٬٥٠٠ ل.س');
+    await app.driver.wait(async () => !(await app.evaluate<boolean>(confirmDisabled)), 20_000, 'the credit is never read again');
+    assert.deepEqual(await app.evaluate('return [document.querySelector("#checkout-credit-asked").value, document.querySelector("#checkout-currency").value];'),
+                     ['100', 'USD']);
+    await clickButton(app, 'تأكيد القبض وإصدار إيصال');
+    await app.waitFor('[data-testid=receipt]');
+    const [paid] = await app.rows('appointments', { id: 'late-b' });
+    assert.equal(paid?.['credit_applied_syp'], 100);
+    assert.deepEqual((await app.rows('payments', { appointment_id: 'late-b' })).map(({ amount, currency }) => ({ amount, currency })),
+                     [{ amount: 11, currency: 'USD' }]);
     await clickButton(app, 'تم');
   });
 }, { env: printEnv(pdf) });

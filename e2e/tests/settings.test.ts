@@ -8,7 +8,7 @@
  * (KAVELO_OPENER), so nothing leaves the test's folders.
  */
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after } from 'node:test';
@@ -87,6 +87,25 @@ describeApp('the settings page', (it) => {
     const after = JSON.parse(String(answer(await app.invoke('get_data_paths')))) as { backup_dir: string };
     assert.equal(after.backup_dir, folder);
     await waitForText(app, '[data-testid=data-locations]', new RegExp(folder));
+  });
+
+  it('shows a manual backup\'s result in sight of the button pressed', async (app) => {
+    const saved = join(work, 'نسخة الصالون.json');
+    await atBothSizes(app, 'settings-backup-result', async (width, height) => {
+      writeFileSync(dialogAnswer, saved);
+      await clickButton(app, '💾 حفظ نسخة احتياطية');
+      await waitForStatus(app, `تم حفظ النسخة الاحتياطية في:\n${saved}`);
+      await app.driver.wait(async () => app.evaluate<boolean>(`
+        const seen = document.querySelector('main').getBoundingClientRect();
+        const line = document.querySelector('[data-testid=settings-status]');
+        const button = document.querySelector('[data-testid=backup-card] button');
+        return line !== null && [line, button].every((e) => {
+          const box = e.getBoundingClientRect();
+          return box.top >= seen.top && box.bottom <= seen.bottom;
+        });`), 5_000,
+      `the backup's result is out of sight at ${width} x ${height}`);
+    });
+    assert.equal(JSON.parse(readFileSync(saved, 'utf8')).app, 'kavelo-pro');
   });
 
   it('saves a closed Friday, and a Friday booking then warns that the day is closed', async (app) => {

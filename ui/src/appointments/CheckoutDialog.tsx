@@ -20,7 +20,7 @@ import { findById, nameOf, numberOf, textOf } from '../store/rowReaders.ts';
 import { type PaymentMethod, walkInCustomerId } from '../store/vocabulary.ts';
 import { rowsOfVisit } from '../store/visitRows.ts';
 import { useVisitDebts } from './useVisitDebts.ts';
-import { checkoutErrorText, checkoutTotals, debtRepaidOf, latestRateOf, visitHasBarber } from './checkoutRules.ts';
+import { checkoutErrorText, checkoutTotals, debtRepaidOf, latestRateOf, typedPayment, unreadPaymentText, visitHasBarber } from './checkoutRules.ts';
 import {
   BarberPicker,
   CommissionShares,
@@ -83,11 +83,12 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const credit = useCustomerCredit(customerId, id, !done, `${String(correction)}|${subtotal}`);
   const visitDebts = useVisitDebts(correction ? id : null);
 
-  // The carried credit is offered in full once known; a correction keeps what it started with.
+  // The carried credit is offered in full once known, until the cashier sets the use of it; a correction keeps what it started with.
   const [seededFrom, setSeededFrom] = useState<CreditRead | null>(null);
+  const [creditChosen, setCreditChosen] = useState(false);
   if (credit.kind === 'ready' && credit !== seededFrom) {
     setSeededFrom(credit);
-    if (!correction && credit.amount > 0) setFields((current) => ({ ...current, creditAsked: Math.min(credit.amount, subtotal) }));
+    if (!correction && !creditChosen && credit.amount > 0) setFields((current) => ({ ...current, creditAsked: Math.min(credit.amount, subtotal) }));
   }
 
   if (done) return <ReceiptView appointmentId={id} onClose={onClose} />;
@@ -102,7 +103,10 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const customerName = customerId !== walkInCustomerId ? nameOf(customers, customerId) : undefined;
   const titleBase = correction ? 'تصحيح القبض' : 'إنهاء الخدمة والقبض';
   const title = customerName === undefined ? titleBase : correction ? `${titleBase} — الزبون ${customerName}` : `${titleBase} للزبون ${customerName}`;
-  const edit = (changes: Partial<CheckoutForm>) => setFields((current) => ({ ...current, ...changes }));
+  const edit = (changes: Partial<CheckoutForm>) => {
+    if (changes.creditAsked !== undefined) setCreditChosen(true);
+    setFields((current) => ({ ...current, ...changes }));
+  };
 
   const sendInput = async () => {
     setError('');
@@ -117,6 +121,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
   const send = () => void run(sendInput);
 
   const confirm = () => {
+    if (typedPayment(fields.amountText) === null) return setError(unreadPaymentText);
     if (!visitHasBarber(appointment, rows)) return setPickerOpen(true);
     send();
   };

@@ -12,6 +12,7 @@ import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
+import { useScrolledIntoView } from '../shell/kit/useScrolledIntoView.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { sypCurrency } from '../store/money.ts';
@@ -235,11 +236,12 @@ export interface BarberPickerProps {
   readonly onBack: () => void;
 }
 
-/** Offered on confirming a visit that no barber carries out. */
+/** Offered on confirming a visit that no barber carries out; it holds the confirm button until answered, so it opens in sight. */
 export function BarberPicker({ busy, onAssign, onSkip, onBack }: BarberPickerProps) {
   const [chosen, setChosen] = useState('');
+  const picker = useScrolledIntoView<HTMLDivElement>(true);
   return (
-    <div className="space-y-2 rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="barber-picker">
+    <div ref={picker} className="space-y-2 rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="barber-picker">
       <p className="font-bold text-amber-900">⚠️ لا يوجد حلاق مسند لهذه العملية</p>
       <p>يمكنك إسناد الحلاق المنفّذ الآن لتحسب عمولته تلقائياً، أو المتابعة بدونه (سيرحَّل المبلغ للصندوق دون نسب لأي حلاق).</p>
       <label htmlFor="checkout-barber" className={labelClass}>إسناد الحلاق المنفّذ</label>

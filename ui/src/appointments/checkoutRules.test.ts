@@ -5,6 +5,7 @@ import {
   commissionPreview,
   debtHasRepaymentsText,
   latestRateOf,
+  typedPayment,
   visitHasBarber,
   type CheckoutContext,
   type CheckoutFields,
@@ -95,6 +96,23 @@ it('visitHasBarber looks at the visit and every service row', () => {
   expect(visitHasBarber({ barber_id: null }, [{ barber_id: null }])).toBe(false);
   expect(visitHasBarber({ actual_barber_id: 'b1' }, [])).toBe(true);
   expect(visitHasBarber({}, [{ barber_id: '' }, { barber_id: 'b2' }])).toBe(true);
+});
+
+describe('typedPayment', () => {
+  // A refused text must not pass for 0: an empty field pays the whole remainder.
+  it.each<[string, number | null]>([
+    ['', 0],
+    ['  ', 0],
+    ['0', 0],
+    ['12.5', 12.5],
+    ['١٥٠٠', 1500],
+    ['1.5e306', null],
+    ['-20', null],
+    ['عشرة', null],
+    ['9007199254740993', null],
+  ])('%j reads as %s', (text, amount) => {
+    expect(typedPayment(text)).toBe(amount);
+  });
 });
 
 describe('checkoutErrorText', () => {

@@ -6,6 +6,7 @@
  * rounds the units up, and the few pounds over show as the tip they become.
  */
 import { formatMoney } from '../shell/formatMoney.ts';
+import { amountRange, readNumberIn } from '../shell/typedNumbers.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { checkoutFigures, commissionOf } from '../store/checkoutMath.ts';
 import { clampCreditApplied } from '../store/credit.ts';
@@ -60,6 +61,12 @@ export interface CheckoutTotals {
   /** Exactly what is handed to the store. */
   readonly input: Omit<CheckoutInput, 'appointment_id'>;
 }
+
+/** The amount paid now as typed: 0 for an empty field (the whole remainder, or on account nothing), null for text that is no amount. */
+export const typedPayment = (text: string): number | null => readNumberIn(text, amountRange, 0);
+
+/** Said instead of confirming while the amount paid is no amount: it would otherwise count as 0, the whole remainder. */
+export const unreadPaymentText = 'المبلغ المدفوع الآن غير مقروء — أدخل مبلغاً صحيحاً أو اتركه 0';
 
 /** The latest stored rate of a currency, 1 for pounds or a currency without one. */
 export function latestRateOf(exchangeRates: readonly Row[], currency: string): number {

@@ -17,10 +17,10 @@ import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabular
 import type { Row } from '../storage/storageAdapter.ts';
 import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { amountRange, rateRange, readNumberIn } from '../shell/typedNumbers.ts';
-import { FigureCard, formatRate, MoneyPage, numberFromInput, signedRowAmount } from './cashUi.tsx';
+import { FigureCard, formatRate, MoneyPage, signedRowAmount } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
 import { optionalText } from './formText.ts';
-import { latestRate } from './rates.ts';
+import { badRateText, latestRate } from './rates.ts';
 import { ButtonRow } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
@@ -33,6 +33,8 @@ const followed = ['cash_transactions'] as const;
 const followedLog = ['activity_log'];
 
 const sectionClass = 'rounded-xl border border-gray-200 bg-white p-4';
+
+const unreadCountedText = 'أدخل النقد الفعلي في الصندوق مبلغاً صحيحاً';
 
 export function DailyClosingPage() {
   const date = useAppStore((s) => s.selectedDate);
@@ -67,7 +69,8 @@ export function DailyClosingPage() {
     [readVisitCorrectionsSince, closedAt, dayIdsText],
   );
   const corrections = useFollowedLoad(followedLog, loadCorrections);
-  const countedCash = numberFromInput(counted);
+  // Text that is no amount is refused, never closed as 0 counted.
+  const countedCash = readNumberIn(counted, amountRange, 0);
 
   /** Runs a store action of the page; a failure shows its text instead of passing silently. */
   const attempt = async (action: () => Promise<unknown>) => {
@@ -82,6 +85,7 @@ export function DailyClosingPage() {
   const confirmClosing = () =>
     runClosing(() =>
       attempt(async () => {
+        if (countedCash === null) return setError(unreadCountedText);
         await closeDay({ date, cash_actual: countedCash, ...optionalText('notes', notes) });
         setNotes('');
       }),
@@ -99,7 +103,7 @@ export function DailyClosingPage() {
   const stale =
     closed !== undefined &&
     isClosingStale(closed, cash.value.recordedAfter, corrections.kind === 'done' ? corrections.value : [], dayIds);
-  const difference = countedCash - figures.expectedCash;
+  const difference = (countedCash ?? 0) - figures.expectedCash;
 
   return (
     <MoneyPage page="closing">
@@ -115,7 +119,7 @@ export function DailyClosingPage() {
       </div>
       <ErrorLine text={error} />
 
-      <RatesSection attempt={attempt} />
+      <RatesSection attempt={attempt} onRefuse={setError} />
 
       <section className={sectionClass}>
         <h2 className="mb-3 font-bold">حركات الصندوق اليوم</h2>
@@ -164,7 +168,7 @@ export function DailyClosingPage() {
             </Field>
           </div>
           <Hint>عدّ النقد الورقي والمعدني الموجود فعلاً في الدرج الآن، وسيُقارَن تلقائياً بالرصيد المتوقع التراكمي للصندوق.</Hint>
-          {countedCash > 0 && (
+          {countedCash !== null && countedCash > 0 && (
             <p className="mt-2 text-sm" data-testid="form-difference">
               الفرق: {formatMoney(difference)}
               {difference === 0 ? <span className="text-green-700"> — مطابق ✓</span> : <span className="text-orange-600"> (يُسجَّل كزيادة/عجز جرد في الصندوق)</span>}
@@ -211,7 +215,7 @@ function DayRow({ row }: { readonly row: Row }) {
   );
 }
 
-function RatesSection({ attempt }: { readonly attempt: Attempt }) {
+function RatesSection({ attempt, onRefuse }: { readonly attempt: Attempt; readonly onRefuse: (text: string) => void }) {
   const currencies = useAppStore((s) => s.currencies);
   const exchangeRates = useAppStore((s) => s.exchangeRates);
   const setExchangeRate = useAppStore((s) => s.setExchangeRate);
@@ -220,7 +224,7 @@ function RatesSection({ attempt }: { readonly attempt: Attempt }) {
 
   const update = (code: string) => {
     const rate = readNumberIn(typed[code] ?? '', rateRange);
-    if (rate === null) return;
+    if (rate === null) return onRefuse(badRateText);
     void attempt(async () => {
       await setExchangeRate(code, rate);
       setTyped((all) => ({ ...all, [code]: '' }));

@@ -2,7 +2,8 @@
  * Entering the balances that stood before the salon used the program: the
  * drawer's cash and the lines of payables, customer debts and advances.
  * Whatever is saved leaves the dialog at once, so a retry after a failure
- * saves only what is left.
+ * saves only what is left. Once a save was refused, the parts in its way
+ * stay marked until they are put right.
  */
 import { useState } from 'react';
 import { DateInput } from '../shell/kit/DateInput.tsx';
@@ -14,19 +15,25 @@ import { todayLocalDate } from '../store/dates.ts';
 import { amountInSyp, sypCurrency } from '../store/money.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { CurrencySelect, numberFromInput } from './cashUi.tsx';
+import { CurrencySelect } from './cashUi.tsx';
 import {
+  hasOpeningParty,
   newOpeningItem,
   openingBalanceKinds,
+  openingBalanceProblems,
+  openingCashAmount,
+  openingProblemsText,
   saveOpeningBalances,
   type OpeningBalanceItem,
   type OpeningBalanceKind,
   type OpeningBalancesDraft,
 } from './openingBalances.ts';
 import { rateForNewAmount } from './rates.ts';
-import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
+import { ErrorLine, Field, fieldClass, withInvalidMark } from '../shell/kit/fields.tsx';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
+import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { amountRange, positiveAmountRange } from '../shell/typedNumbers.ts';
 
 const kindKeys = Object.keys(openingBalanceKinds) as OpeningBalanceKind[];
 const smallInput = 'rounded-lg border border-gray-300 px-2 py-1.5 text-sm focus:border-blue-500 focus:outline-none';
@@ -39,13 +46,16 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
   const addPayable = useAppStore((s) => s.addPayable);
   const addDebt = useAppStore((s) => s.addDebt);
   const addAdvance = useAppStore((s) => s.addAdvance);
-  const [draft, setDraft] = useState<OpeningBalancesDraft>(() => ({ date: todayLocalDate(), cashAmount: 0, cashCurrency: sypCurrency, items: [] }));
+  const [draft, setDraft] = useState<OpeningBalancesDraft>(() => ({ date: todayLocalDate(), cashText: '', cashCurrency: sypCurrency, items: [] }));
   const [nextKey, setNextKey] = useState(1);
   const [error, setError] = useState('');
+  const [refused, setRefused] = useState(false);
   const [busy, run] = useBusyAction();
   const dates = useReadableDates();
   const rateOf = (code: string) => rateForNewAmount(exchangeRates, code);
   const activeCustomers = customers.filter((customer) => !customer.is_archived);
+  const marked = refused ? openingBalanceProblems(draft).keys : [];
+  const cashAmount = openingCashAmount(draft) ?? 0;
 
   const change = (key: number, changes: Partial<OpeningBalanceItem>) =>
     setDraft((d) => ({ ...d, items: d.items.map((item) => (item.key === key ? { ...item, ...changes } : item)) }));
@@ -54,13 +64,14 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
     setNextKey((key) => key + 1);
   };
   const removeLine = (key: number) => setDraft((d) => ({ ...d, items: d.items.filter((item) => item.key !== key) }));
-  const pick = (item: OpeningBalanceItem, rows: readonly Row[], id: string) => change(item.key, { refId: id, name: nameOf(rows, id) ?? '' });
 
   const save = () =>
     run(async () => {
       if (!dates.allReadable) return setError(unreadableDateText);
       setError('');
       const outcome = await saveOpeningBalances(draft, { addCashTransaction, addPayable, addDebt, addAdvance }, rateOf);
+      setRefused(outcome.refused !== null);
+      if (outcome.refused !== null) return setError(openingProblemsText(draft, outcome.refused));
       if (outcome.failed === null) return onClose();
       setDraft(outcome.draft);
       setError(`تعذّر حفظ بعض البنود — تحقّق من المدخلات وحاول مجدداً (تعذّر: ${outcome.failed})`);
@@ -80,18 +91,18 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
         <fieldset className="rounded-lg border border-gray-200 p-3">
           <legend className="px-1 font-bold">🏁 رصيد الصندوق الأولي</legend>
           <div className="flex flex-wrap items-center gap-2">
-            <input
-              type="number"
-              min={0}
+            <NumberInput
+              range={amountRange}
+              blank={0}
               placeholder="المبلغ"
-              value={draft.cashAmount === 0 ? '' : draft.cashAmount}
-              onChange={(event) => setDraft((d) => ({ ...d, cashAmount: numberFromInput(event.target.value) }))}
+              value={draft.cashText}
+              onChange={(text) => setDraft((d) => ({ ...d, cashText: text }))}
               className={`${smallInput} w-40`}
               data-testid="opening-cash"
             />
             <CurrencySelect value={draft.cashCurrency} onChange={(code) => setDraft((d) => ({ ...d, cashCurrency: code }))} className={smallInput} />
-            {draft.cashCurrency !== sypCurrency && draft.cashAmount > 0 && (
-              <span className="text-gray-600">= {formatMoney(amountInSyp(draft.cashAmount, draft.cashCurrency, rateOf(draft.cashCurrency)))}</span>
+            {draft.cashCurrency !== sypCurrency && cashAmount > 0 && (
+              <span className="text-gray-600">= {formatMoney(amountInSyp(cashAmount, draft.cashCurrency, rateOf(draft.cashCurrency)))}</span>
             )}
           </div>
         </fieldset>
@@ -103,45 +114,8 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
           ) : (
             <ul className="space-y-2">
               {draft.items.map((item) => (
-                <li key={item.key} className="flex flex-wrap items-center gap-2" data-testid="opening-line">
-                  <select
-                    value={item.kind}
-                    onChange={(event) => change(item.key, { kind: event.target.value as OpeningBalanceKind, refId: '', name: '' })}
-                    className={smallInput}
-                  >
-                    {kindKeys.map((kind) => (
-                      <option key={kind} value={kind}>
-                        {openingBalanceKinds[kind]}
-                      </option>
-                    ))}
-                  </select>
-                  {item.kind === 'payable' && (
-                    <input
-                      value={item.name}
-                      onChange={(event) => change(item.key, { name: event.target.value })}
-                      placeholder="اسم المورّد / الجهة الدائنة"
-                      className={`${smallInput} w-48`}
-                    />
-                  )}
-                  {item.kind === 'debt' && (
-                    <PersonSelect rows={activeCustomers} value={item.refId} choose="— اختر الزبون —" onChange={(id) => pick(item, activeCustomers, id)} />
-                  )}
-                  {item.kind === 'advance' && (
-                    <PersonSelect rows={barbers} value={item.refId} choose="— اختر الحلاق —" onChange={(id) => pick(item, barbers, id)} />
-                  )}
-                  <input
-                    type="number"
-                    min={0}
-                    placeholder="المبلغ"
-                    value={item.amount === 0 ? '' : item.amount}
-                    onChange={(event) => change(item.key, { amount: numberFromInput(event.target.value) })}
-                    className={`${smallInput} w-32`}
-                  />
-                  <CurrencySelect value={item.currency} onChange={(code) => change(item.key, { currency: code })} className={smallInput} />
-                  <button type="button" className="text-red-600 hover:underline" onClick={() => removeLine(item.key)}>
-                    إزالة
-                  </button>
-                </li>
+                <OpeningLine key={item.key} item={item} refused={marked.includes(item.key)} customers={activeCustomers} barbers={barbers}
+                             onChange={(changes) => change(item.key, changes)} onRemove={() => removeLine(item.key)} />
               ))}
             </ul>
           )}
@@ -156,9 +130,73 @@ export function OpeningBalancesDialog({ onClose }: { readonly onClose: () => voi
   );
 }
 
-function PersonSelect(props: { readonly rows: readonly Row[]; readonly value: string; readonly choose: string; readonly onChange: (id: string) => void }) {
+/** One line: its kind, who it concerns, the amount and currency; `refused` marks what keeps it from being saved. */
+function OpeningLine(props: {
+  readonly item: OpeningBalanceItem;
+  readonly refused: boolean;
+  readonly customers: readonly Row[];
+  readonly barbers: readonly Row[];
+  readonly onChange: (changes: Partial<OpeningBalanceItem>) => void;
+  readonly onRemove: () => void;
+}) {
+  const { item, refused, customers, barbers, onChange, onRemove } = props;
+  const noParty = refused && !hasOpeningParty(item);
+  const pick = (rows: readonly Row[], id: string) => onChange({ refId: id, name: nameOf(rows, id) ?? '' });
   return (
-    <select value={props.value} onChange={(event) => props.onChange(event.target.value)} className={smallInput}>
+    <li className="flex flex-wrap items-center gap-2" data-testid="opening-line" data-refused={refused || undefined}>
+      <select
+        value={item.kind}
+        onChange={(event) => onChange({ kind: event.target.value as OpeningBalanceKind, refId: '', name: '' })}
+        className={smallInput}
+      >
+        {kindKeys.map((kind) => (
+          <option key={kind} value={kind}>
+            {openingBalanceKinds[kind]}
+          </option>
+        ))}
+      </select>
+      {item.kind === 'payable' && (
+        <input
+          value={item.name}
+          onChange={(event) => onChange({ name: event.target.value })}
+          placeholder="اسم المورّد / الجهة الدائنة"
+          aria-invalid={noParty}
+          className={withInvalidMark(`${smallInput} w-48`, noParty)}
+        />
+      )}
+      {item.kind === 'debt' && (
+        <PersonSelect rows={customers} value={item.refId} choose="— اختر الزبون —" invalid={noParty} onChange={(id) => pick(customers, id)} />
+      )}
+      {item.kind === 'advance' && (
+        <PersonSelect rows={barbers} value={item.refId} choose="— اختر الحلاق —" invalid={noParty} onChange={(id) => pick(barbers, id)} />
+      )}
+      <NumberInput
+        range={positiveAmountRange}
+        required={refused}
+        placeholder="المبلغ"
+        value={item.amountText}
+        onChange={(text) => onChange({ amountText: text })}
+        className={`${smallInput} w-32`}
+        data-testid="opening-amount"
+      />
+      <CurrencySelect value={item.currency} onChange={(code) => onChange({ currency: code })} className={smallInput} />
+      <button type="button" className="text-red-600 hover:underline" onClick={onRemove}>
+        إزالة
+      </button>
+    </li>
+  );
+}
+
+function PersonSelect(props: {
+  readonly rows: readonly Row[];
+  readonly value: string;
+  readonly choose: string;
+  readonly invalid: boolean;
+  readonly onChange: (id: string) => void;
+}) {
+  return (
+    <select value={props.value} onChange={(event) => props.onChange(event.target.value)} aria-invalid={props.invalid}
+            className={withInvalidMark(smallInput, props.invalid)}>
       <option value="">{props.choose}</option>
       {props.rows.map((row) => (
         <option key={String(row.id)} value={String(row.id)}>

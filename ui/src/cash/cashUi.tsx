@@ -13,8 +13,6 @@ import type { Row } from '../storage/storageAdapter.ts';
 
 export const saveFailed = 'تعذّر الحفظ — حاول مجدداً';
 
-export const badRateText = 'أدخل سعر صرف صحيحاً أكبر من صفر';
-
 /** A typed amount (or, with `rateRange`, a rate); empty, unreadable or out-of-range text counts as 0. */
 export function numberFromInput(text: string, range: NumberRange = amountRange): number {
   return readNumberIn(text, range) ?? 0;

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import {
   newOpeningItem,
+  openingBalanceProblems,
+  openingProblemsText,
   saveOpeningBalances,
   type OpeningBalanceActions,
   type OpeningBalanceItem,
@@ -28,19 +30,19 @@ const rateOf = (currency: string): number => (currency === 'USD' ? 13000 : 1);
 
 const draft: OpeningBalancesDraft = {
   date: '2024-01-01',
-  cashAmount: 100,
+  cashText: '100',
   cashCurrency: 'USD',
   items: [
-    item(1, { kind: 'payable', name: '  مورّد الشامبو ', amount: 500 }),
-    item(2, { kind: 'debt', refId: 'c1', name: 'أحمد', amount: 20, currency: 'USD' }),
-    item(3, { kind: 'advance', refId: 'b1', name: 'سامر', amount: 3000 }),
-    item(4, { kind: 'payable', name: '   ', amount: 700 }),
-    item(5, { kind: 'debt', refId: '', amount: 50 }),
+    item(1, { kind: 'payable', name: '  مورّد الشامبو ', amountText: '500' }),
+    item(2, { kind: 'debt', refId: 'c1', name: 'أحمد', amountText: '٢٠', currency: 'USD' }),
+    item(3, { kind: 'advance', refId: 'b1', name: 'سامر', amountText: '3000' }),
+    item(4, { kind: 'payable', name: '   ' }),
+    item(5, { kind: 'advance' }),
   ],
 };
 
 describe('saveOpeningBalances', () => {
-  it('saves the cash and every complete line in its own place, and leaves the incomplete ones', async () => {
+  it('saves the cash and every filled line in its own place, and passes over the lines left blank', async () => {
     const { calls, actions } = recorder();
     const outcome = await saveOpeningBalances(draft, actions, rateOf);
     expect(calls).toEqual([
@@ -51,9 +53,42 @@ describe('saveOpeningBalances', () => {
       ['advance', { barber_id: 'b1', amount: 3000, currency: 'SYP', exchange_rate: 1, date: '2024-01-01', deduction_type: 'full',
                     installments_count: 1, reason: 'رصيد افتتاحي', notes: 'سلفة قائمة عند بدء استخدام النظام', is_opening: true }],
     ]);
-    expect(outcome.failed).toBeNull();
-    expect(outcome.draft.cashAmount).toBe(0);
+    expect([outcome.refused, outcome.failed]).toEqual([null, null]);
+    expect(outcome.draft.cashText).toBe('');
     expect(outcome.draft.items.map((line) => line.key)).toEqual([4, 5]);
+  });
+
+  // Each case adds one line to the draft that cannot be saved as typed; nothing at all is saved then.
+  it.each<[string, Partial<OpeningBalancesDraft>, Partial<OpeningBalanceItem> | null, boolean, string]>([
+    ['an amount the field refuses', {}, { kind: 'payable', name: 'مورّد العطور', amountText: '1.5e306' }, false, 'التزام مورّد سابق — مورّد العطور'],
+    ['a negative amount', {}, { kind: 'debt', refId: 'c1', name: 'أحمد', amountText: '-20' }, false, 'دين زبون سابق — أحمد'],
+    ['an amount of 0', {}, { kind: 'advance', refId: 'b1', name: 'سامر', amountText: '0' }, false, 'سلفة حلاق قائمة — سامر'],
+    ['a supplier\'s name without an amount', {}, { kind: 'payable', name: 'مورّد العطور' }, false, 'التزام مورّد سابق — مورّد العطور'],
+    ['an amount without a supplier', {}, { kind: 'payable', name: '  ', amountText: '700' }, false, 'التزام مورّد سابق'],
+    ['an amount without a customer', {}, { kind: 'debt', amountText: '50' }, false, 'دين زبون سابق'],
+    ['an amount without a barber', {}, { kind: 'advance', amountText: '50' }, false, 'سلفة حلاق قائمة'],
+    ['an opening cash the field refuses', { cashText: '12,5' }, null, true, 'رصيد الصندوق الأولي'],
+    ['a negative opening cash', { cashText: '-100' }, null, true, 'رصيد الصندوق الأولي'],
+  ])('refuses the whole draft for %s and names it', async (_case, changes, added, cash, named) => {
+    const held: OpeningBalancesDraft = { ...draft, ...changes, items: added === null ? draft.items : [...draft.items, item(9, added)] };
+    const { calls, actions } = recorder();
+    const outcome = await saveOpeningBalances(held, actions, rateOf);
+    expect(calls).toEqual([]);
+    expect(outcome.refused).toEqual({ cash, keys: added === null ? [] : [9] });
+    expect(outcome.draft).toBe(held);
+    expect(openingProblemsText(held, openingBalanceProblems(held))).toMatch(new RegExp(`: ${named}$`));
+  });
+
+  it('names every part in the way, the opening cash first', () => {
+    const held: OpeningBalancesDraft = {
+      ...draft,
+      cashText: 'مئة',
+      items: [item(1, { kind: 'payable', name: 'أ', amountText: '1e3' }), item(2, { kind: 'debt', amountText: '5' })],
+    };
+    expect(openingProblemsText(held, openingBalanceProblems(held))).toBe(
+      'لم يُحفظ شيء — صحّح البنود المعلَّمة أو أزلها (لكل بند مبلغ صحيح أكبر من صفر، واسم المورّد أو الزبون أو الحلاق): ' +
+        'رصيد الصندوق الأولي، التزام مورّد سابق — أ، دين زبون سابق',
+    );
   });
 
   it('stops at a failing line, keeps it and what follows, and a retry saves only those', async () => {
@@ -61,7 +96,7 @@ describe('saveOpeningBalances', () => {
     const outcome = await saveOpeningBalances(draft, first.actions, rateOf);
     expect(first.calls.map(([name]) => name)).toEqual(['cash', 'payable']);
     expect(outcome.failed).toBe('دين زبون سابق — أحمد');
-    expect(outcome.draft.cashAmount).toBe(0);
+    expect(outcome.draft.cashText).toBe('');
     expect(outcome.draft.items.map((line) => line.key)).toEqual([2, 3, 4, 5]);
 
     const retry = recorder();
@@ -78,7 +113,10 @@ describe('saveOpeningBalances', () => {
 
   it('saves nothing for an empty draft', async () => {
     const { calls, actions } = recorder();
-    const outcome = await saveOpeningBalances({ date: '2024-01-01', cashAmount: 0, cashCurrency: 'SYP', items: [] }, actions, rateOf);
-    expect([calls.length, outcome.failed]).toEqual([0, null]);
+    for (const cashText of ['', '0', ' ']) {
+      const outcome = await saveOpeningBalances({ date: '2024-01-01', cashText, cashCurrency: 'SYP', items: [item(1, {})] }, actions, rateOf);
+      expect([outcome.refused, outcome.failed]).toEqual([null, null]);
+    }
+    expect(calls).toEqual([]);
   });
 });

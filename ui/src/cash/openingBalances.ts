@@ -1,10 +1,14 @@
 /*
  * Entering what stood before the salon started using the program: the
  * drawer's cash, and the payables, customer debts and barber advances of
- * that day. Each part is saved in its own place, in order; a part leaves the
- * draft the moment it is saved, so that a retry after a failure saves only
- * what is still left and never posts a part twice.
+ * that day. Amounts stay as typed until they are saved. A line left blank is
+ * passed over; anything else typed must be saveable as it stands, or nothing
+ * is saved and the parts in the way are named. Each part is saved in its own
+ * place, in order; a part leaves the draft the moment it is saved, so that a
+ * retry after a failure saves only what is still left and never posts a
+ * part twice.
  */
+import { amountRange, positiveAmountRange, readNumberIn } from '../shell/typedNumbers.ts';
 import type { AdvanceSlice } from '../store/advanceActions.ts';
 import type { CashSlice } from '../store/cashActions.ts';
 import type { DebtSlice } from '../store/debtActions.ts';
@@ -27,17 +31,19 @@ export interface OpeningBalanceItem {
   name: string;
   /** The picked customer (debt) or barber (advance); empty until picked. */
   refId: string;
-  amount: number;
+  /** As typed. */
+  amountText: string;
   currency: string;
 }
 
 export function newOpeningItem(key: number): OpeningBalanceItem {
-  return { key, kind: 'payable', name: '', refId: '', amount: 0, currency: sypCurrency };
+  return { key, kind: 'payable', name: '', refId: '', amountText: '', currency: sypCurrency };
 }
 
 export interface OpeningBalancesDraft {
   date: string;
-  cashAmount: number;
+  /** As typed; empty or 0 when the drawer held nothing. */
+  cashText: string;
   cashCurrency: string;
   items: OpeningBalanceItem[];
 }
@@ -50,14 +56,47 @@ export type OpeningBalanceActions = Pick<CashSlice, 'addCashTransaction'> &
 export const openingCashLabel = 'رصيد الصندوق الأولي';
 const openingNote = 'رصيد افتتاحي';
 
-/** A line with nothing to save: no amount, or no supplier, customer or barber. */
-function isIncomplete(item: OpeningBalanceItem): boolean {
-  if (item.amount <= 0) return true;
-  return item.kind === 'payable' ? item.name.trim() === '' : item.refId === '';
+/** The opening cash as typed: 0 for an empty field, null for text that is no amount. */
+export const openingCashAmount = (draft: OpeningBalancesDraft): number | null => readNumberIn(draft.cashText, amountRange, 0);
+
+/** A line's amount as typed: above 0, else null. */
+export const openingItemAmount = (item: OpeningBalanceItem): number | null => readNumberIn(item.amountText, positiveAmountRange);
+
+/** The supplier's name is typed, the customer or barber picked. */
+export const hasOpeningParty = (item: OpeningBalanceItem): boolean =>
+  item.kind === 'payable' ? item.name.trim() !== '' : item.refId !== '';
+
+/** A line the user added and left as it came: passed over. */
+const isBlank = (item: OpeningBalanceItem): boolean => item.amountText.trim() === '' && !hasOpeningParty(item);
+
+/** The parts that cannot be saved as typed: the opening cash, and lines by key. */
+export interface OpeningProblems {
+  readonly cash: boolean;
+  readonly keys: readonly number[];
 }
 
-function saveItem(item: OpeningBalanceItem, date: string, rate: number, actions: OpeningBalanceActions): Promise<void> {
-  const money = { amount: item.amount, currency: item.currency, exchange_rate: rate, date };
+export function openingBalanceProblems(draft: OpeningBalancesDraft): OpeningProblems {
+  return {
+    cash: openingCashAmount(draft) === null,
+    keys: draft.items
+      .filter((item) => !isBlank(item) && (openingItemAmount(item) === null || !hasOpeningParty(item)))
+      .map((item) => item.key),
+  };
+}
+
+export const hasOpeningProblems = (problems: OpeningProblems): boolean => problems.cash || problems.keys.length > 0;
+
+/** Why nothing was saved, naming each part in the way. */
+export function openingProblemsText(draft: OpeningBalancesDraft, problems: OpeningProblems): string {
+  const parts = [
+    ...(problems.cash ? [openingCashLabel] : []),
+    ...draft.items.filter((item) => problems.keys.includes(item.key)).map(openingItemLabel),
+  ];
+  return `لم يُحفظ شيء — صحّح البنود المعلَّمة أو أزلها (لكل بند مبلغ صحيح أكبر من صفر، واسم المورّد أو الزبون أو الحلاق): ${parts.join('، ')}`;
+}
+
+function saveItem(item: OpeningBalanceItem, amount: number, date: string, rate: number, actions: OpeningBalanceActions): Promise<void> {
+  const money = { amount, currency: item.currency, exchange_rate: rate, date };
   switch (item.kind) {
     case 'payable':
       return actions.addPayable({ party_name: item.name.trim(), ...money, notes: openingNote });
@@ -84,22 +123,27 @@ export function openingItemLabel(item: OpeningBalanceItem): string {
 export interface OpeningBalancesOutcome {
   /** What is left to save: the whole draft less every part that was saved. */
   readonly draft: OpeningBalancesDraft;
-  /** The part that failed, by its label; null when everything was saved. */
+  /** Set when the draft holds parts that cannot be saved as typed; then nothing was saved. */
+  readonly refused: OpeningProblems | null;
+  /** The part that failed, by its label; null when nothing failed. */
   readonly failed: string | null;
 }
 
-/** Saves the draft part by part and stops at the first failure. */
+/** Saves the draft part by part and stops at the first failure; refuses the whole draft while any part cannot be saved as typed. */
 export async function saveOpeningBalances(
   draft: OpeningBalancesDraft,
   actions: OpeningBalanceActions,
   rateOf: (currency: string) => number,
 ): Promise<OpeningBalancesOutcome> {
+  const problems = openingBalanceProblems(draft);
+  if (hasOpeningProblems(problems)) return { draft, refused: problems, failed: null };
   let left: OpeningBalancesDraft = { ...draft, items: [...draft.items] };
-  if (left.cashAmount > 0) {
+  const cash = openingCashAmount(left) ?? 0;
+  if (cash > 0) {
     try {
       await actions.addCashTransaction({
         type: 'opening_cash',
-        amount: left.cashAmount,
+        amount: cash,
         currency: left.cashCurrency,
         exchange_rate: rateOf(left.cashCurrency),
         date: left.date,
@@ -107,18 +151,19 @@ export async function saveOpeningBalances(
         notes: 'رصيد الصندوق عند بدء استخدام النظام',
       });
     } catch {
-      return { draft: left, failed: openingCashLabel };
+      return { draft: left, refused: null, failed: openingCashLabel };
     }
-    left = { ...left, cashAmount: 0 };
+    left = { ...left, cashText: '' };
   }
   for (const item of draft.items) {
-    if (isIncomplete(item)) continue;
+    const amount = openingItemAmount(item);
+    if (amount === null) continue; // a blank line
     try {
-      await saveItem(item, left.date, rateOf(item.currency), actions);
+      await saveItem(item, amount, left.date, rateOf(item.currency), actions);
     } catch {
-      return { draft: left, failed: openingItemLabel(item) };
+      return { draft: left, refused: null, failed: openingItemLabel(item) };
     }
     left = { ...left, items: left.items.filter((kept) => kept.key !== item.key) };
   }
-  return { draft: left, failed: null };
+  return { draft: left, refused: null, failed: null };
 }

@@ -13,6 +13,8 @@ export function latestRate(exchangeRates: readonly Row[], code: string): number 
   return rate > 0 ? rate : undefined;
 }
 
+export const badRateText = 'أدخل سعر صرف صحيحاً أكبر من صفر';
+
 export function rateForNewAmount(exchangeRates: readonly Row[], code: string): number {
   return code === sypCurrency ? 1 : (latestRate(exchangeRates, code) ?? 1);
 }

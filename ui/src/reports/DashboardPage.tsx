@@ -18,6 +18,7 @@ import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { badRateText } from '../cash/rates.ts';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
 import { errorText } from '../shell/kit/errorText.ts';
 import { makerName } from '../shell/makerName.ts';
@@ -89,7 +90,7 @@ function RatesBlock() {
   const update = (code: string) =>
     run(async () => {
       const rate = readNumberIn(typed[code] ?? '', rateRange);
-      if (rate === null) return;
+      if (rate === null) return setFailure(badRateText);
       setFailure('');
       try {
         await setExchangeRate(code, rate);

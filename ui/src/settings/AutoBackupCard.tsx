@@ -1,4 +1,8 @@
-/* How many automatic exit backups are kept, stored straight through the storage adapter. */
+/*
+ * How many automatic exit backups are kept, stored straight through the
+ * storage adapter. The stored count arrives after the card shows: it fills
+ * the field only while nothing has been typed in it.
+ */
 import { type ReactNode, useEffect, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { SettingsCard, textField } from '../shell/kit/SettingsCard.tsx';
@@ -10,12 +14,14 @@ import { plainButton } from '../shell/kit/buttons.ts';
 /** `children`: the manual backup, shown above the automatic one. */
 export function AutoBackupCard({ onStatus, children }: { readonly onStatus: ShowStatus; readonly children?: ReactNode }) {
   const adapter = useAppStore((s) => s.adapter);
-  const [count, setCount] = useState(String(defaultBackupCount));
+  // null until the stored count is read or the field is typed in.
+  const [typed, setCount] = useState<string | null>(null);
+  const count = typed ?? String(defaultBackupCount);
 
   useEffect(() => {
     let live = true;
     adapter.getSetting('auto_backup_count').then(
-      (stored) => live && stored !== null && stored !== '' && setCount(stored),
+      (stored) => live && stored !== null && stored !== '' && setCount((current) => current ?? stored),
       () => undefined, // the field keeps its default
     );
     return () => {

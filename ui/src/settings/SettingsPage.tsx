@@ -1,7 +1,8 @@
 /*
  * The settings page, owners only: one card per concern, top to bottom, with
- * a shared status line for what the cards report and one busy flag that
- * keeps the page's long file actions from overlapping.
+ * a shared status line for what the cards report (kept in sight wherever the
+ * page is scrolled) and one busy flag that keeps the page's long file actions
+ * from overlapping.
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { WaTemplatesSection } from '../customers/WaTemplatesSection.tsx';
@@ -52,10 +53,11 @@ export function SettingsPage() {
         <h1 className="text-2xl font-bold text-slate-800">إعدادات التطبيق والنسخ الاحتياطي</h1>
         <HelpButton pageKey="settings" sectionLabel="إعدادات التطبيق" />
       </div>
+      {/* Held at the top of the page's area while the page scrolls: the card that reported may be far below the title. */}
       {status !== null && (
         <p role="status" data-testid="settings-status"
-           className={`rounded-lg p-3 text-sm font-bold ${
-             status.kind === 'ok' ? 'bg-green-50 text-green-800' : 'bg-red-50 text-red-700'
+           className={`sticky top-0 z-10 rounded-lg border p-3 text-sm font-bold ${
+             status.kind === 'ok' ? 'border-green-200 bg-green-50 text-green-800' : 'border-red-200 bg-red-50 text-red-700'
            }`}>
           {/* One line each, its direction its own: a folder path reads left to right. */}
           {status.text.split('\n').map((line, i) => <span key={i} dir="auto" className="block">{line}</span>)}

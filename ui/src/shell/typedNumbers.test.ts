@@ -6,6 +6,7 @@ import {
   durationRange,
   latinDigits,
   percentRange,
+  positiveAmountRange,
   rateRange,
   readNumber,
   readNumberIn,
@@ -78,6 +79,8 @@ describe('readNumberIn', () => {
     ['-1', amountRange, undefined, null],
     ['9007199254740991', amountRange, undefined, 9007199254740991],
     ['90071992547409920', amountRange, undefined, null],
+    ['0', positiveAmountRange, undefined, null],
+    ['0.5', positiveAmountRange, undefined, 0.5],
     ['2.5', { min: 2, max: 12, whole: true }, undefined, null],
     ['3', { min: 2, max: 12, whole: true }, undefined, 3],
   ])('%s in %j (blank %s) gives %s', (typed, range, blank, value) => {

@@ -47,6 +47,8 @@ export const durationRange: NumberRange = { min: 0, max: minutesInDay, aboveMin:
 /** A pause between two appointments: nothing up to a day. */
 export const breakRange: NumberRange = { min: 0, max: minutesInDay };
 export const amountRange: NumberRange = { min: 0, max: largestAmount };
+/** An amount that is owed or paid: more than nothing. */
+export const positiveAmountRange: NumberRange = { min: 0, max: largestAmount, aboveMin: true };
 export const rateRange: NumberRange = { min: 0, max: largestAmount, aboveMin: true };
 /** An advance is paid back in 2 to 12 weekly instalments. */
 export const installmentCountRange: NumberRange = { min: 2, max: 12, whole: true };

@@ -23,9 +23,11 @@ export interface DialogButtonsProps {
 
 /**
  * A dialog's button row: it stays at the bottom of the panel in sight while
- * the rest of the dialog scrolls under it.
+ * the rest of the dialog scrolls under it. It covers the panel's bottom
+ * padding too (a sticky box keeps within the padding, hence the negative
+ * offset), so nothing scrolled shows through below the buttons.
  */
-export const dialogFoot = 'sticky bottom-0 -mb-5 bg-white pb-5 pt-3';
+export const dialogFoot = 'sticky -bottom-5 -mb-5 bg-white pb-5 pt-3';
 
 /** A wide confirm button and "إلغاء" beside it. */
 export function DialogButtons(props: DialogButtonsProps) {

@@ -1,5 +1,6 @@
 /* Class lists and small parts of the form fields: the labelled field, the notes field and the error line. */
 import type { ReactNode } from 'react';
+import { useScrolledIntoView } from './useScrolledIntoView.ts';
 
 export const fieldClass =
   'w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm focus:border-blue-500 focus:outline-none disabled:bg-gray-100';
@@ -57,11 +58,12 @@ export function NotesField({ value, onChange, id, placeholder, plain = false }: 
   );
 }
 
-/** A failure's text; nothing while there is none. */
+/** A failure's text, brought into sight when it appears or changes; nothing while there is none. */
 export function ErrorLine({ text, className = '' }: { readonly text: string; readonly className?: string }) {
+  const line = useScrolledIntoView<HTMLParagraphElement>(text);
   if (text === '') return null;
   return (
-    <p role="alert" className={`${errorLineClass} ${className}`}>
+    <p ref={line} role="alert" className={`${errorLineClass} ${className}`}>
       {text}
     </p>
   );
