@@ -26,17 +26,22 @@ const launch = { env: { KAVELO_DIALOG_ANSWER: dialogAnswer } };
 const savedBackup = join(work, 'نسخة الصالون.json');
 
 const dataRoot = (app: App): string => join(app.dataHome, 'com.tarnwick.kavelo-pro');
-/* Through both steps of a typed confirmation, acting without a backup. */
-async function confirmTyped(app: App, testId: string, word: string, act: string, label: string): Promise<void> {
+/* Through both steps of a typed confirmation to acting without a backup; with a label, each step is looked at. */
+async function actTyped(app: App, testId: string, word: string, act: string, label?: string): Promise<void> {
   await app.waitFor(`[data-testid=${testId}][data-step="1"]`);
-  await lookAtDialog(app, `${label}-warning`);
+  if (label !== undefined) await lookAtDialog(app, `${label}-warning`);
   await clickButton(app, 'فهمت المخاطر — متابعة');
   await app.waitFor(`[data-testid=${testId}][data-step="2"]`);
   await typeInto(app, `[data-testid=${testId}] input`, `${word.slice(0, -1)}x`);
   assert.equal(await (await app.waitFor(`[data-testid=${testId}] button`)).isEnabled(), false, 'a wrong word acts on nothing');
   await typeInto(app, `[data-testid=${testId}] input`, `  ${word} `);
-  await lookAtDialog(app, `${label}-typed`);
+  if (label !== undefined) await lookAtDialog(app, `${label}-typed`);
   await clickButton(app, act);
+}
+
+/* The same, and the action succeeded: the confirmation is gone. */
+async function confirmTyped(app: App, testId: string, word: string, act: string, label: string): Promise<void> {
+  await actTyped(app, testId, word, act, label);
   await gone(app, `[data-testid=${testId}]`);
 }
 
@@ -82,6 +87,39 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
     assert.deepEqual(await app.rows('users'), users);
     assert.deepEqual(await app.rows('application_settings'), settings);
     assert.deepEqual((await app.rows('activity_log')).map((row) => row.action), ['wipe']);
+  });
+
+  it("names a file the host's JSON reader refuses as no JSON before the reader's words, and replaces nothing", async (app) => {
+    const kept = async () => [await app.rows('users'), await app.rows('customers'), await app.rows('application_settings')];
+    const before = await kept();
+    const status = '[data-testid=settings-status]';
+    const resources = join(dirname(app.programPath), 'resources');
+    mkdirSync(resources, { recursive: true });
+    const demoFiles: Array<[string, string]> = [
+      ['{"data": {}}\0 this is not JSON {{{',
+       'parse error at line 1, column 13: syntax error while parsing value - unexpected control character U+0000 (NUL); expected end of input'],
+      ['{"data": {"customers": [{"id": "c9", "total_paid": 1e400}]}}', "number overflow parsing '1e400'"],
+    ];
+    for (const [text, reason] of demoFiles) {
+      writeFileSync(join(resources, 'aleppo-demo.json'), text);
+      await clickButton(app, '🎬 تحميل السيناريو التجريبي');
+      await actTyped(app, 'demo-confirm', 'سيناريو', 'تحميل بدون حفظ نسخة');
+      await waitForStatus(app, `فشل تحميل السيناريو: الملف ليس JSON صالحاً: ${reason}`);
+      await clickButton(app, 'تراجع — لا أريد التحميل');
+      await gone(app, '[data-testid=demo-confirm]');
+    }
+
+    // A lone surrogate passes the page's own reading of the file, not the host's.
+    const damaged = join(work, 'نسخة تالفة.json');
+    writeFileSync(damaged, '{"app": "kavelo-pro", "data": {"customers": [{"id": "c9", "name": "\\ud800", "created_at": "x"}]}}');
+    await clickButton(app, '⬆️ اختيار ملف للاستعادة');
+    await answerDialog(dialogAnswer, damaged);
+    await actTyped(app, 'restore-confirm', 'استعادة', 'استعادة بدون حفظ نسخة');
+    await waitForText(app, status, new RegExp(`^${escaped('فشلت الاستعادة: الملف ليس JSON صالحاً: parse error at line 1, column ')}\\d+: syntax error while parsing value - invalid string: surrogate U\\+D800`));
+    await clickButton(app, 'تراجع — العودة للتحذير');
+    await clickButton(app, 'إلغاء');
+    await gone(app, '[data-testid=restore-confirm]');
+    assert.deepEqual(await kept(), before);
   });
 
   it('loads the demo salon, whose day the appointments page then shows', async (app) => {

@@ -29,6 +29,7 @@
 #include "db/change_journal.hpp"
 #include "db/schema.hpp"
 #include "lib/json_depth.hpp"
+#include "lib/json_reader.hpp"
 #include "lib/json_text.hpp"
 
 using namespace kavelo;
@@ -117,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cmd.value) {
     const std::string text = next < fields.size() ? fields[next++] : std::string();
     if (nesting_fault(text)) return 0;  // the bridges refuse the call before reading it
-    json v = json::parse(text, nullptr, false);
-    args[cmd.value] = v.is_discarded() ? json(text) : std::move(v);
+    Parsed<json> read = read_json(text);
+    args[cmd.value] = std::holds_alternative<json>(read) ? std::move(std::get<json>(read)) : json(text);
   }
   if (cmd.counts.size() && data[1] % 2 == 0) {
     // Mostly the journal's own epoch, so that the changes are read, not only reloads.

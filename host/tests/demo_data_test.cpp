@@ -111,6 +111,10 @@ TEST(DemoScenario, FailuresLeaveTheDatabaseAsItWas) {
   } cases[] = {
       {"no file", std::nullopt, "Failed to read demo file at ", true},
       {"not JSON", "{\"data\": ", "Invalid demo JSON: ", true},
+      {"a NUL then junk after the document", std::string("{\"data\": {}}\0 junk", 18),
+       "Invalid demo JSON: parse error at line 1, column 13: syntax error while parsing value - unexpected control "
+       "character U+0000 (NUL); expected end of input",
+       false},
       {"no data", R"({"exported_at": "2026-01-01"})", "Invalid demo file format: missing 'data' object", false},
       {"data no object", R"({"data": []})", "Invalid demo file format: missing 'data' object", false},
       {"document no object", R"([{"data": {}}])", "Invalid demo file format: missing 'data' object", false},

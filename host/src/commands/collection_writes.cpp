@@ -58,7 +58,7 @@ std::optional<std::string> update_step(sqlite3* db, const std::string& table, co
 CommandResult insert_row(DbState& db, const std::string& collection, const std::string& text) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
-  Parsed<json> row = parse_json(text);
+  Parsed<json> row = read_json(text);
   if (auto* e = std::get_if<std::string>(&row)) return CommandResult::failure(*e);
   if (auto e = insert_step(g.db(), collection, std::get<json>(row))) return CommandResult::failure(*e);
   return CommandResult::nothing();
@@ -68,7 +68,7 @@ CommandResult update_row(DbState& db, const std::string& collection, const std::
                          const std::string& text) {
   if (auto refused = check_collection(collection)) return *refused;
   auto g = db.lock();
-  Parsed<json> changes = parse_json(text);
+  Parsed<json> changes = read_json(text);
   if (auto* e = std::get_if<std::string>(&changes)) return CommandResult::failure(*e);
   if (auto e = update_step(g.db(), collection, id, std::get<json>(changes))) return CommandResult::failure(*e);
   return CommandResult::nothing();

@@ -107,7 +107,7 @@ static CommandResult load_demo_scenario(const AppHandle& app, DbState& state) {
   if (!bytes)
     return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + file_fault_text(ec));
 
-  auto parsed = parse_json(*bytes);
+  auto parsed = read_json(*bytes);
   if (auto* err = std::get_if<std::string>(&parsed))
     return CommandResult::failure("Invalid demo JSON: " + *err);
   json& document = std::get<json>(parsed);

@@ -13,33 +13,11 @@
 #include <optional>
 
 #include "lib/json_depth.hpp"
+#include "lib/json_reader.hpp"
 
 namespace kavelo {
 
 using nlohmann::json;
-
-namespace {
-
-/* The reader's message without its internal exception tag. */
-std::string reader_message(const json::exception& e) {
-  std::string m = e.what();
-  if (!m.empty() && m[0] == '[') {
-    auto end = m.find("] ");
-    if (end != std::string::npos) m.erase(0, end + 2);
-  }
-  return m;
-}
-
-}  // namespace
-
-Parsed<json> parse_json(const std::string& text) {
-  if (auto fault = nesting_fault(text)) return *fault;
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    return reader_message(e);
-  }
-}
 
 namespace {
 
@@ -111,14 +89,14 @@ std::optional<std::string> not_an_object(const json& v) {
 }
 
 Parsed<json> parse_object(const std::string& text) {
-  Parsed<json> v = parse_json(text);
+  Parsed<json> v = read_json(text);
   if (auto* j = std::get_if<json>(&v))
     if (auto fault = not_an_object(*j)) return *fault;
   return v;
 }
 
 Parsed<json> parse_array(const std::string& text) {
-  Parsed<json> v = parse_json(text);
+  Parsed<json> v = read_json(text);
   if (auto* j = std::get_if<json>(&v); j && !j->is_array())
     return wrong_type(text, std::nullopt, *j, "an array");
   return v;

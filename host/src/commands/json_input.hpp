@@ -8,22 +8,16 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace kavelo {
+#include "lib/json_reader.hpp"
 
-/* Either the value read or the failure text. */
-template <class T>
-using Parsed = std::variant<T, std::string>;
+namespace kavelo {
 
 /* "Expected JSON object" for any value but an object. */
 std::optional<std::string> not_an_object(const nlohmann::json& v);
-
-/* Any one JSON value. */
-Parsed<nlohmann::json> parse_json(const std::string& text);
 
 /* One JSON object; "Expected JSON object" for any other value. */
 Parsed<nlohmann::json> parse_object(const std::string& text);

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "../lib/dispatcher.hpp"
-#include "../lib/json_depth.hpp"
+#include "../lib/json_reader.hpp"
 #include "../lib/json_text.hpp"
 #include "../lib/setup.hpp"
 #include "../lib/data_paths.hpp"
@@ -81,15 +81,16 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    if (auto fault = nesting_fault(line)) {
-      // Only the line's own members are built, so that the answer still carries its id.
+    Parsed<json> read = read_json(line);
+    if (auto* fault = std::get_if<std::string>(&read)) {
+      // Only the line's own members are built, so that the answer still carries its id where one can be read.
       json shallow = json::parse(line, [](int depth, json::parse_event_t, json&) { return depth <= 1; }, false);
       answer(shallow.is_object() ? shallow.value("id", json()) : json(), CommandResult::failure("malformed line: " + *fault));
       continue;
     }
-    json msg = json::parse(line, nullptr, false);
+    json& msg = std::get<json>(read);
     json id = msg.is_object() && msg.contains("id") ? msg["id"] : json();
-    if (msg.is_discarded() || !msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+    if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
       answer(id, CommandResult::failure("malformed line: expected {\"id\":N,\"cmd\":\"name\",\"args\":{...}}"));
       continue;
     }

@@ -1,6 +1,6 @@
 #include "envelope.hpp"
 
-#include "../lib/json_depth.hpp"
+#include "../lib/json_reader.hpp"
 #include "../lib/json_text.hpp"
 
 namespace kavelo {
@@ -8,12 +8,13 @@ namespace kavelo {
 using nlohmann::json;
 
 std::optional<BridgeCall> parse_call(const std::string& text, std::string& error) {
-  if (auto fault = nesting_fault(text)) {
+  Parsed<json> read = read_json(text);
+  if (auto* fault = std::get_if<std::string>(&read)) {
     error = "malformed call: " + *fault;
     return std::nullopt;
   }
-  json msg = json::parse(text, nullptr, false);
-  if (msg.is_discarded() || !msg.is_object()) {
+  json& msg = std::get<json>(read);
+  if (!msg.is_object()) {
     error = "malformed call: expected a JSON object";
     return std::nullopt;
   }

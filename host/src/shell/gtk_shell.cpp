@@ -236,9 +236,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(CommandResult::failure("call refused: not the program's own page"));
     return TRUE;
   }
-  gchar* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  std::string text = raw ? raw : "";
-  g_free(raw);
+  // As bytes with their length: a C string would end the call at a NUL.
+  std::string text;
+  if (GBytes* bytes = jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : nullptr) {
+    gsize size = 0;
+    const void* data = g_bytes_get_data(bytes, &size);
+    if (data) text.assign(static_cast<const char*>(data), size);
+    g_bytes_unref(bytes);
+  }
 
   std::string error;
   auto call = parse_call(text, error);

@@ -13,7 +13,7 @@
 
 #include <curl/curl.h>
 
-#include "../lib/json_depth.hpp"
+#include "../lib/json_reader.hpp"
 #include "minisign.hpp"
 
 namespace kavelo {
@@ -251,9 +251,10 @@ int compare_versions(const SemVer& a, const SemVer& b) {
 
 std::variant<ReleaseInfo, UpdateCheckError> parse_release(const std::string& text) {
   using nlohmann::json;
-  if (nesting_fault(text)) return UpdateCheckError{"the release document is not a JSON object"};
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return UpdateCheckError{"the release document is not a JSON object"};
+  Parsed<json> read = read_json(text);
+  const json* found = std::get_if<json>(&read);
+  if (!found || !found->is_object()) return UpdateCheckError{"the release document is not a JSON object"};
+  const json& doc = *found;
   auto text_of = [&](const json& o, const char* key) -> std::string {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();

@@ -12,7 +12,7 @@ import { backupDay, readChosenBackup, unreadableFileText } from './restoreDocume
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 import { type ConfirmTexts, TypedConfirmDialog } from './TypedConfirmDialog.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { errorText, fileErrorText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface BusyCardProps {
@@ -67,7 +67,7 @@ function useConfirmation({ onStatus, runBusy }: BusyCardProps) {
         setTyped('');
         onStatus('ok', success);
       } catch (failure) {
-        onStatus('err', `${failurePrefix}${errorText(failure)}`);
+        onStatus('err', `${failurePrefix}${fileErrorText(failure)}`);
       }
     });
   return { step, setStep, typed, setTyped, open, act };

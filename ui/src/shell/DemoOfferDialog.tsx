@@ -4,7 +4,7 @@
  */
 import { useId, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from './kit/errorText.ts';
+import { fileErrorText } from './kit/errorText.ts';
 import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export function DemoOfferDialog() {
@@ -21,7 +21,7 @@ export function DemoOfferDialog() {
       await closeDemoOffer(load);
     } catch (e) {
       setBusy(false);
-      setError(`تعذّر تحميل السيناريو التجريبي: ${errorText(e)}`);
+      setError(`تعذّر تحميل السيناريو التجريبي: ${fileErrorText(e)}`);
     }
   };
 

@@ -49,6 +49,8 @@ export interface HostRunner extends HostBridge {
 export interface HostRunnerOptions {
   /** A data folder to work on, which the runner leaves in place. */
   readonly dataHome?: string;
+  /** Another copy of the runner: its folder is its resource folder, as the program's is. */
+  readonly program?: string;
 }
 
 interface Answer {
@@ -74,7 +76,8 @@ export async function startHostRunner(options: HostRunnerOptions = {}): Promise<
   const removeOwnFolder = async (): Promise<void> => {
     if (ownsFolder) await rm(dataHome, { recursive: true, force: true });
   };
-  const child = spawn(commandRunnerPath, [], {
+  const program = options.program ?? commandRunnerPath;
+  const child = spawn(program, [], {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
     stdio: ['pipe', 'pipe', 'pipe'],
   });
@@ -128,7 +131,7 @@ export async function startHostRunner(options: HostRunnerOptions = {}): Promise<
     });
   } catch (error) {
     await removeOwnFolder();
-    throw new Error(`cannot start ${commandRunnerPath}: ${String(error)}`, { cause: error });
+    throw new Error(`cannot start ${program}: ${String(error)}`, { cause: error });
   }
 
   const send = (name: string, args: HostArgs): Promise<Reply> => {

@@ -1,7 +1,9 @@
 /*
  * A failure as the text a screen shows. The host rejects with its error text
  * (a plain string); anything else thrown on the way is worded as well as it
- * can be, and never as an empty line.
+ * can be, and never as an empty line. Where a file was read, the JSON
+ * reader's English message is led by an Arabic sentence; the host's own
+ * texts for these commands stay as they are.
  */
 
 const unknownFailure = 'خطأ غير معروف';
@@ -17,4 +19,17 @@ export function errorText(error: unknown): string {
     // not serialisable: the generic text below
   }
   return unknownFailure;
+}
+
+/** The host's JSON reader refusing the text: alone (a restore) or after the demo file's "Invalid demo JSON: ". */
+const readerRefusal =
+  /^(?:Invalid demo JSON: )?((?:parse error at line \d+, column \d+: (?:syntax error|nesting deeper)|number overflow parsing ).*)$/s;
+
+export const notJsonSentence = 'الملف ليس JSON صالحاً: ';
+
+/** errorText for an action that reads a file: the reader's own message comes after a sentence that says what failed. */
+export function fileErrorText(error: unknown): string {
+  const text = errorText(error);
+  const refused = readerRefusal.exec(text)?.[1];
+  return refused === undefined ? text : notJsonSentence + refused;
 }
