@@ -144,8 +144,9 @@ TEST(FullDisk, ABatchThatMeetsAFullDiskWritesNothing) {
     FileSizeLimit full;
     a = host.call("write_batch", batch);
   }
-  // The engine reports the file-size limit as a plain I/O error.
-  EXPECT_EQ(a.error, "disk I/O error");
+  // The engine reports the file-size limit as a plain I/O error, told as a
+  // failing disk; the log's write failed, so the batch is known not written.
+  EXPECT_EQ(a.error, "تعذّرت القراءة من القرص أو الكتابة عليه: disk I/O error");
   EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM customers WHERE id LIKE 'big%'"), "0");
   expect_live_database_whole(host, 50);
 

@@ -10,7 +10,8 @@
 ** under the lock, so committed rows still in the write-ahead log are part
 ** of it even when the checkpoint could not move them into the file. The
 ** lock is held only for the one settings statement, or for the
-** checkpoint and the copy.
+** checkpoint and the copy. No move starts after a commit whose outcome is
+** unknown, as no write does.
 */
 #include "data_folder.hpp"
 
@@ -103,6 +104,9 @@ CommandResult move_database(AppHandle& app, DbState& db, const PathsState& paths
   if (paths.is_portable)
     return CommandResult::failure(
         "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.");
+  // Its checkpoint would write the file, and a copy would not hold the
+  // commit whose outcome only the next start can tell.
+  if (db.lock().outcome_unknown()) return CommandResult::failure(kOutcomeUnknown);
   const std::string folder_text = trim_unicode_space(new_dir);
   if (folder_text.empty()) return CommandResult::failure("لم يتم اختيار مجلد");
   const fs::path folder(folder_text);

@@ -9,7 +9,9 @@
 ** The engine's message for the last failure is read from the connection
 ** (sqlite3_errmsg) right after the failing call, before anything else runs
 ** on it, and passed on unchanged but for the machine's faults (full disk,
-** read-only or missing file), which an Arabic sentence names first.
+** read-only or missing file, a failing disk), which an Arabic sentence
+** names first, and for the connection's own refusals and a commit whose
+** outcome is unknown (see WriteGate), which its sentence replaces.
 */
 #pragma once
 
@@ -29,10 +31,9 @@ namespace kavelo {
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
 /* The engine's own message for the connection's last failure, a fault of
-** the machine behind the sentence that names it. */
-inline std::string engine_message(sqlite3* db) {
-  return engine_fault_text(sqlite3_extended_errcode(db), sqlite3_system_errno(db), sqlite3_errmsg(db));
-}
+** the machine behind the sentence that names it. Read right after the
+** failing call: it also judges a failed commit (lib/db_state.cpp). */
+std::string engine_message(sqlite3* db);
 
 /* The same for a connection that failed to open, which may not exist. */
 inline std::string open_failure(sqlite3* db, int rc) {

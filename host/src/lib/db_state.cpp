@@ -7,12 +7,18 @@
 ** no column silently becomes a string; with the switch off it can only ever
 ** be a name, so a crafted key fails instead of turning into data.
 **
-** A commit hook compares the data path with the file opened (see
-** OpenedFile): a write never lands in a file that was deleted or replaced.
+** The connection's hooks report to its WriteGate: a write never lands in a
+** file that was deleted or replaced, nor after a commit whose outcome the
+** engine could not know. Every failure text of the connection is made here
+** (engine_message), so that the gate's answer takes the place of the
+** engine's wherever a command meets it.
 */
 #include "db_state.hpp"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "db/change_journal.hpp"
 #include "db/statement.hpp"
@@ -33,7 +39,77 @@ bool OpenedFile::still_there() const {
   return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
 }
 
-static int refuse_commit_elsewhere(void* file) { return static_cast<const OpenedFile*>(file)->still_there() ? 0 : 1; }
+namespace {
+
+/* The gates of the open connections, for the failure texts, which are made
+** from the connection alone. */
+std::mutex gates_mutex;
+std::vector<WriteGate*> gates;
+
+WriteGate* gate_of(sqlite3* db) {
+  std::lock_guard<std::mutex> hold(gates_mutex);
+  auto found = std::find_if(gates.begin(), gates.end(), [db](const WriteGate* g) { return g->db() == db; });
+  return found == gates.end() ? nullptr : *found;
+}
+
+/* A commit whose write of the log failed wrote no commit mark: the log does
+** not hold it. Any other failure once the commit has begun (its sync, the
+** index of the log after it) may leave it there. */
+bool log_write_failed(int code) { return code == SQLITE_FULL || code == SQLITE_IOERR_WRITE; }
+
+}  // namespace
+
+WriteGate::WriteGate(sqlite3* db, std::filesystem::path path) : db_(db), file_(std::move(path)) {
+  {
+    std::lock_guard<std::mutex> hold(gates_mutex);
+    gates.push_back(this);
+  }
+  sqlite3_commit_hook(db, on_commit, this);
+  sqlite3_rollback_hook(db, on_rollback, this);
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, on_statement, this);
+}
+
+WriteGate::~WriteGate() {
+  std::lock_guard<std::mutex> hold(gates_mutex);
+  gates.erase(std::find(gates.begin(), gates.end(), this));
+}
+
+int WriteGate::on_commit(void* p) {
+  auto& gate = *static_cast<WriteGate*>(p);
+  if (sqlite3_txn_state(gate.db_, "main") != SQLITE_TXN_WRITE) return 0;  // TEMP work alone
+  // A failed commit that nobody judged may be in the log as well.
+  if (gate.commit_failed_) gate.outcome_unknown_ = true;
+  if (gate.outcome_unknown_ || !gate.file_.still_there()) return 1;
+  gate.commit_began_ = true;
+  return 0;
+}
+
+void WriteGate::on_rollback(void* p) {
+  auto& gate = *static_cast<WriteGate*>(p);
+  if (gate.commit_began_) gate.commit_failed_ = true;
+  gate.commit_began_ = false;
+}
+
+int WriteGate::on_statement(unsigned, void* p, void*, void*) {
+  static_cast<WriteGate*>(p)->commit_began_ = false;
+  return 0;
+}
+
+std::optional<std::string> WriteGate::failure_text(int code, const std::string& message) {
+  if (code == SQLITE_CONSTRAINT_COMMITHOOK && outcome_unknown_) return kOutcomeUnknown;
+  if (!std::exchange(commit_failed_, false) || log_write_failed(code)) return std::nullopt;
+  outcome_unknown_ = true;
+  return outcome_unknown_text(message);
+}
+
+std::string engine_message(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db);
+  const int system_errno = sqlite3_system_errno(db);
+  const std::string message = sqlite3_errmsg(db);
+  if (WriteGate* gate = gate_of(db))
+    if (auto text = gate->failure_text(code, message)) return *text;
+  return engine_fault_text(code, system_errno, message);
+}
 
 DbState::Guard::~Guard() {
   if (lock_.owns_lock() && db_ && !sqlite3_get_autocommit(db_))
@@ -66,9 +142,8 @@ std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
   if (rc != SQLITE_OK) return error_of(raw, rc);
   if (open_journal(raw) || watch_collections(raw)) return error_of(raw, sqlite3_errcode(raw));
 
-  auto file = std::make_unique<OpenedFile>(path);
-  sqlite3_commit_hook(raw, refuse_commit_elsewhere, file.get());
-  return std::make_unique<DbState>(std::move(conn), std::move(file));
+  auto gate = std::make_unique<WriteGate>(raw, path);
+  return std::make_unique<DbState>(std::move(conn), std::move(gate));
 }
 
 }  // namespace kavelo

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -59,9 +60,7 @@ struct SqliteError {
 
 /* The database file as it was opened, by device and inode. While the data
 ** path names another file, or none (the folder deleted, the file replaced),
-** the connection's commit hook turns every commit into a rollback: writes
-** would otherwise land in a file that the next start never sees. One stat
-** of the path per write transaction. */
+** writes would land in a file that the next start never sees. */
 class OpenedFile {
  public:
   explicit OpenedFile(std::filesystem::path path);
@@ -73,29 +72,68 @@ class OpenedFile {
   unsigned long long device_ = 0, inode_ = 0;
 };
 
+/* What the connection's hooks keep about its commits of the database file.
+** The commit hook turns a commit into a rollback while the file at the
+** data path is not the one opened (one stat of the path per commit), and
+** for good once a commit failed after it had begun, other than in a write
+** of the log (its sync above all): the log may hold that commit or not, a
+** later write would be written over it, and only the next start, which
+** reads the log afresh, can tell. A commit of the connection's TEMP schema
+** alone is never refused. */
+class WriteGate {
+ public:
+  WriteGate(sqlite3* db, std::filesystem::path path);
+  ~WriteGate();
+  WriteGate(const WriteGate&) = delete;
+  WriteGate& operator=(const WriteGate&) = delete;
+
+  sqlite3* db() const { return db_; }
+  bool outcome_unknown() const { return outcome_unknown_; }
+
+  /* The text of the connection's last failure when this gate has one of
+  ** its own to give: the refusal, or the answer to a commit whose outcome
+  ** is not known. */
+  std::optional<std::string> failure_text(int code, const std::string& message);
+
+ private:
+  static int on_commit(void* gate);
+  static void on_rollback(void* gate);
+  static int on_statement(unsigned, void* gate, void*, void*);
+
+  sqlite3* db_;
+  OpenedFile file_;
+  bool commit_began_ = false;   // this statement reached the commit of the database file
+  bool commit_failed_ = false;  // and that commit was rolled back, its failure not yet judged
+  bool outcome_unknown_ = false;
+};
+
 class DbState {
  public:
-  explicit DbState(Connection c, std::unique_ptr<OpenedFile> file = nullptr)
-      : file_(std::move(file)), conn_(std::move(c)) {}
+  explicit DbState(Connection c, std::unique_ptr<WriteGate> gate = nullptr)
+      : gate_(std::move(gate)), conn_(std::move(c)) {}
 
   /* Holds the lock for as long as it lives. */
   class Guard {
    public:
-    explicit Guard(DbState& s) : lock_(s.mutex_), db_(s.conn_.get()) {}
+    explicit Guard(DbState& s) : lock_(s.mutex_), db_(s.conn_.get()), gate_(s.gate_.get()) {}
     Guard(Guard&&) = default;
     ~Guard();
     sqlite3* db() const { return db_; }
+    /* A commit failed with its outcome unknown: nothing may be written
+    ** until the program starts again. */
+    bool outcome_unknown() const { return gate_ && gate_->outcome_unknown(); }
 
    private:
     std::unique_lock<std::mutex> lock_;
     sqlite3* db_;
+    const WriteGate* gate_;
   };
 
   Guard lock() { return Guard(*this); }
 
  private:
   std::mutex mutex_;
-  std::unique_ptr<OpenedFile> file_;  // outlives the connection, whose hook points at it
+  std::unique_ptr<WriteGate> gate_;  // outlives the connection, whose hooks point at it
   Connection conn_;
 };
 

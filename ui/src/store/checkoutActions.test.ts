@@ -3,8 +3,10 @@
  * appointment's figures, commissions, debt, the customer, the cash row, the
  * activity entry) and the bulk checkout.
  */
+import { rename } from 'node:fs/promises';
 import { describe, expect, it } from 'vitest';
 import type { CheckoutPaymentLine } from './appointmentRequests.ts';
+import { hostCommandsOver } from '../storage/hostCommands.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { FirstCheckoutInput } from './checkoutActions.ts';
 import { todayLocalDate } from './dates.ts';
@@ -162,6 +164,19 @@ describe('completeAppointment', () => {
     );
     expect(await host.adapter.getAll('payments')).toEqual([]);
     expect(await host.adapter.getById('appointments', id)).toMatchObject({ status: 'booked' });
+  });
+
+  it("passes on the host's refusal to write in the host's own words, and nothing is written", async () => {
+    const store = await visitStore(host);
+    const id = await bookVisit(store, 'sami', '10:00');
+    // The file at the data path is no longer the one the host has open.
+    const { db_path } = await hostCommandsOver((name, args) => host.host.invoke(name, args)).getDataPaths();
+    await rename(db_path, `${db_path}.aside`);
+    await expect(store.getState().completeAppointment({ appointment_id: id, discount: 0, payments: [line(1500)] })).rejects.toBe(
+      'ملف قاعدة البيانات لم يعد في مكانه أو استُبدل بغيره، ولم يُحفظ شيء. أعد تشغيل البرنامج.',
+    );
+    expect(await host.adapter.getById('appointments', id)).toMatchObject({ status: 'booked' });
+    expect(await host.adapter.getAll('payments')).toEqual([]);
   });
 });
 
