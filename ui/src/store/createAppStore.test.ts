@@ -408,6 +408,24 @@ describe('the onboarding tour', () => {
     expect(new Set(seen)).toEqual(new Set([opens]));
   });
 
+  it.each<[string, boolean, string | null, boolean]>([
+    ['opens for another account whose settings have not seen it', true, null, true],
+    ['stays shut for the same account', false, null, false],
+    ['stays shut for another account whose settings have seen it', true, '1', false],
+  ])('after a restore, %s', async (_, otherAccount, onboardingDone, opens) => {
+    const store = host.store();
+    await store.getState().init();
+    await store.getState().login(defaultPin);
+    await store.getState().finishOnboarding();
+    const backup = await store.getState().exportAll();
+    const users = (backup.data.users ?? []).map((row) => (otherAccount ? { ...row, id: `${String(row.id)}-restored` } : row));
+    const settings = (backup.data.application_settings ?? []).filter((row) => row.key !== 'onboarding_done');
+    if (onboardingDone !== null) settings.push({ key: 'onboarding_done', value: onboardingDone });
+    await store.getState().importAll({ ...backup, data: { ...backup.data, users, application_settings: settings } });
+    expect(store.getState().currentUser).not.toBeNull();
+    expect(store.getState().onboardingOpen).toBe(opens);
+  });
+
   it('does not open again after it was finished, until the next start reads the setting', async () => {
     const store = host.store();
     await store.getState().init();

@@ -18,7 +18,7 @@ import { allowedCollections } from '../storage/collections.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { nowIso } from './ids.ts';
-import { refreshCurrentUser } from './session.ts';
+import { refreshSessionAfterReplace } from './session.ts';
 
 const isRowObject = (value: unknown): boolean => typeof value === 'object' && value !== null && !Array.isArray(value);
 
@@ -59,7 +59,7 @@ export function createExportImportActions({ set, get }: StoreContext): ExportImp
       await get().adapter.restore(data);
       await get().logActivity('restore', 'system');
       await get().refreshAll();
-      refreshCurrentUser(set, get);
+      await refreshSessionAfterReplace(set, get);
     },
   };
 }

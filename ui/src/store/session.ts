@@ -65,3 +65,16 @@ export function refreshCurrentUser(set: StoreSet, get: StoreGet): void {
   if (found !== undefined) set({ currentUser: found });
   else set({ currentUser: null, currentPage: 'dashboard', navFocus: null });
 }
+
+/**
+ * After a restore or the demo replaced the data: the signed-in person as `refreshCurrentUser` keeps them, and,
+ * when that is now another account, the tour decided from the new settings as that account's sign-in would.
+ */
+export async function refreshSessionAfterReplace(set: StoreSet, get: StoreGet): Promise<void> {
+  const before = get().currentUser?.id;
+  const onboardingDone = (await get().adapter.getSetting('onboarding_done').catch(() => null)) === '1';
+  refreshCurrentUser(set, get);
+  const now = get().currentUser;
+  const newAccount = now !== null && now.id !== before;
+  set({ onboardingDone, onboardingOpen: get().onboardingOpen || (newAccount && !onboardingDone) });
+}

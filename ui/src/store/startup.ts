@@ -16,7 +16,7 @@ import type { StoreContext } from './appStore.ts';
 import { activityDetails } from './activity.ts';
 import { migrateLegacyPins, recomputeCashLedgerClosings } from './migrations.ts';
 import { seedIfEmpty } from './seed.ts';
-import { refreshCurrentUser } from './session.ts';
+import { refreshSessionAfterReplace } from './session.ts';
 import { loadSettingsMirrors } from './settings.ts';
 
 export interface StartupSlice {
@@ -108,7 +108,7 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
       await get().adapter.loadDemoScenario();
       await get().logActivity('restore', 'system', undefined, activityDetails.demoLoaded);
       await get().refreshAll();
-      refreshCurrentUser(set, get);
+      await refreshSessionAfterReplace(set, get);
     },
   };
 }
