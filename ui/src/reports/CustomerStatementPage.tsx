@@ -35,7 +35,8 @@ import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../she
 import { Loading } from '../shell/kit/useLoaded.tsx';
 import { StatCard } from './StatCard.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
-import { LoadFailure, useFollowedLoad, useLastAnswer, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/loaded.ts';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';

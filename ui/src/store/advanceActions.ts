@@ -7,13 +7,14 @@
  * advance that already has its row gets it rewritten.
  */
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { type CashPosting, cashRowByRefSteps, cashRowDeleteSteps, cashRowSteps, cashRowsByRef } from './cashPosting.ts';
 import { addDays, todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, roundHalfUp } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
+import { definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
 export interface AdvanceFields {

@@ -1,13 +1,13 @@
 /*
- * The shape of the interface's one store: its state keys, the record types
- * it normalises, and what every group of actions is handed when the store is
- * made. Each group of actions lives in its own module and is joined into one
+ * The shape of the interface's one store: its state keys and what every
+ * group of actions is handed when the store is made. Each group of actions lives in its own module and is joined into one
  * state object by `createAppStore`; a state update replaces only the keys it
  * names.
  */
 import type { NewsFeed } from '../shell/newsFeed.ts';
 import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import type { BarberRecord, CustomerRecord, UserRecord } from './records.ts';
 import type { ActivitySlice } from './activity.ts';
 import type { ActivityReads } from './activityReads.ts';
 import type { CatalogueActions } from './catalogueActions.ts';
@@ -29,26 +29,6 @@ import type { StartupSlice } from './startup.ts';
 import type { UpdateSlice, UpdateStatus } from './update.ts';
 import type { VisitSlice } from './visitActions.ts';
 import type { ChangedCollections, DataVersions } from './dataVersions.ts';
-
-/** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
-export interface UserRecord extends Row {
-  is_active: boolean;
-  allowed_pages?: unknown[];
-}
-
-export interface BarberRecord extends Row {
-  is_active: boolean;
-  work_days: unknown[];
-  pay_model: string;
-  fixed_wage: number;
-  week_start_day: number;
-  annual_leave_days: number;
-}
-
-export interface CustomerRecord extends Row {
-  is_vip: boolean;
-  is_archived: boolean;
-}
 
 /** The working data held in memory; which rows and in what order is the refresh's business. */
 export interface AppData {

@@ -6,11 +6,12 @@
  * store has not loaded cannot slip past it.
  */
 import type { Row } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
+import { asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
 import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 

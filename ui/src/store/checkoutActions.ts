@@ -7,6 +7,7 @@
  * go as one batch with the activity entry: a checkout is stored whole or not
  * at all.
  */
+import { actingUserId } from './actingUser.ts';
 import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
@@ -24,7 +25,7 @@ import { availableCredit, type CreditAppointment } from './credit.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
+import { definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 import { rowsOfVisit } from './visitRows.ts';
 import { insertStep, updateStep } from './writeSteps.ts';

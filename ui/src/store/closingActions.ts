@@ -7,13 +7,14 @@
  */
 import { expectedCashOf } from '../cash/ledger.ts';
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
+import { definedOnly, numberOf } from './rowReaders.ts';
 import { rowsOfVisits } from './visitRows.ts';
 import { deleteStep, insertStep } from './writeSteps.ts';
 

@@ -6,6 +6,7 @@
  * never silently dropped: undo refuses, and a correction re-applies the real
  * repayments to the new debt, refusing when they would exceed it.
  */
+import { actingUserId } from './actingUser.ts';
 import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
@@ -32,7 +33,7 @@ import { todayLocalDate } from './dates.ts';
 import { debtDeletionSteps, debtPaymentSteps } from './debtActions.ts';
 import { debtsOfVisit } from './debtReads.ts';
 import { paidAmountOf } from './money.ts';
-import { actingUserId, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteSteps, updateStep } from './writeSteps.ts';
 
 export type CorrectionInput = Omit<CheckoutInput, 'appointment_id'>;

@@ -4,12 +4,13 @@
  * so the row never drifts from its source. Expenses log no activity entry.
  */
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import type { StoreContext } from './appStore.ts';
 import { deleteCashRowSteps, upsertCashRowSteps } from './cashPosting.ts';
 import { readExpenseCategoryUses } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface ExpenseFields {

@@ -7,17 +7,8 @@ import { createStorageAdapter } from '../storage/createStorageAdapter.ts';
 import { createAppStore } from './createAppStore.ts';
 
 export { createAppStore, type AppStore } from './createAppStore.ts';
-export type {
-  AppData,
-  AppState,
-  BarberRecord,
-  CustomerRecord,
-  StoreContext,
-  StoreEnvironment,
-  StoreGet,
-  StoreSet,
-  UserRecord,
-} from './appStore.ts';
+export type { AppData, AppState, StoreContext, StoreEnvironment, StoreGet, StoreSet } from './appStore.ts';
+export type { BarberRecord, CustomerRecord, UserRecord } from './records.ts';
 export { activityDetails, type ActivityAction, type ActivityEntityType } from './activity.ts';
 export type { NavFocus } from './navigation.ts';
 export { newsFetchInterval } from './news.ts';

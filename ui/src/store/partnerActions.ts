@@ -1,17 +1,19 @@
 /*
  * Partners and the distribution of a period's net profit. A partner is paid
  * at most once per exact period: a distribution row of that partner and
- * those bounds already in the cash box skips them. `partnerShare` is the one
- * computation of a share, for the figure shown and the row posted alike, so
- * the two never differ by a rounding.
+ * those bounds already in the cash box skips them. Each share is the
+ * distribution panel's own `partnerShare`, so the figure shown and the row
+ * posted never differ by a rounding.
  */
+import { partnerShare } from '../cash/profitDistribution.ts';
 import type { WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { readDistributionsFor } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
-import { roundHalfUp, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
+import { sypCurrency } from './money.ts';
+import { definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PartnerFields {
@@ -46,11 +48,6 @@ export interface PartnerSlice {
   updatePartner(id: string, changes: PartnerChanges): Promise<void>;
   deletePartner(id: string): Promise<void>;
   distributeProfits(input: ProfitDistribution): Promise<DistributionResult>;
-}
-
-/** A partner's share of a net profit, in whole pounds. */
-export function partnerShare(netProfit: number, sharePercent: number): number {
-  return roundHalfUp((netProfit * sharePercent) / 100);
 }
 
 const partnerEditable = ['name', 'share_percent', 'phone', 'is_active', 'notes'] as const;

@@ -3,13 +3,14 @@
  * `exchange_diff_syp`, the salon's gain from the rate having changed since the
  * payable was made: a payable paid at a lower rate costs fewer pounds.
  */
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { todayLocalDate } from './dates.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
-import { actingUserId, definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
 
 export interface PayableFields {

@@ -6,7 +6,8 @@
  * only ones held, with their service lines and payments and no others.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
+import type { AppData, StoreContext } from './appStore.ts';
+import type { BarberRecord, CustomerRecord, UserRecord } from './records.ts';
 import { versionStamp } from './dataVersions.ts';
 import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';

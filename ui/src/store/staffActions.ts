@@ -8,17 +8,10 @@
  */
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
+import type { AttendanceEntry } from '../staff/hrRecords.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { deleteSteps, insertStep } from './writeSteps.ts';
-
-export interface AttendanceEntry {
-  barber_id: string;
-  status: string;
-  check_in?: string | null;
-  check_out?: string | null;
-  notes?: string | null;
-}
 
 export interface StaffActions {
   saveAttendanceDay(date: string, entries: readonly AttendanceEntry[]): Promise<void>;
