@@ -12,48 +12,9 @@ import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
 import { asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
-import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
+import { type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface CashTransactionFields {
-  type: CashType;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  party_name?: string | null;
-  ref_type?: CashRefType | null;
-  ref_id?: string | null;
-  period_from?: string | null;
-  period_to?: string | null;
-  notes?: string | null;
-}
-
-export interface CashTransactionChanges {
-  type?: CashType;
-  amount?: number;
-  currency?: string;
-  exchange_rate?: number;
-  date?: string;
-  party_name?: string | null;
-  notes?: string | null;
-}
-
-export interface BarberPayout {
-  barber_id: string;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  notes?: string | null;
-}
-
-export interface CashSlice {
-  addCashTransaction(fields: CashTransactionFields): Promise<Row>;
-  editCashTransaction(id: string, changes: CashTransactionChanges): Promise<void>;
-  deleteCashTransaction(id: string): Promise<void>;
-  payBarber(payout: BarberPayout): Promise<void>;
-}
+import type { CashSlice } from './sliceTypes.ts';
 
 const editableFields = ['type', 'amount', 'currency', 'exchange_rate', 'date', 'party_name', 'notes'] as const;
 

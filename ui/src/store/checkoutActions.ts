@@ -29,15 +29,7 @@ import { definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts
 import { walkInCustomerId } from './vocabulary.ts';
 import { rowsOfVisit } from './visitRows.ts';
 import { insertStep, updateStep } from './writeSteps.ts';
-
-export type FirstCheckoutInput = CheckoutInput & { readonly appointment_id: string };
-
-export interface CheckoutSlice {
-  /** Refused with "APPOINTMENT_NOT_LOADED" unless the visit is among the selected day's. */
-  completeAppointment(input: FirstCheckoutInput): Promise<void>;
-  /** Gives how many were completed; visits already completed are left alone. */
-  bulkCompleteAppointments(ids: readonly string[]): Promise<number>;
-}
+import type { CheckoutSlice } from './sliceTypes.ts';
 
 /** The walk-in customer and a visit without a customer hold no credit account. */
 export const holdsCredit = (customerId: unknown): customerId is string =>

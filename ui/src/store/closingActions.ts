@@ -17,17 +17,7 @@ import { paidAmountOf, sypCurrency } from './money.ts';
 import { definedOnly, numberOf } from './rowReaders.ts';
 import { rowsOfVisits } from './visitRows.ts';
 import { deleteStep, insertStep } from './writeSteps.ts';
-
-export interface CloseDayInput {
-  date?: string;
-  cash_actual: number;
-  notes?: string | null;
-}
-
-export interface ClosingSlice {
-  closeDay(input: CloseDayInput): Promise<void>;
-  reopenDay(date: string): Promise<void>;
-}
+import type { ClosingSlice } from './sliceTypes.ts';
 
 const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
 

@@ -7,7 +7,6 @@
  * repayments to the new debt, refusing when they would exceed it.
  */
 import { actingUserId } from './actingUser.ts';
-import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -35,15 +34,7 @@ import { debtsOfVisit } from './debtReads.ts';
 import { paidAmountOf } from './money.ts';
 import { findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteSteps, updateStep } from './writeSteps.ts';
-
-export type CorrectionInput = Omit<CheckoutInput, 'appointment_id'>;
-
-export interface CorrectionSlice {
-  /** Refused with "DEBT_HAS_REPAYMENTS" or "CREDIT_REVERSAL_WOULD_STRAND:<n>". */
-  undoCompletion(id: string, reason?: string): Promise<void>;
-  /** Refused with "CORRECTION_WOULD_OVERPAY:<n>" or "CREDIT_REVERSAL_WOULD_STRAND:<n>". */
-  correctAppointmentCompletion(id: string, input: CorrectionInput, reason?: string): Promise<void>;
-}
+import type { CorrectionSlice } from './sliceTypes.ts';
 
 export interface Repayment {
   readonly amount: number;

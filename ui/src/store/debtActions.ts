@@ -17,31 +17,7 @@ import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
 import { asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-export interface DebtFields {
-  customer_id: string;
-  appointment_id?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  notes?: string | null;
-}
-
-export interface DebtChanges {
-  amount?: number;
-  currency?: string;
-  exchange_rate?: number;
-  date?: string;
-  notes?: string | null;
-}
-
-export interface DebtSlice {
-  addDebt(fields: DebtFields): Promise<void>;
-  editDebt(id: string, changes: DebtChanges): Promise<void>;
-  payDebt(id: string, amount: number, rate: number, date?: string): Promise<void>;
-  deleteDebt(id: string): Promise<void>;
-}
+import type { DebtSlice } from './sliceTypes.ts';
 
 const debtEditable = ['amount', 'currency', 'exchange_rate', 'date', 'notes'] as const;
 

@@ -8,25 +8,13 @@
  * collections are not lists of rows is refused before anything is sent
  * (`backupDataProblem`).
  */
-import {
-  backupAppId,
-  backupDataOf,
-  backupDataProblem,
-  type BackupData,
-  backupVersion,
-  type FullBackup,
-} from '../settings/backupDocument.ts';
+import { backupAppId, backupDataOf, backupDataProblem, backupVersion } from '../settings/backupDocument.ts';
 import { allowedCollections } from '../storage/collections.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { nowIso } from './ids.ts';
 import { refreshSessionAfterReplace } from './session.ts';
-
-export interface ExportImportActions {
-  exportAll(): Promise<FullBackup>;
-  /** Takes a full backup, or bare backup data. */
-  importAll(document: FullBackup | BackupData): Promise<void>;
-}
+import type { ExportImportActions } from './sliceTypes.ts';
 
 export function createExportImportActions({ set, get }: StoreContext): ExportImportActions {
   return {

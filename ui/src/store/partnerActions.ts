@@ -15,40 +15,7 @@ import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
 import { definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PartnerFields {
-  name: string;
-  share_percent: number;
-  phone?: string | null;
-  notes?: string | null;
-}
-
-export interface PartnerChanges {
-  name?: string;
-  share_percent?: number;
-  phone?: string | null;
-  is_active?: number | boolean;
-  notes?: string | null;
-}
-
-export interface ProfitDistribution {
-  netProfit: number;
-  period_from: string;
-  period_to: string;
-  date: string;
-}
-
-export interface DistributionResult {
-  count: number;
-  total: number;
-}
-
-export interface PartnerSlice {
-  addPartner(fields: PartnerFields): Promise<void>;
-  updatePartner(id: string, changes: PartnerChanges): Promise<void>;
-  deletePartner(id: string): Promise<void>;
-  distributeProfits(input: ProfitDistribution): Promise<DistributionResult>;
-}
+import type { PartnerSlice } from './sliceTypes.ts';
 
 const partnerEditable = ['name', 'share_percent', 'phone', 'is_active', 'notes'] as const;
 

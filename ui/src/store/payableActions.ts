@@ -12,26 +12,7 @@ import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
 import { definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PayableFields {
-  party_name: string;
-  description?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  due_date?: string | null;
-  notes?: string | null;
-}
-
-export type PayableChanges = Partial<PayableFields>;
-
-export interface PayableSlice {
-  addPayable(fields: PayableFields): Promise<void>;
-  editPayable(id: string, changes: PayableChanges): Promise<void>;
-  payPayable(id: string, amount: number, rate: number): Promise<void>;
-  deletePayable(id: string): Promise<void>;
-}
+import type { PayableSlice } from './sliceTypes.ts';
 
 const payableEditable = ['party_name', 'description', 'amount', 'currency', 'exchange_rate', 'date', 'due_date', 'notes'] as const;
 

@@ -6,10 +6,7 @@ import { actingUserId } from './actingUser.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { definedOnly } from './rowReaders.ts';
-
-export interface RateSlice {
-  setExchangeRate(code: string, rate: number): Promise<void>;
-}
+import type { RateSlice } from './sliceTypes.ts';
 
 export function createRateSlice({ get }: StoreContext): RateSlice {
   return {

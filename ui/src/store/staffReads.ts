@@ -10,25 +10,10 @@
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
-import type { BarberPayRows, BarberPayTotals } from '../staff/barberStatement.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
 import { periodTerms, readRowsOfVisits } from './visitReads.ts';
-
-export interface AdjustmentWindow {
-  readonly rows: Row[];
-  /** Whether rows beyond the window are stored. */
-  readonly more: boolean;
-}
-
-export interface StaffReads {
-  readAttendanceDay(date: string): Promise<Row[]>;
-  readStaffRecords(from: string, to: string): Promise<{ attendance: Row[]; payAdjustments: Row[] }>;
-  /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
-  readHandAdjustments(barberId: string, count: number): Promise<AdjustmentWindow>;
-  readBarberPayRows(from: string, to: string): Promise<BarberPayRows>;
-  readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;
-}
+import type { StaffReads } from './sliceTypes.ts';
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {
