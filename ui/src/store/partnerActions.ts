@@ -10,6 +10,7 @@ import type { WriteStep } from '../storage/storageAdapter.ts';
 import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
+import { newCashRow } from './cashPosting.ts';
 import { readDistributionsFor } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
@@ -58,27 +59,19 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
         const percent = numberOf(partner.share_percent);
         const share = partnerShare(netProfit, percent);
         if (share <= 0) continue;
-        steps.push(insertStep(
-          'cash_transactions',
-          definedOnly({
-            id: newId(),
-            type: 'partner_distribution',
-            direction: 'out',
-            amount: share,
-            currency: sypCurrency,
-            exchange_rate: 1,
-            amount_syp: share,
-            party_name: textOf(partner.name),
-            ref_type: 'partner',
-            ref_id: partner.id,
-            period_from: from,
-            period_to: to,
-            date,
-            notes: `توزيع أرباح عن الفترة ${from} ← ${to} (${percent}%)`,
-            created_by: actingUserId(get),
-            created_at: nowIso(),
-          }),
-        ));
+        steps.push(insertStep('cash_transactions', newCashRow(actingUserId(get), {
+          type: 'partner_distribution',
+          amount: share,
+          currency: sypCurrency,
+          exchange_rate: 1,
+          party_name: textOf(partner.name),
+          ref_type: 'partner',
+          ref_id: textOf(partner.id),
+          period_from: from,
+          period_to: to,
+          date,
+          notes: `توزيع أرباح عن الفترة ${from} ← ${to} (${percent}%)`,
+        })));
         count += 1;
         total += share;
       }
