@@ -36,7 +36,8 @@ const screenPartRules = [
   screenPartsOutside('appointments', ['customers/CustomerForm.tsx', 'staff/BarberSelect.tsx']),
   screenPartsOutside('cash'),
   screenPartsOutside('customers'),
-  screenPartsOutside('reports'),
+  // The dashboard shows the daily closing's rate editor.
+  screenPartsOutside('reports', ['cash/RatesEditor.tsx']),
   // The settings page holds the users panel and the WhatsApp templates as its sections.
   screenPartsOutside('settings', ['customers/WaTemplatesSection.tsx', 'users/UsersPanel.tsx']),
   // The staff statements are report pages: they choose their period with the reports' selector.
