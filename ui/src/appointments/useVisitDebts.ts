@@ -6,7 +6,8 @@
 import { useCallback } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { useFollowedLoad, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/loaded.ts';
 
 const followed = ['debts'];
 

@@ -14,7 +14,6 @@ import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { sypCurrency } from '../store/money.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
-import type { CashTransactionFields } from '../store/cashActions.ts';
 import type { CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { CashTypeSelect, DirectionLine } from './CashTypeFields.tsx';
@@ -25,6 +24,7 @@ import { recordCurrency, unpaidAmount, unpaidAmountSyp } from './owedRecords.ts'
 import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import type { CashTransactionFields } from '../store/sliceTypes.ts';
 
 const partyPlaceholders: Partial<Record<CashType, string>> = {
   owner_withdrawal: 'مسحوبات المالك',

@@ -13,7 +13,6 @@ import { debtPickerList, pickerMoreText } from '../customers/customerPicker.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import type { DebtChanges } from '../store/debtActions.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { MoneyPage, saveFailed } from './cashUi.tsx';
 import { PayRecordDialog, paidSoFar } from './PayRecordDialog.tsx';
@@ -26,6 +25,7 @@ import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.ts
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { LoadFailure, Loading, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import type { DebtChanges } from '../store/sliceTypes.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; debt: Row } | { kind: 'edit'; debt: Row } | { kind: 'delete'; debt: Row };
 

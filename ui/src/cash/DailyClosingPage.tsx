@@ -12,15 +12,15 @@ import { PageTitle } from '../shell/PageTitle.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { useAppStore } from '../store/index.ts';
 import { addDays, formatLongDate } from '../store/dates.ts';
-import { numberOf, storedTrue, textOf } from '../store/rowReaders.ts';
+import { numberOf, textOf } from '../store/rowReaders.ts';
 import { cashTypeIcons, cashTypeLabels, type CashType } from '../store/vocabulary.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { NumberInput } from '../shell/kit/NumberInput.tsx';
-import { amountRange, rateRange, readNumberIn } from '../shell/typedNumbers.ts';
-import { FigureCard, formatRate, MoneyPage, signedRowAmount } from './cashUi.tsx';
+import { amountRange, readNumberIn } from '../shell/typedNumbers.ts';
+import { FigureCard, MoneyPage, signedRowAmount } from './cashUi.tsx';
 import { dayFigures, isClosingStale } from './closing.ts';
 import { optionalText } from './formText.ts';
-import { badRateText, latestRate } from './rates.ts';
+import { RatesEditor } from './RatesEditor.tsx';
 import { ButtonRow } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { errorText } from '../shell/kit/errorText.ts';
@@ -119,7 +119,7 @@ export function DailyClosingPage() {
       </div>
       <ErrorLine text={error} />
 
-      <RatesSection attempt={attempt} onRefuse={setError} />
+      <RatesSection />
 
       <section className={sectionClass}>
         <h2 className="mb-3 font-bold">حركات الصندوق اليوم</h2>
@@ -215,48 +215,11 @@ function DayRow({ row }: { readonly row: Row }) {
   );
 }
 
-function RatesSection({ attempt, onRefuse }: { readonly attempt: Attempt; readonly onRefuse: (text: string) => void }) {
-  const currencies = useAppStore((s) => s.currencies);
-  const exchangeRates = useAppStore((s) => s.exchangeRates);
-  const setExchangeRate = useAppStore((s) => s.setExchangeRate);
-  const [typed, setTyped] = useState<Readonly<Record<string, string>>>({});
-  const foreign = currencies.filter((currency) => !storedTrue(currency.is_base));
-
-  const update = (code: string) => {
-    const rate = readNumberIn(typed[code] ?? '', rateRange);
-    if (rate === null) return onRefuse(badRateText);
-    void attempt(async () => {
-      await setExchangeRate(code, rate);
-      setTyped((all) => ({ ...all, [code]: '' }));
-    });
-  };
-
+function RatesSection() {
   return (
     <section className={sectionClass}>
       <h2 className="mb-3 font-bold">أسعار الصرف</h2>
-      <ul className="space-y-2">
-        {foreign.map((currency) => {
-          const code = textOf(currency.code);
-          return (
-            <li key={code} className="flex flex-wrap items-center gap-3 text-sm" data-testid={`rate-${code}`}>
-              <span className="w-28 font-medium">{textOf(currency.name)}</span>
-              <span className="w-40 text-gray-600" data-testid="current-rate">
-                الحالي: {formatRate(latestRate(exchangeRates, code) ?? 0)} ل.س
-              </span>
-              <NumberInput
-                range={rateRange}
-                placeholder="سعر جديد"
-                value={typed[code] ?? ''}
-                onChange={(text) => setTyped((all) => ({ ...all, [code]: text }))}
-                className="w-36 rounded-lg border border-gray-300 px-2 py-1.5"
-              />
-              <button type="button" className={secondaryButton} onClick={() => update(code)}>
-                تحديث
-              </button>
-            </li>
-          );
-        })}
-      </ul>
+      <RatesEditor />
       <div className="mt-2">
         <Hint>السعر الجديد يسري على العمليات القادمة فقط — العمليات السابقة تبقى محسوبة بالسعر الذي ثُبّت وقت تسجيلها.</Hint>
       </div>

@@ -9,7 +9,6 @@ import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { amountRange, rateRange } from '../shell/typedNumbers.ts';
 import { useAppStore } from '../store/index.ts';
-import type { CashTransactionChanges } from '../store/cashActions.ts';
 import { sypCurrency } from '../store/money.ts';
 import { numberOf, rateOf, textOf } from '../store/rowReaders.ts';
 import type { CashType } from '../store/vocabulary.ts';
@@ -23,6 +22,7 @@ import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.ts
 import { errorText } from '../shell/kit/errorText.ts';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import type { CashTransactionChanges } from '../store/sliceTypes.ts';
 
 export function EditCashTransactionDialog(props: {
   readonly tx: Row;

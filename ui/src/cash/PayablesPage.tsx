@@ -12,7 +12,6 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import type { PayableChanges } from '../store/payableActions.ts';
 import { findById, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { MoneyPage, saveFailed } from './cashUi.tsx';
@@ -25,6 +24,7 @@ import { ConfirmDialog, SaveButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import type { PayableChanges } from '../store/sliceTypes.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; payable: Row } | { kind: 'edit'; payable: Row } | { kind: 'delete'; payable: Row };
 

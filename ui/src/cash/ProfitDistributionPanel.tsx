@@ -6,24 +6,24 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
+import { periodRowCollections } from '../store/periodReads.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import type { DistributionResult } from '../store/partnerActions.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { periodRowCollections, readPeriodRows } from './periodRows.ts';
 import { computeProfitSummary } from './profitSummary.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
+import type { DistributionResult } from '../store/sliceTypes.ts';
 
 const followed = ['cash_transactions'] as const;
 
 const dateField = 'w-32 rounded-lg border border-slate-300 px-2 py-1 text-center text-sm';
 
 export function ProfitDistributionPanel() {
-  const adapter = useAppStore((s) => s.adapter);
+  const readPeriodRows = useAppStore((s) => s.readPeriodRows);
   const barbers = useAppStore((s) => s.barbers);
   const partners = useAppStore((s) => s.partners);
   const readDistributionsFor = useAppStore((s) => s.readDistributionsFor);
@@ -34,7 +34,7 @@ export function ProfitDistributionPanel() {
   const dates = useReadableDates();
   const [result, setResult] = useState<DistributionResult | null>(null);
 
-  const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
+  const load = useCallback(() => readPeriodRows({ from, to }), [readPeriodRows, from, to]);
   const loaded = useFollowedLoad(periodRowCollections, load);
   const loadPaid = useCallback(() => readDistributionsFor(from, to), [readDistributionsFor, from, to]);
   const paid = useFollowedLoad(followed, loadPaid);

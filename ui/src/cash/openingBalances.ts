@@ -9,10 +9,6 @@
  * part twice.
  */
 import { amountRange, positiveAmountRange, readNumberIn } from '../shell/typedNumbers.ts';
-import type { AdvanceSlice } from '../store/advanceActions.ts';
-import type { CashSlice } from '../store/cashActions.ts';
-import type { DebtSlice } from '../store/debtActions.ts';
-import type { PayableSlice } from '../store/payableActions.ts';
 import { sypCurrency } from '../store/money.ts';
 
 export type OpeningBalanceKind = 'payable' | 'debt' | 'advance';
@@ -48,10 +44,29 @@ export interface OpeningBalancesDraft {
   items: OpeningBalanceItem[];
 }
 
-export type OpeningBalanceActions = Pick<CashSlice, 'addCashTransaction'> &
-  Pick<PayableSlice, 'addPayable'> &
-  Pick<DebtSlice, 'addDebt'> &
-  Pick<AdvanceSlice, 'addAdvance'>;
+interface OpeningMoney {
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+}
+
+/** The store's actions that save the parts, with the fields the parts give them. */
+export interface OpeningBalanceActions {
+  addCashTransaction(row: OpeningMoney & { type: 'opening_cash'; party_name: string; notes: string }): Promise<unknown>;
+  addPayable(payable: OpeningMoney & { party_name: string; notes: string }): Promise<void>;
+  addDebt(debt: OpeningMoney & { customer_id: string; notes: string }): Promise<void>;
+  addAdvance(
+    advance: OpeningMoney & {
+      barber_id: string;
+      deduction_type: string;
+      installments_count: number;
+      reason: string;
+      notes: string;
+      is_opening: boolean;
+    },
+  ): Promise<void>;
+}
 
 export const openingCashLabel = 'رصيد الصندوق الأولي';
 const openingNote = 'رصيد افتتاحي';

@@ -6,7 +6,7 @@
  * collected at a higher rate brings more pounds, a payable paid at a lower
  * rate costs fewer.
  */
-import { barberSharesOf } from '../store/debtActions.ts';
+import { barberSharesOf } from '../store/checkoutMath.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { nameOf, textOf } from '../store/rowReaders.ts';
 import type { Row } from '../storage/storageAdapter.ts';

@@ -4,13 +4,18 @@
  * box already holds that partner's row for exactly these bounds.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { partnerShare } from '../store/partnerActions.ts';
+import { roundHalfUp } from '../store/money.ts';
 import { numberOf, storedTrue } from '../store/rowReaders.ts';
 
 export interface DistributionLine {
   readonly partner: Row;
   readonly share: number;
   readonly paid: boolean;
+}
+
+/** A partner's share of a net profit, in whole pounds: the figure shown and the row the distribution posts. */
+export function partnerShare(netProfit: number, sharePercent: number): number {
+  return roundHalfUp((netProfit * sharePercent) / 100);
 }
 
 export const isActivePartner = (partner: Row): boolean => storedTrue(partner.is_active);

@@ -5,7 +5,7 @@
  * rows already hold whole pounds, and a share is rounded where it is paid.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import type { BarberRecord } from '../store/index.ts';
+import type { BarberRecord } from '../store/records.ts';
 import { numberOf } from '../store/rowReaders.ts';
 import { computeBarberPay } from '../staff/barberPay.ts';
 import { commissionsOf, completedOf, revenueOf } from '../reports/visitFigures.ts';

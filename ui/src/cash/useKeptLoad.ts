@@ -5,7 +5,8 @@
  * shows as loading, never with the figures of the one before.
  */
 import { useState } from 'react';
-import { useFollowedLoad, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/loaded.ts';
 
 export function useKeptLoad<T>(collections: readonly string[], key: string, load: () => Promise<T>): Loaded<T> {
   const loaded = useFollowedLoad(collections, load);

@@ -4,7 +4,7 @@
  * coming year does not have (29 February of a common year, 31 April) gives
  * no count rather than a neighbouring day.
  */
-import type { CustomerRecord } from '../store/index.ts';
+import type { CustomerRecord } from '../store/records.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 
 export const defaultBirthdayWindowDays = 7;

@@ -3,7 +3,7 @@
  * the chat number of a row, the customers free to delete, and the tri-state
  * "select all" shared by the lists that take a choice.
  */
-import type { CustomerRecord } from '../store/index.ts';
+import type { CustomerRecord } from '../store/records.ts';
 import { toWhatsappNumber } from './whatsapp.ts';
 
 export const customersPageSize = 100;

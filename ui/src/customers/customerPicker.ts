@@ -9,7 +9,7 @@
  * customerLists, built once per customers list, so a keystroke over
  * thousands of customers only compares strings.
  */
-import type { CustomerRecord } from '../store/index.ts';
+import type { CustomerRecord } from '../store/records.ts';
 import { customerLists, firstByNameOrPhone, type FirstMatches } from './customerSearch.ts';
 
 export const pickerListLength = 20;

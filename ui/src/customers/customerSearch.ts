@@ -6,7 +6,7 @@
  * search these lists too, by name and phone only, keeping the few rows they
  * draw and counting the rest.
  */
-import type { CustomerRecord } from '../store/index.ts';
+import type { CustomerRecord } from '../store/records.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');

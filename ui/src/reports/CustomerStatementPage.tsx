@@ -12,7 +12,6 @@ import { useAppStore } from '../store/index.ts';
 import { availableCredit, creditAppointmentOf, customerCreditHistory } from '../store/credit.ts';
 import { formatLongDate, todayLocalDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import type { CustomerSummary, CustomerVisits } from '../store/visitReads.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
@@ -35,10 +34,12 @@ import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../she
 import { Loading } from '../shell/kit/useLoaded.tsx';
 import { StatCard } from './StatCard.tsx';
 import { balanceTotals, newestFirst } from './statementFigures.ts';
-import { LoadFailure, useFollowedLoad, useLastAnswer, type Loaded } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/loaded.ts';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
+import type { CustomerSummary, CustomerVisits } from '../store/sliceTypes.ts';
 
 /** One customer's visits with their lines, his debts and the visits they were left on, and the catalogue that names the lines. */
 interface StatementData extends CustomerVisits {

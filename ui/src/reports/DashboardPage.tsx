@@ -7,20 +7,16 @@
 import { useState, type ReactNode } from 'react';
 import { useAppStore, type NavFocus } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
+import { nameOf, textOf } from '../store/rowReaders.ts';
 import { appointmentStatusClasses, appointmentStatusLabels, type AppointmentStatus } from '../store/vocabulary.ts';
 import { canAccessPage, hasFinanceAccess } from '../users/roles.ts';
-import { NumberInput } from '../shell/kit/NumberInput.tsx';
-import { rateRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { Hint } from '../shell/Hint.tsx';
-import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { ProductCatalogueDialog } from '../shell/ProductCatalogueDialog.tsx';
 import { recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
-import { badRateText } from '../cash/rates.ts';
+import { RatesEditor } from '../cash/RatesEditor.tsx';
 import { barberDayCount, dayFigures, debtorsOf, openBalances } from './dashboardFigures.ts';
-import { errorText } from '../shell/kit/errorText.ts';
 import { makerName } from '../shell/makerName.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 
@@ -79,52 +75,10 @@ function Block({ heading, more, children }: { heading: ReactNode; more: ReactNod
 const moreLink = 'text-sm font-bold text-blue-700 hover:underline';
 
 function RatesBlock() {
-  const currencies = useAppStore((s) => s.currencies);
-  const exchangeRates = useAppStore((s) => s.exchangeRates);
-  const setExchangeRate = useAppStore((s) => s.setExchangeRate);
-  const [typed, setTyped] = useState<Readonly<Record<string, string>>>({});
-  const [saving, run] = useBusyAction();
-  const [failure, setFailure] = useState('');
-
-  // A failed save keeps the typed rate and says why.
-  const update = (code: string) =>
-    run(async () => {
-      const rate = readNumberIn(typed[code] ?? '', rateRange);
-      if (rate === null) return setFailure(badRateText);
-      setFailure('');
-      try {
-        await setExchangeRate(code, rate);
-        setTyped((current) => ({ ...current, [code]: '' }));
-      } catch (error) {
-        setFailure(`تعذّر حفظ سعر الصرف: ${errorText(error)}`);
-      }
-    });
-
   return (
     <section className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="rates-block">
       <h2 className="mb-3 text-lg font-bold text-slate-800">💱 أسعار الصرف</h2>
-      <div className="flex flex-wrap gap-4">
-        {currencies
-          .filter((currency) => currency.is_base !== 1 && currency.is_base !== true)
-          .map((currency) => {
-            const code = textOf(currency.code);
-            const latest = numberOf(exchangeRates.find((row) => row.currency_code === code)?.rate);
-            return (
-              <div key={code} className="flex items-center gap-2" data-currency={code}>
-                <span className="font-bold">{textOf(currency.name)}</span>
-                <span className="text-sm text-slate-600">الحالي: {latest.toLocaleString()} ل.س</span>
-                <NumberInput range={rateRange} placeholder="سعر جديد" value={typed[code] ?? ''} dir="ltr"
-                             onChange={(text) => setTyped((current) => ({ ...current, [code]: text }))}
-                             className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-sm" />
-                <button type="button" onClick={() => void update(code)} disabled={saving}
-                        className="rounded-lg bg-blue-600 px-3 py-1 text-sm font-bold text-white hover:bg-blue-700 disabled:opacity-50">
-                  تحديث
-                </button>
-              </div>
-            );
-          })}
-      </div>
-      {failure !== '' && <p className="mt-2 text-sm text-red-700" role="alert">{failure}</p>}
+      <RatesEditor />
       <div className="mt-3">
         <Hint>السعر الجديد يسري على العمليات القادمة فقط، ويُحدَّث من هنا أو من الإغلاق اليومي — المصدر واحد.</Hint>
       </div>

@@ -6,12 +6,13 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
+import { periodRowCollections } from '../store/periodReads.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
+import type { PeriodRows } from '../store/sliceTypes.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
-import { periodRowCollections, readPeriodRows, type PeriodRows } from '../cash/periodRows.ts';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
@@ -113,7 +114,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
 }
 
 export function ReportsPage() {
-  const adapter = useAppStore((s) => s.adapter);
+  const readPeriodRows = useAppStore((s) => s.readPeriodRows);
   const salonName = useAppStore((s) => s.salonName);
   const selectedDate = useAppStore((s) => s.selectedDate);
   const [period, setPeriod] = useState<PeriodKey>('month');
@@ -121,7 +122,7 @@ export function ReportsPage() {
   const [customTo, setCustomTo] = useState(() => periodRange('today', '', '').to);
   const { from, to } = periodRangeOn(selectedDate, period, customFrom, customTo);
 
-  const load = useCallback(() => readPeriodRows(adapter, { from, to }), [adapter, from, to]);
+  const load = useCallback(() => readPeriodRows({ from, to }), [readPeriodRows, from, to]);
   const loaded = useFollowedLoad(periodRowCollections, load);
 
   return (

@@ -4,7 +4,7 @@
  * higher rate, expenses in pounds and dollars, a commission barber and a
  * daily-wage barber.
  */
-import type { BarberRecord } from '../store/index.ts';
+import type { BarberRecord } from '../store/records.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 
 export const january = { from: '2026-01-01', to: '2026-01-31' } as const;

@@ -3,8 +3,7 @@
  * JSON and an object with a `data` member (an empty object counts) whose
  * collections are lists of rows.
  */
-import { backupDataProblem } from '../store/exportImport.ts';
-import { backupDataOf, type FullBackup } from './backupDocument.ts';
+import { backupDataOf, backupDataProblem, type FullBackup } from './backupDocument.ts';
 
 export type ChosenBackup = { ok: true; document: FullBackup } | { ok: false; error: string };
 

@@ -7,21 +7,51 @@
  * that a long period is not read row by row.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import type { BarberPayRows, BarberPayTotals } from '../store/staffReads.ts';
 import { groupBy, textOf } from '../store/rowReaders.ts';
-import type { Loaded } from '../shell/kit/useLoaded.tsx';
+import type { Loaded } from '../shell/kit/loaded.ts';
 import {
   attendanceCounts,
   barberAdvancesOf,
   computeBarberPay,
   inPeriod,
   payOfCounts,
+  type AdjustmentTotals,
   type BarberPayResult,
+  type PayCounts,
   type PayFigures,
 } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
 import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';
 import { attendanceWorkedMinutes, scheduledWorkMinutes } from './workTime.ts';
+
+/** A period's rows behind the barbers' pay and statements. */
+export interface BarberPayRows {
+  /** The completed visits of the period. */
+  readonly appointments: readonly Row[];
+  /** Their service lines; those of one date in stored order. */
+  readonly appointmentServices: readonly Row[];
+  readonly attendance: readonly Row[];
+  readonly payAdjustments: readonly Row[];
+  /** The barber payments of the cash box in the period. */
+  readonly cashTransactions: readonly Row[];
+  /** The debts left on those visits, paid ones too. */
+  readonly debts: readonly Row[];
+}
+
+/**
+ * A period's totals behind every barber's pay, summed by the host, each by
+ * barber id: what the pay rule counts of his rows, without the rows.
+ */
+export interface BarberPayTotals {
+  /** His completed services: how many, their prices and commissions, and their visits' different dates. */
+  readonly lines: ReadonlyMap<unknown, Pick<PayCounts, 'completedCount' | 'totalRevenue' | 'commissionDues' | 'serviceDates'>>;
+  /** His attendance days by status. */
+  readonly attendance: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
+  /** His rewards, entered by hand or recovered commission, and his penalties. */
+  readonly adjustments: ReadonlyMap<unknown, AdjustmentTotals>;
+  /** The pounds paid to him in the period. */
+  readonly paid: ReadonlyMap<unknown, number>;
+}
 
 export interface StatementData {
   readonly appointments: readonly Row[];

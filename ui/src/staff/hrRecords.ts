@@ -5,7 +5,6 @@
  * left out of everything here.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import type { AttendanceEntry } from '../store/staffActions.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { AttendanceStatus } from '../store/vocabulary.ts';
 import { roundHalfUp } from '../store/money.ts';
@@ -50,6 +49,15 @@ export function attendanceLines(barbers: readonly Row[], attendance: readonly Ro
       notes: saved ? textOf(saved.notes) : '',
     };
   });
+}
+
+/** A barber's line of a saved attendance day. */
+export interface AttendanceEntry {
+  barber_id: string;
+  status: string;
+  check_in?: string | null;
+  check_out?: string | null;
+  notes?: string | null;
 }
 
 /** What the sheet saves: clock times only for a worked day, and only those given. */

@@ -10,48 +10,7 @@ import type { WriteStep } from '../storage/storageAdapter.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
 import { newId } from './ids.ts';
 import { deleteSteps, insertStep } from './writeSteps.ts';
-
-export type ActivityAction =
-  | 'login'
-  | 'create'
-  | 'add'
-  | 'update'
-  | 'delete'
-  | 'complete'
-  | 'correct'
-  | 'undo_complete'
-  | 'close_day'
-  | 'import'
-  | 'archive'
-  | 'unarchive'
-  | 'backup'
-  | 'restore'
-  | 'wipe';
-
-export type ActivityEntityType =
-  | 'user'
-  | 'system'
-  | 'appointment'
-  | 'advance'
-  | 'debt'
-  | 'payable'
-  | 'cash_transaction'
-  | 'partner'
-  | 'partner_distribution'
-  | 'attendance'
-  | 'customer'
-  | 'package';
-
-export interface ActivitySlice {
-  /**
-   * Writes the steps as one batch; the pages that show the log read it again
-   * when the batch has moved its number.
-   */
-  commitSteps(steps: readonly WriteStep[]): Promise<void>;
-  logActivity(action: ActivityAction, entityType: ActivityEntityType, entityId?: string, details?: string): Promise<void>;
-  /** Deletes the entries older than `days` days; gives how many went. */
-  purgeActivityLog(days: number): Promise<number>;
-}
+import type { ActivityAction, ActivityEntityType, ActivitySlice } from './sliceTypes.ts';
 
 const dayMs = 86_400_000;
 

@@ -11,32 +11,9 @@ import { closingStaleActions } from '../cash/closing.ts';
 import { purgeCutoff } from './activity.ts';
 import { textOf } from './rowReaders.ts';
 import { chunksOf, findIn } from './staffReads.ts';
+import type { ActivityReads } from './sliceTypes.ts';
 
 export const shownActivityEntries = 200;
-
-export interface ActivityLogView {
-  /** The record kinds present, in the order of their newest entries. */
-  readonly kinds: string[];
-  /** The kind the entries are of; '' for all, and for a kind no longer present. */
-  readonly kind: string;
-  /** How many entries of that kind are stored. */
-  readonly count: number;
-  /** Its first `shownActivityEntries` entries, newest first. */
-  readonly entries: Row[];
-}
-
-export interface PurgePreview {
-  readonly old: number;
-  readonly total: number;
-}
-
-export interface ActivityReads {
-  readActivityLog(kind: string): Promise<ActivityLogView>;
-  /** How many entries a purge of `days` at `now` would take, of how many. */
-  readPurgePreview(days: number, now: number): Promise<PurgePreview>;
-  /** The entries that make a closing stale: of `appointmentIds`, logged after `since`. */
-  readVisitCorrectionsSince(since: string, appointmentIds: readonly string[]): Promise<Row[]>;
-}
 
 const newestFirst = [{ column: 'created_at', descending: true }] as const;
 

@@ -7,39 +7,16 @@
  * advance that already has its row gets it rewritten.
  */
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { type CashPosting, cashRowByRefSteps, cashRowDeleteSteps, cashRowSteps, cashRowsByRef } from './cashPosting.ts';
 import { addDays, todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, roundHalfUp } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
+import { definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-export interface AdvanceFields {
-  barber_id: string;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  reason?: string | null;
-  deduction_type: string;
-  installments_count: number;
-  notes?: string | null;
-}
-
-export interface NewAdvanceFields extends AdvanceFields {
-  /** An advance given before the program was used: recorded, but no money leaves the drawer now. */
-  is_opening?: boolean;
-}
-
-export interface AdvanceSlice {
-  addAdvance(fields: NewAdvanceFields): Promise<void>;
-  updateAdvance(id: string, fields: AdvanceFields): Promise<void>;
-  deleteAdvance(id: string): Promise<void>;
-  payInstallment(id: string): Promise<void>;
-  settleAdvance(id: string): Promise<void>;
-}
+import type { AdvanceFields, AdvanceSlice } from './sliceTypes.ts';
 
 /** Splits `totalSyp` into `count` weekly parts from `date`; the last part takes the rounding. */
 export function installmentSplit(totalSyp: number, count: number, date: string): { amount: number; due_date: string }[] {

@@ -1,54 +1,37 @@
 /*
- * The shape of the interface's one store: its state keys, the record types
- * it normalises, and what every group of actions is handed when the store is
- * made. Each group of actions lives in its own module and is joined into one
+ * The shape of the interface's one store: its state keys and what every
+ * group of actions is handed when the store is made. Each group of actions lives in its own module and is joined into one
  * state object by `createAppStore`; a state update replaces only the keys it
  * names.
  */
 import type { NewsFeed } from '../shell/newsFeed.ts';
 import type { HostCommands } from '../storage/hostCommands.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import type { ActivitySlice } from './activity.ts';
-import type { ActivityReads } from './activityReads.ts';
-import type { CatalogueActions } from './catalogueActions.ts';
-import type { CustomerActions } from './customerActions.ts';
-import type { CustomerListActions } from './customerListActions.ts';
-import type { ExportImportActions } from './exportImport.ts';
-import type { HostActions } from './hostActions.ts';
-import type { PhotoActions } from './photoActions.ts';
-import type { StaffActions } from './staffActions.ts';
-import type { StaffReads } from './staffReads.ts';
-import type { UserActions } from './userActions.ts';
-import type { MoneySlice } from './moneyActions.ts';
-import type { NavigationSlice } from './navigation.ts';
-import type { NewsSlice } from './news.ts';
-import type { RefreshSlice } from './refresh.ts';
-import type { SessionSlice } from './session.ts';
-import type { SettingsSlice } from './settings.ts';
-import type { StartupSlice } from './startup.ts';
-import type { UpdateSlice, UpdateStatus } from './update.ts';
-import type { VisitSlice } from './visitActions.ts';
+import type { BarberRecord, CustomerRecord, UserRecord } from './records.ts';
 import type { ChangedCollections, DataVersions } from './dataVersions.ts';
-
-/** A users row with `is_active` as a boolean and `allowed_pages` as a list when it holds one. */
-export interface UserRecord extends Row {
-  is_active: boolean;
-  allowed_pages?: unknown[];
-}
-
-export interface BarberRecord extends Row {
-  is_active: boolean;
-  work_days: unknown[];
-  pay_model: string;
-  fixed_wage: number;
-  week_start_day: number;
-  annual_leave_days: number;
-}
-
-export interface CustomerRecord extends Row {
-  is_vip: boolean;
-  is_archived: boolean;
-}
+import type {
+  ActivityReads,
+  ActivitySlice,
+  CatalogueActions,
+  CustomerActions,
+  CustomerListActions,
+  ExportImportActions,
+  HostActions,
+  MoneySlice,
+  NavigationSlice,
+  NewsSlice,
+  PhotoActions,
+  RefreshSlice,
+  SessionSlice,
+  SettingsSlice,
+  StaffActions,
+  StaffReads,
+  StartupSlice,
+  UpdateSlice,
+  UpdateStatus,
+  UserActions,
+  VisitSlice,
+} from './sliceTypes.ts';
 
 /** The working data held in memory; which rows and in what order is the refresh's business. */
 export interface AppData {

@@ -7,7 +7,7 @@
  * rows that name nobody, with his rate, so that his commission and statement
  * see the work.
  */
-import type { BookingRequest, QuickServiceRequest } from './appointmentRequests.ts';
+import type { QuickServiceRequest } from './appointmentRequests.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -17,34 +17,10 @@ import { todayLocalDate, weekdayOf } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { asRow, findById, nameOf, numberOf, pickGiven, textOf } from './rowReaders.ts';
 import { minutesToTime, timeToMinutes } from './time.ts';
-import { activeAppointmentStatuses, type AppointmentStatus, appointmentStatusLabels } from './vocabulary.ts';
+import { activeAppointmentStatuses, appointmentStatusLabels } from './vocabulary.ts';
 import { rowsOfVisit } from './visitRows.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-/** What the edit dialog sends: every field it shows, none of them required. */
-export type AppointmentChanges = Partial<Omit<BookingRequest, 'source'>>;
-
-export type AppointmentUpdateResult =
-  | { readonly ok: true }
-  | { readonly ok: false }
-  | {
-      readonly ok: false;
-      readonly conflictWith: { readonly start_time: string; readonly customer_name: string };
-      readonly break_minutes: number;
-    };
-
-export interface AppointmentSlice {
-  /** The new appointment, or null when the barber is busy then. */
-  addAppointment(request: BookingRequest): Promise<Row | null>;
-  addQuickService(request: QuickServiceRequest): Promise<Row>;
-  updateAppointmentStatus(id: string, status: AppointmentStatus, reason?: string): Promise<void>;
-  assignBarber(id: string, barberId: string): Promise<void>;
-  updateAppointment(id: string, changes: AppointmentChanges): Promise<AppointmentUpdateResult>;
-  deleteAppointment(id: string, reason?: string): Promise<void>;
-  /** The id of the first barber free for the whole visit, or null. */
-  autoAssignBarber(appointmentId: string): Promise<string | null>;
-  postponeAppointments(ids: readonly string[], date: string): Promise<number>;
-}
+import type { AppointmentSlice } from './sliceTypes.ts';
 
 const defaultBreakMinutes = 15;
 const defaultDayStart = '09:00';

@@ -6,53 +6,14 @@
  * store has not loaded cannot slip past it.
  */
 import type { Row } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
-import { newId, nowIso } from './ids.ts';
-import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
-import { type CashRefType, type CashType, cashTypeDirections, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
+import { cashRowFigures, newCashRow } from './cashPosting.ts';
+import { asRow, nameOf, numberOf, pickGiven, rateOf, textOf } from './rowReaders.ts';
+import { type CashType, cashTypeLabels, isAutoCashRow } from './vocabulary.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface CashTransactionFields {
-  type: CashType;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  party_name?: string | null;
-  ref_type?: CashRefType | null;
-  ref_id?: string | null;
-  period_from?: string | null;
-  period_to?: string | null;
-  notes?: string | null;
-}
-
-export interface CashTransactionChanges {
-  type?: CashType;
-  amount?: number;
-  currency?: string;
-  exchange_rate?: number;
-  date?: string;
-  party_name?: string | null;
-  notes?: string | null;
-}
-
-export interface BarberPayout {
-  barber_id: string;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  notes?: string | null;
-}
-
-export interface CashSlice {
-  addCashTransaction(fields: CashTransactionFields): Promise<Row>;
-  editCashTransaction(id: string, changes: CashTransactionChanges): Promise<void>;
-  deleteCashTransaction(id: string): Promise<void>;
-  payBarber(payout: BarberPayout): Promise<void>;
-}
+import type { CashSlice } from './sliceTypes.ts';
 
 const editableFields = ['type', 'amount', 'currency', 'exchange_rate', 'date', 'party_name', 'notes'] as const;
 
@@ -68,24 +29,7 @@ export function createCashSlice({ get }: StoreContext): CashSlice {
 
   return {
     async addCashTransaction(fields) {
-      const row = definedOnly({
-        id: newId(),
-        type: fields.type,
-        direction: cashTypeDirections[fields.type],
-        amount: fields.amount,
-        currency: fields.currency,
-        exchange_rate: fields.exchange_rate,
-        amount_syp: amountInSyp(fields.amount, fields.currency, fields.exchange_rate),
-        party_name: fields.party_name ?? undefined,
-        ref_type: fields.ref_type ?? undefined,
-        ref_id: fields.ref_id ?? undefined,
-        period_from: fields.period_from ?? undefined,
-        period_to: fields.period_to ?? undefined,
-        date: fields.date,
-        notes: fields.notes ?? undefined,
-        created_by: actingUserId(get),
-        created_at: nowIso(),
-      });
+      const row = newCashRow(actingUserId(get), fields);
       await get().commitSteps([
         insertStep('cash_transactions', row),
         activityStep(
@@ -110,8 +54,7 @@ export function createCashSlice({ get }: StoreContext): CashSlice {
       await get().commitSteps([
         updateStep('cash_transactions', id, {
           ...pickGiven({ ...changes }, editableFields),
-          direction: cashTypeDirections[type],
-          amount_syp: amountInSyp(amount, currency, rate),
+          ...cashRowFigures({ type, amount, currency, exchange_rate: rate }),
         }),
         activityStep(get, 'update', 'cash_transaction', id, activityDetails.cashRow(typeLabel(type), amount, currency)),
       ]);

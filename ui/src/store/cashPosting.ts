@@ -4,15 +4,17 @@
  * rewritten or removed with the source (`cashRowByRefSteps`); debt and
  * payable payments add a row per payment (`cashRowSteps`), which goes only
  * with the debt or payable itself. A posting of nothing (0 or less) never
- * leaves a row behind.
+ * leaves a row behind. Every new row of the cash box, the cash box's own
+ * and a partner's distribution too, is made by `newCashRow`.
  */
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { type CashRefType, type CashType, cashTypeDirections } from './vocabulary.ts';
+import { type CashDirection, type CashRefType, type CashType, cashTypeDirections } from './vocabulary.ts';
 import { deleteSteps, insertStep, updateStep } from './writeSteps.ts';
 
-export interface CashPosting {
+/** A row of the cash box as an action gives it: its direction and pounds follow from these. */
+export interface CashRowFields {
   readonly type: CashType;
   /** In `currency`. */
   readonly amount: number;
@@ -20,9 +22,17 @@ export interface CashPosting {
   readonly exchange_rate: number;
   readonly date: string;
   readonly party_name?: string | null | undefined;
+  readonly ref_type?: CashRefType | null | undefined;
+  readonly ref_id?: string | null | undefined;
+  readonly period_from?: string | null | undefined;
+  readonly period_to?: string | null | undefined;
+  readonly notes?: string | null | undefined;
+}
+
+/** What a source record posts: a row that names the source. */
+export interface CashPosting extends CashRowFields {
   readonly ref_type: CashRefType;
   readonly ref_id: string;
-  readonly notes?: string | null | undefined;
 }
 
 /** The acting user's id; absent when nobody is signed in. */
@@ -30,27 +40,40 @@ export type PostingUserId = string | null | undefined;
 
 const cashCollection = 'cash_transactions';
 
-/** The fields a posting decides, the same on insert and on rewrite. */
-function postedFields(posting: CashPosting): Row {
+type RowMoney = Pick<CashRowFields, 'type' | 'amount' | 'currency' | 'exchange_rate'>;
+
+/** What a row's type and money decide: its direction, and its pounds at its rate. */
+export function cashRowFigures(money: RowMoney): { direction: CashDirection; amount_syp: number } {
+  return { direction: cashTypeDirections[money.type], amount_syp: amountInSyp(money.amount, money.currency, money.exchange_rate) };
+}
+
+/** The fields a posting decides, the same on insert and on rewrite; a rewrite clears what is not given. */
+function postedFields(fields: CashRowFields): Row {
   return {
-    type: posting.type,
-    direction: cashTypeDirections[posting.type],
-    amount: posting.amount,
-    currency: posting.currency,
-    exchange_rate: posting.exchange_rate,
-    amount_syp: amountInSyp(posting.amount, posting.currency, posting.exchange_rate),
-    party_name: posting.party_name ?? null,
-    date: posting.date,
-    notes: posting.notes ?? null,
+    type: fields.type,
+    amount: fields.amount,
+    currency: fields.currency,
+    exchange_rate: fields.exchange_rate,
+    ...cashRowFigures(fields),
+    party_name: fields.party_name ?? null,
+    date: fields.date,
+    notes: fields.notes ?? null,
   };
 }
 
-function newCashRow(userId: PostingUserId, posting: CashPosting): Row {
-  const fields = postedFields(posting);
-  const row: Row = { id: newId(), ref_type: posting.ref_type, ref_id: posting.ref_id, created_at: nowIso() };
-  for (const [key, value] of Object.entries(fields)) if (value !== null) row[key] = value;
-  if (typeof userId === 'string') row.created_by = userId;
-  return row;
+/** A new row of the cash box; what is not given is left out, to the column's default. */
+export function newCashRow(userId: PostingUserId, fields: CashRowFields): Row {
+  const given: Row = {
+    id: newId(),
+    ...postedFields(fields),
+    ref_type: fields.ref_type,
+    ref_id: fields.ref_id,
+    period_from: fields.period_from,
+    period_to: fields.period_to,
+    created_by: userId,
+    created_at: nowIso(),
+  };
+  return Object.fromEntries(Object.entries(given).filter(([, value]) => value !== null && value !== undefined));
 }
 
 /** The rows a source has posted: what its steps rewrite or remove. */

@@ -9,36 +9,17 @@
  * one where some are not (cashReads.test.ts holds them to it).
  */
 import type { CashFilter } from '../cash/cashBox.ts';
-import type { CashDay, CashLedgerRow } from '../cash/ledger.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import type { CashTotals, QueryTerm, Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { numberOf } from './rowReaders.ts';
+import type { CashBoxTotals, CashReadSlice, ExpenseDayView, LedgerDay, RowWindow } from './sliceTypes.ts';
 
 const cashCollection = 'cash_transactions';
 const expenseCollection = 'expenses';
 
 /** Rows per step of a list's "more". */
 export const listPageSize = 100;
-
-export interface CashBoxTotals {
-  readonly cashIn: number;
-  readonly cashOut: number;
-  readonly balance: number;
-}
-
-/** The first rows of a list and whether more follow. */
-export interface RowWindow {
-  readonly rows: Row[];
-  readonly more: boolean;
-}
-
-export interface ExpenseDayView extends RowWindow {
-  /** Over every expense of the day. */
-  readonly totalSyp: number;
-}
-
-export type LedgerDay = CashDay<Row & CashLedgerRow>;
 
 const eq = (column: string, value: string): QueryTerm => ({ column, op: '=', value });
 
@@ -142,18 +123,6 @@ export function readExpensesIn(adapter: StorageAdapter, range: PeriodRange): Pro
 export async function readExpenseCategoryUses(adapter: StorageAdapter, categoryId: string): Promise<number> {
   const [sum] = await adapter.sumRows(expenseCollection, { where: [eq('category_id', categoryId)] });
   return sum?.count ?? 0;
-}
-
-export interface CashReadSlice {
-  readCashBoxTotals(): Promise<CashBoxTotals>;
-  readCashBoxRows(filter: CashFilter, limit: number): Promise<RowWindow>;
-  readCashDay(date: string): Promise<LedgerDay>;
-  readCashRecordedAfter(date: string, moment: string): Promise<Row[]>;
-  readCashOfTypeIn(type: string, range: PeriodRange): Promise<Row[]>;
-  readDistributionsFor(from: string, to: string): Promise<Row[]>;
-  readExpensesOfDay(date: string, limit: number): Promise<ExpenseDayView>;
-  readExpensesIn(range: PeriodRange): Promise<Row[]>;
-  readExpenseCategoryUses(categoryId: string): Promise<number>;
 }
 
 export function createCashReadSlice({ get }: StoreContext): CashReadSlice {

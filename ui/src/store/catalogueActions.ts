@@ -11,30 +11,7 @@ import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, sypCurrency } from './money.ts';
 import { deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PackageFields {
-  name: string;
-  /** In the package's own currency. */
-  price: number;
-  currency: string;
-  exchange_rate?: number | null;
-  duration_minutes: number;
-  notes?: string | null;
-  service_ids: readonly string[];
-}
-
-export interface CatalogueActions {
-  addBarber(fields: Row): Promise<void>;
-  updateBarber(id: string, changes: Row): Promise<void>;
-  deleteBarber(id: string): Promise<void>;
-  addService(fields: Row): Promise<void>;
-  updateService(id: string, changes: Row): Promise<void>;
-  deleteService(id: string): Promise<void>;
-  addCategory(name: string): Promise<void>;
-  addPackage(fields: PackageFields): Promise<void>;
-  updatePackage(id: string, fields: PackageFields): Promise<void>;
-  deletePackage(id: string): Promise<void>;
-}
+import type { CatalogueActions, PackageFields } from './sliceTypes.ts';
 
 /** The stored price columns of a package. */
 function packagePrice(fields: Pick<PackageFields, 'price' | 'currency' | 'exchange_rate'>) {

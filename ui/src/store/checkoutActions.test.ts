@@ -8,11 +8,11 @@ import { describe, expect, it } from 'vitest';
 import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import { hostCommandsOver } from '../storage/hostCommands.ts';
 import type { Row } from '../storage/storageAdapter.ts';
-import type { FirstCheckoutInput } from './checkoutActions.ts';
 import { todayLocalDate } from './dates.ts';
 import { parseJsonArray } from './lists.ts';
 import { useRealHost, logOf } from './testHost.ts';
 import { bookVisit, pastVisitWithCredit, visitDay, visitStore } from './visitFixture.ts';
+import type { FirstCheckoutInput } from './sliceTypes.ts';
 
 const host = useRealHost();
 

@@ -7,6 +7,7 @@
  * go as one batch with the activity entry: a checkout is stored whole or not
  * at all.
  */
+import { actingUserId } from './actingUser.ts';
 import type { CheckoutInput } from './appointmentRequests.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
@@ -24,19 +25,11 @@ import { availableCredit, type CreditAppointment } from './credit.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
+import { definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 import { rowsOfVisit } from './visitRows.ts';
 import { insertStep, updateStep } from './writeSteps.ts';
-
-export type FirstCheckoutInput = CheckoutInput & { readonly appointment_id: string };
-
-export interface CheckoutSlice {
-  /** Refused with "APPOINTMENT_NOT_LOADED" unless the visit is among the selected day's. */
-  completeAppointment(input: FirstCheckoutInput): Promise<void>;
-  /** Gives how many were completed; visits already completed are left alone. */
-  bulkCompleteAppointments(ids: readonly string[]): Promise<number>;
-}
+import type { CheckoutSlice } from './sliceTypes.ts';
 
 /** The walk-in customer and a visit without a customer hold no credit account. */
 export const holdsCredit = (customerId: unknown): customerId is string =>

@@ -5,9 +5,12 @@
  * ratio, so a tip raises them and a debt lowers them until it is repaid.
  * Each payment line counts at its own rate, rounded per line.
  */
+import type { Row } from '../storage/storageAdapter.ts';
 import type { CheckoutPaymentLine } from './appointmentRequests.ts';
 import { clampCreditApplied, positiveRounded } from './credit.ts';
+import { parseJsonArray } from './lists.ts';
 import { roundHalfUp } from './money.ts';
+import { numberOf } from './rowReaders.ts';
 
 /** A payment line in pounds: every line is rounded, pounds included. */
 export const paymentSyp = (line: Pick<CheckoutPaymentLine, 'amount' | 'exchange_rate'>): number =>
@@ -112,6 +115,15 @@ export function debtBarberShares(rows: readonly ServiceRowTerms[], debt: number,
     if (amount > 0) shares.set(row.barber_id, (shares.get(row.barber_id) ?? 0) + amount);
   }
   return [...shares].map(([barber_id, amount]) => ({ barber_id, amount }));
+}
+
+/** The shares a stored debt holds back (`barber_shares`, as a list or its JSON text); an entry naming no barber counts for none. */
+export function barberSharesOf(debt: Row): BarberShare[] {
+  return parseJsonArray(debt.barber_shares).flatMap((entry) => {
+    if (entry === null || typeof entry !== 'object') return [];
+    const share = entry as Record<string, unknown>;
+    return typeof share.barber_id === 'string' ? [{ barber_id: share.barber_id, amount: numberOf(share.amount) }] : [];
+  });
 }
 
 export interface CorrectionDebt {

@@ -7,26 +7,17 @@
  */
 import { expectedCashOf } from '../cash/ledger.ts';
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { readCashDay, readExpensesOfDayTotal } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { paidAmountOf, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, numberOf } from './rowReaders.ts';
+import { definedOnly, numberOf } from './rowReaders.ts';
 import { rowsOfVisits } from './visitRows.ts';
 import { deleteStep, insertStep } from './writeSteps.ts';
-
-export interface CloseDayInput {
-  date?: string;
-  cash_actual: number;
-  notes?: string | null;
-}
-
-export interface ClosingSlice {
-  closeDay(input: CloseDayInput): Promise<void>;
-  reopenDay(date: string): Promise<void>;
-}
+import type { ClosingSlice } from './sliceTypes.ts';
 
 const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
 

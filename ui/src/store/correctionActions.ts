@@ -6,7 +6,7 @@
  * never silently dropped: undo refuses, and a correction re-applies the real
  * repayments to the new debt, refusing when they would exceed it.
  */
-import type { CheckoutInput } from './appointmentRequests.ts';
+import { actingUserId } from './actingUser.ts';
 import type { Row, StorageAdapter, WriteStep } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
@@ -32,17 +32,9 @@ import { todayLocalDate } from './dates.ts';
 import { debtDeletionSteps, debtPaymentSteps } from './debtActions.ts';
 import { debtsOfVisit } from './debtReads.ts';
 import { paidAmountOf } from './money.ts';
-import { actingUserId, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteSteps, updateStep } from './writeSteps.ts';
-
-export type CorrectionInput = Omit<CheckoutInput, 'appointment_id'>;
-
-export interface CorrectionSlice {
-  /** Refused with "DEBT_HAS_REPAYMENTS" or "CREDIT_REVERSAL_WOULD_STRAND:<n>". */
-  undoCompletion(id: string, reason?: string): Promise<void>;
-  /** Refused with "CORRECTION_WOULD_OVERPAY:<n>" or "CREDIT_REVERSAL_WOULD_STRAND:<n>". */
-  correctAppointmentCompletion(id: string, input: CorrectionInput, reason?: string): Promise<void>;
-}
+import type { CorrectionSlice } from './sliceTypes.ts';
 
 export interface Repayment {
   readonly amount: number;

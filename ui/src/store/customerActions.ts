@@ -12,21 +12,7 @@ import { newId, nowIso } from './ids.ts';
 import { customerPhotoDeleteSteps } from './photoActions.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 import { deleteStep, updateStep } from './writeSteps.ts';
-
-export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
-
-export interface CustomerActions {
-  addCustomer(fields: Row): Promise<Row>;
-  updateCustomer(id: string, changes: Row): Promise<void>;
-  archiveCustomer(id: string, reason?: string): Promise<void>;
-  unarchiveCustomer(id: string): Promise<void>;
-  deleteCustomer(id: string): Promise<CustomerDeletion>;
-  /** Deletes every customer without history; `kept` is how many customers remain. */
-  deleteAllFreeCustomers(): Promise<{ deleted: number; kept: number }>;
-  /** Deletes the given customers that have no history; the others are `skipped`. */
-  deleteCustomersByIds(ids: readonly string[]): Promise<{ deleted: number; skipped: number }>;
-  getLinkedCustomerIds(): Promise<Set<string>>;
-}
+import type { CustomerActions } from './sliceTypes.ts';
 
 const customerDeletionReasons = {
   walkIn: 'الزبون غير الدائم سجل نظامي أساسي ولا يمكن حذفه.',

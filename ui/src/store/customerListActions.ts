@@ -6,25 +6,14 @@
  * customer starts with zero visits and payments: those counters belong to
  * appointments that the file does not carry.
  */
-import type { ImportedContact } from '../customers/contactParsing.ts';
-import {
-  buildCustomersListFile,
-  type CustomersListEntry,
-  type CustomersListFile,
-} from '../customers/customerListFile.ts';
+import { buildCustomersListFile, type CustomersListEntry } from '../customers/customerListFile.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 import { insertStep } from './writeSteps.ts';
-
-export interface CustomerListActions {
-  /** Adds one customer per contact; gives how many. */
-  importCustomers(contacts: readonly ImportedContact[]): Promise<number>;
-  exportCustomersList(): Promise<CustomersListFile>;
-  restoreCustomersList(entries: readonly CustomersListEntry[]): Promise<{ imported: number; photos: number }>;
-}
+import type { CustomerListActions } from './sliceTypes.ts';
 
 /** Trimmed text, or absent when nothing is left. */
 const trimmed = (value: unknown): string | undefined => {

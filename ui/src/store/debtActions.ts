@@ -6,56 +6,20 @@
  * them in proportion as the debt is collected.
  */
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext, StoreGet } from './appStore.ts';
 import { cashRowDeleteSteps, cashRowSteps, cashRowsByRef } from './cashPosting.ts';
+import { barberSharesOf } from './checkoutMath.ts';
 import { todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
-import { parseJsonArray } from './lists.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-export interface DebtFields {
-  customer_id: string;
-  appointment_id?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  notes?: string | null;
-}
-
-export interface DebtChanges {
-  amount?: number;
-  currency?: string;
-  exchange_rate?: number;
-  date?: string;
-  notes?: string | null;
-}
-
-export interface DebtSlice {
-  addDebt(fields: DebtFields): Promise<void>;
-  editDebt(id: string, changes: DebtChanges): Promise<void>;
-  payDebt(id: string, amount: number, rate: number, date?: string): Promise<void>;
-  deleteDebt(id: string): Promise<void>;
-}
-
-interface BarberShare {
-  barber_id: string;
-  amount: number;
-}
+import type { DebtSlice } from './sliceTypes.ts';
 
 const debtEditable = ['amount', 'currency', 'exchange_rate', 'date', 'notes'] as const;
-
-export function barberSharesOf(debt: Row): BarberShare[] {
-  return parseJsonArray(debt.barber_shares).flatMap((entry) => {
-    if (entry === null || typeof entry !== 'object') return [];
-    const share = entry as Record<string, unknown>;
-    return typeof share.barber_id === 'string' ? [{ barber_id: share.barber_id, amount: numberOf(share.amount) }] : [];
-  });
-}
 
 function shareReason(get: StoreGet, debt: Row): string {
   const customer = nameOf(get().customers, debt.customer_id);

@@ -8,9 +8,7 @@ import type { PeriodRange } from '../reports/periods.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { periodTerms } from './visitReads.ts';
-
-/** Which debts the debts page lists. */
-export type DebtStatus = 'open' | 'paid' | 'all';
+import type { DebtReads } from './sliceTypes.ts';
 
 /** The debts left on one visit, paid ones too. */
 export const debtsOfVisit = (adapter: StorageAdapter, appointmentId: string): Promise<Row[]> =>
@@ -19,12 +17,6 @@ export const debtsOfVisit = (adapter: StorageAdapter, appointmentId: string): Pr
 /** The debts dated in the period. */
 export const debtsDatedIn = (adapter: StorageAdapter, range: PeriodRange): Promise<Row[]> =>
   adapter.findRows('debts', { where: periodTerms(range.from, range.to) });
-
-export interface DebtReads {
-  /** The debts of one status, or every one. */
-  readDebts(status: DebtStatus): Promise<Row[]>;
-  readVisitDebts(appointmentId: string): Promise<Row[]>;
-}
 
 export function createDebtReads({ get }: StoreContext): DebtReads {
   return {

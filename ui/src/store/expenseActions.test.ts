@@ -3,9 +3,9 @@
  * follows the stored expense; a category in use is not deleted.
  */
 import { describe, expect, it } from 'vitest';
-import type { ExpenseChanges } from './expenseActions.ts';
 import { cashRowsOf, moneyStore } from './moneyFixture.ts';
 import { useRealHost } from './testHost.ts';
+import type { ExpenseChanges } from './sliceTypes.ts';
 
 const host = useRealHost();
 

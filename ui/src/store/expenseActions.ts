@@ -4,37 +4,15 @@
  * so the row never drifts from its source. Expenses log no activity entry.
  */
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import type { StoreContext } from './appStore.ts';
 import { deleteCashRowSteps, upsertCashRowSteps } from './cashPosting.ts';
 import { readExpenseCategoryUses } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp } from './money.ts';
-import { actingUserId, asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface ExpenseFields {
-  category_id?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  method: string;
-  beneficiary?: string | null;
-  reference?: string | null;
-  notes?: string | null;
-}
-
-/** The edit form also sends the pounds it worked out; they stand unless amount, currency and rate are all given. */
-export type ExpenseChanges = Partial<ExpenseFields> & { amount_syp?: number };
-
-export interface ExpenseSlice {
-  addExpense(fields: ExpenseFields): Promise<void>;
-  updateExpense(id: string, changes: ExpenseChanges): Promise<void>;
-  deleteExpense(id: string): Promise<void>;
-  addExpenseCategory(name: string): Promise<void>;
-  updateExpenseCategory(id: string, name: string): Promise<void>;
-  deleteExpenseCategory(id: string): Promise<void>;
-}
+import type { ExpenseSlice } from './sliceTypes.ts';
 
 export function createExpenseSlice({ get }: StoreContext): ExpenseSlice {
   /** The steps of the expense's cash row, from its values as they will be stored. */

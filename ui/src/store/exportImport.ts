@@ -5,43 +5,16 @@
  * collection on the host first; only when that succeeded is the entry written
  * (into the restored data, under the person signed in before) and the store
  * reloaded, so a refused restore leaves everything as it was. Data whose
- * collections are not lists of rows is refused before anything is sent.
+ * collections are not lists of rows is refused before anything is sent
+ * (`backupDataProblem`).
  */
-import {
-  backupAppId,
-  backupDataOf,
-  type BackupData,
-  backupVersion,
-  type FullBackup,
-} from '../settings/backupDocument.ts';
+import { backupAppId, backupDataOf, backupDataProblem, backupVersion } from '../settings/backupDocument.ts';
 import { allowedCollections } from '../storage/collections.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { nowIso } from './ids.ts';
 import { refreshSessionAfterReplace } from './session.ts';
-
-const isRowObject = (value: unknown): boolean => typeof value === 'object' && value !== null && !Array.isArray(value);
-
-/**
- * Why backup data cannot be restored, or null when it can: a collection that
- * is there must be a list of row objects (a missing or null one restores as
- * empty; members named after no collection are passed over, as the host does).
- */
-export function backupDataProblem(data: BackupData): string | null {
-  const members = data as Readonly<Record<string, unknown>>;
-  for (const collection of allowedCollections) {
-    const rows = members[collection];
-    if (rows === undefined || rows === null) continue;
-    if (!Array.isArray(rows) || !rows.every(isRowObject)) return `الملف ليس نسخة احتياطية صالحة لكافيلو برو: «${collection}» ليست قائمة سجلات`;
-  }
-  return null;
-}
-
-export interface ExportImportActions {
-  exportAll(): Promise<FullBackup>;
-  /** Takes a full backup, or bare backup data. */
-  importAll(document: FullBackup | BackupData): Promise<void>;
-}
+import type { ExportImportActions } from './sliceTypes.ts';
 
 export function createExportImportActions({ set, get }: StoreContext): ExportImportActions {
   return {

@@ -1,31 +1,22 @@
 /*
  * The money actions outside checkout, gathered into the one group that the
  * store joins: the cash box, expenses, advances, exchange rates, closings,
- * debts and payables, partners, and the reads of the cash box, expenses and
- * debts.
+ * debts and payables, partners, and the reads of the cash box, expenses,
+ * debts and a period's rows.
  */
 import type { StoreContext } from './appStore.ts';
-import { type AdvanceSlice, createAdvanceSlice } from './advanceActions.ts';
-import { type CashSlice, createCashSlice } from './cashActions.ts';
-import { type CashReadSlice, createCashReadSlice } from './cashReads.ts';
-import { type ClosingSlice, createClosingSlice } from './closingActions.ts';
-import { createDebtSlice, type DebtSlice } from './debtActions.ts';
-import { createDebtReads, type DebtReads } from './debtReads.ts';
-import { createPayableSlice, type PayableSlice } from './payableActions.ts';
-import { createExpenseSlice, type ExpenseSlice } from './expenseActions.ts';
-import { createPartnerSlice, type PartnerSlice } from './partnerActions.ts';
-import { createRateSlice, type RateSlice } from './rateActions.ts';
-
-export type MoneySlice = CashSlice &
-  CashReadSlice &
-  ExpenseSlice &
-  AdvanceSlice &
-  RateSlice &
-  ClosingSlice &
-  DebtSlice &
-  DebtReads &
-  PayableSlice &
-  PartnerSlice;
+import { createAdvanceSlice } from './advanceActions.ts';
+import { createCashSlice } from './cashActions.ts';
+import { createCashReadSlice } from './cashReads.ts';
+import { createClosingSlice } from './closingActions.ts';
+import { createDebtSlice } from './debtActions.ts';
+import { createDebtReads } from './debtReads.ts';
+import { createPayableSlice } from './payableActions.ts';
+import { createExpenseSlice } from './expenseActions.ts';
+import { createPartnerSlice } from './partnerActions.ts';
+import { createPeriodReads } from './periodReads.ts';
+import { createRateSlice } from './rateActions.ts';
+import type { MoneySlice } from './sliceTypes.ts';
 
 export function createMoneySlice(context: StoreContext): MoneySlice {
   return {
@@ -39,5 +30,6 @@ export function createMoneySlice(context: StoreContext): MoneySlice {
     ...createDebtReads(context),
     ...createPayableSlice(context),
     ...createPartnerSlice(context),
+    ...createPeriodReads(context),
   };
 }

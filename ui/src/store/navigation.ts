@@ -4,31 +4,7 @@
  * of another kind never swallows it.
  */
 import type { StoreContext } from './appStore.ts';
-import type { AppointmentStatus } from './vocabulary.ts';
-
-export type NavFocus =
-  | {
-      readonly kind: 'appointments';
-      readonly view: 'list';
-      readonly statusFilter?: AppointmentStatus;
-      readonly editAppointmentId?: string;
-    }
-  | { readonly kind: 'barber_statement'; readonly tab: 'summary' | 'individual'; readonly barberId?: string }
-  | { readonly kind: 'customer_statement'; readonly tab: 'individual'; readonly customerId: string }
-  | { readonly kind: 'payables'; readonly editPayableId: string };
-
-export interface NavigationSlice {
-  /** A page id. */
-  currentPage: string;
-  navFocus: NavFocus | null;
-  /** The header asked the appointments page to open its booking dialog. */
-  bookingRequestOpen: boolean;
-  setPage(page: string): void;
-  navigateTo(page: string, focus?: NavFocus): void;
-  consumeNavFocus(): void;
-  requestNewBooking(): void;
-  consumeBookingRequest(): void;
-}
+import type { NavigationSlice } from './sliceTypes.ts';
 
 export function createNavigationSlice({ set }: StoreContext): NavigationSlice {
   return {

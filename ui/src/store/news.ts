@@ -5,24 +5,12 @@
  * unreachable site is not asked on every start. Nothing here fails its
  * caller: the news is never worth an error.
  */
-import { type NewsFeed, type NewsItem, parseNewsFeed } from '../shell/newsFeed.ts';
+import { type NewsFeed, parseNewsFeed } from '../shell/newsFeed.ts';
 import type { StorageAdapter } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
+import type { NewsSlice } from './sliceTypes.ts';
 
 export const newsFetchInterval = 21_600_000;
-
-export interface NewsSlice {
-  newsItems: readonly NewsItem[];
-  newsUpdatedAt: string;
-  newsUnread: boolean;
-  newsOpen: boolean;
-  loadNewsCache(): Promise<void>;
-  /** True when a fresh feed came. */
-  fetchNews(force?: boolean): Promise<boolean>;
-  openNews(): void;
-  markNewsRead(): Promise<void>;
-  closeNews(): void;
-}
 
 /** A stored count or time; missing or unreadable counts as 0. */
 export function storedNumber(value: string | null): number {

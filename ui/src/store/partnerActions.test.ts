@@ -5,7 +5,7 @@
  */
 import { describe, expect, it } from 'vitest';
 import { activityOf, moneyStore } from './moneyFixture.ts';
-import { partnerShare } from './partnerActions.ts';
+import { partnerShare } from '../cash/profitDistribution.ts';
 import { useRealHost } from './testHost.ts';
 
 const host = useRealHost();

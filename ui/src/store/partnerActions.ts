@@ -1,57 +1,22 @@
 /*
  * Partners and the distribution of a period's net profit. A partner is paid
  * at most once per exact period: a distribution row of that partner and
- * those bounds already in the cash box skips them. `partnerShare` is the one
- * computation of a share, for the figure shown and the row posted alike, so
- * the two never differ by a rounding.
+ * those bounds already in the cash box skips them. Each share is the
+ * distribution panel's own `partnerShare`, so the figure shown and the row
+ * posted never differ by a rounding.
  */
+import { partnerShare } from '../cash/profitDistribution.ts';
 import type { WriteStep } from '../storage/storageAdapter.ts';
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
+import { newCashRow } from './cashPosting.ts';
 import { readDistributionsFor } from './cashReads.ts';
 import { newId, nowIso } from './ids.ts';
-import { roundHalfUp, sypCurrency } from './money.ts';
-import { actingUserId, definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
+import { sypCurrency } from './money.ts';
+import { definedOnly, findById, numberOf, pickGiven, storedTrue, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PartnerFields {
-  name: string;
-  share_percent: number;
-  phone?: string | null;
-  notes?: string | null;
-}
-
-export interface PartnerChanges {
-  name?: string;
-  share_percent?: number;
-  phone?: string | null;
-  is_active?: number | boolean;
-  notes?: string | null;
-}
-
-export interface ProfitDistribution {
-  netProfit: number;
-  period_from: string;
-  period_to: string;
-  date: string;
-}
-
-export interface DistributionResult {
-  count: number;
-  total: number;
-}
-
-export interface PartnerSlice {
-  addPartner(fields: PartnerFields): Promise<void>;
-  updatePartner(id: string, changes: PartnerChanges): Promise<void>;
-  deletePartner(id: string): Promise<void>;
-  distributeProfits(input: ProfitDistribution): Promise<DistributionResult>;
-}
-
-/** A partner's share of a net profit, in whole pounds. */
-export function partnerShare(netProfit: number, sharePercent: number): number {
-  return roundHalfUp((netProfit * sharePercent) / 100);
-}
+import type { PartnerSlice } from './sliceTypes.ts';
 
 const partnerEditable = ['name', 'share_percent', 'phone', 'is_active', 'notes'] as const;
 
@@ -94,27 +59,19 @@ export function createPartnerSlice({ get }: StoreContext): PartnerSlice {
         const percent = numberOf(partner.share_percent);
         const share = partnerShare(netProfit, percent);
         if (share <= 0) continue;
-        steps.push(insertStep(
-          'cash_transactions',
-          definedOnly({
-            id: newId(),
-            type: 'partner_distribution',
-            direction: 'out',
-            amount: share,
-            currency: sypCurrency,
-            exchange_rate: 1,
-            amount_syp: share,
-            party_name: textOf(partner.name),
-            ref_type: 'partner',
-            ref_id: partner.id,
-            period_from: from,
-            period_to: to,
-            date,
-            notes: `توزيع أرباح عن الفترة ${from} ← ${to} (${percent}%)`,
-            created_by: actingUserId(get),
-            created_at: nowIso(),
-          }),
-        ));
+        steps.push(insertStep('cash_transactions', newCashRow(actingUserId(get), {
+          type: 'partner_distribution',
+          amount: share,
+          currency: sypCurrency,
+          exchange_rate: 1,
+          party_name: textOf(partner.name),
+          ref_type: 'partner',
+          ref_id: textOf(partner.id),
+          period_from: from,
+          period_to: to,
+          date,
+          notes: `توزيع أرباح عن الفترة ${from} ← ${to} (${percent}%)`,
+        })));
         count += 1;
         total += share;
       }

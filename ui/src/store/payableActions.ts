@@ -3,34 +3,16 @@
  * `exchange_diff_syp`, the salon's gain from the rate having changed since the
  * payable was made: a payable paid at a lower rate costs fewer pounds.
  */
+import { actingUserId } from './actingUser.ts';
 import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { todayLocalDate } from './dates.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
-import { actingUserId, definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
 import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PayableFields {
-  party_name: string;
-  description?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  due_date?: string | null;
-  notes?: string | null;
-}
-
-export type PayableChanges = Partial<PayableFields>;
-
-export interface PayableSlice {
-  addPayable(fields: PayableFields): Promise<void>;
-  editPayable(id: string, changes: PayableChanges): Promise<void>;
-  payPayable(id: string, amount: number, rate: number): Promise<void>;
-  deletePayable(id: string): Promise<void>;
-}
+import type { PayableSlice } from './sliceTypes.ts';
 
 const payableEditable = ['party_name', 'description', 'amount', 'currency', 'exchange_rate', 'date', 'due_date', 'notes'] as const;
 

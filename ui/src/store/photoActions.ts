@@ -13,19 +13,7 @@ import { newId, nowIso } from './ids.ts';
 import { storedTrue } from './rowReaders.ts';
 import { maxCustomerPhotos } from './vocabulary.ts';
 import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
-
-export interface PhotoActions {
-  /** Sets `customerPhotos` to the customer's photos, primary first. */
-  loadCustomerPhotos(customerId: string): Promise<void>;
-  /** Refuses with PHOTO_LIMIT_REACHED when the customer already has the most photos allowed. */
-  addCustomerPhoto(customerId: string, data: string, label?: string): Promise<void>;
-  /** For a photo of `customerPhotos`. */
-  deleteCustomerPhoto(photoId: string): Promise<void>;
-  /** For a photo of `customerPhotos`. */
-  setPrimaryPhoto(photoId: string): Promise<void>;
-  /** Fills `primaryPhotoMap` for the ids it does not hold yet. */
-  loadPrimaryPhotos(customerIds: readonly string[]): Promise<void>;
-}
+import type { PhotoActions } from './sliceTypes.ts';
 
 /** Removing every photo of the given customers, after reading them. */
 export async function customerPhotoDeleteSteps(adapter: StorageAdapter, customerIds: readonly string[]): Promise<WriteStep[]> {

@@ -2,13 +2,11 @@
  * Exchange rates. Setting a rate adds a row; older rows stay as history and
  * the store holds the newest per currency. No activity entry.
  */
+import { actingUserId } from './actingUser.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
-import { actingUserId, definedOnly } from './rowReaders.ts';
-
-export interface RateSlice {
-  setExchangeRate(code: string, rate: number): Promise<void>;
-}
+import { definedOnly } from './rowReaders.ts';
+import type { RateSlice } from './sliceTypes.ts';
 
 export function createRateSlice({ get }: StoreContext): RateSlice {
   return {

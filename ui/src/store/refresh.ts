@@ -6,26 +6,15 @@
  * only ones held, with their service lines and payments and no others.
  */
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
-import type { AppData, BarberRecord, CustomerRecord, StoreContext, UserRecord } from './appStore.ts';
+import type { AppData, StoreContext } from './appStore.ts';
+import type { BarberRecord, CustomerRecord, UserRecord } from './records.ts';
 import { versionStamp } from './dataVersions.ts';
 import { keepSame, mapRows, sortRows } from './followedLists.ts';
 import { nowIso } from './ids.ts';
 import { parseJsonArray } from './lists.ts';
 import { readRowsOfVisits } from './visitReads.ts';
 import { walkInCustomerId, walkInCustomerName } from './vocabulary.ts';
-
-export interface RefreshSlice {
-  /** The day whose appointments are held. */
-  selectedDate: string;
-  setSelectedDate(date: string): Promise<void>;
-  refreshAll(): Promise<void>;
-  /** The accounts alone: what the sign-in screen needs. */
-  refreshUsers(): Promise<void>;
-  refreshAppointments(): Promise<void>;
-  refreshAfterCheckout(): Promise<void>;
-  /** The staff leaves alone, after a leave is added or deleted. */
-  refreshLeaves(): Promise<void>;
-}
+import type { RefreshSlice } from './sliceTypes.ts';
 
 const storedTrue = (value: unknown): boolean => value === true || value === 1;
 

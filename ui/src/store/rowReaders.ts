@@ -4,7 +4,6 @@
  * reads them through these few helpers instead of trusting their shape.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import type { StoreGet } from './appStore.ts';
 
 /** A stored number; a missing or non-finite value gives the fallback. */
 export const numberOf = (value: unknown, fallback = 0): number =>
@@ -36,12 +35,6 @@ export function groupBy<T extends Row>(rows: readonly T[], key: string): Map<unk
     else groups.set(value, [row]);
   }
   return groups;
-}
-
-/** The signed-in user's id, or undefined when nobody is signed in. */
-export function actingUserId(get: StoreGet): string | undefined {
-  const id = get().currentUser?.id;
-  return typeof id === 'string' ? id : undefined;
 }
 
 /** The row without its undefined keys, so that a new record leaves them to the column defaults. */

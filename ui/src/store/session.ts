@@ -4,15 +4,9 @@
  * account is replaced by its hash on the way in. `currentUser` keeps the row
  * as the adapter gave it, not the normalised copy of `users`.
  */
-import type { Row } from '../storage/storageAdapter.ts';
 import { verifyPin } from '../users/pin.ts';
 import type { StoreContext, StoreGet, StoreSet } from './appStore.ts';
-
-export interface SessionSlice {
-  currentUser: Row | null;
-  login(pin: string): Promise<boolean>;
-  logout(): void;
-}
+import type { SessionSlice } from './sliceTypes.ts';
 
 const storedText = (value: unknown): string | null => (typeof value === 'string' ? value : null);
 

@@ -3,32 +3,12 @@
  * A setter writes the setting first and mirrors it only after the write
  * succeeded, so the mirror never shows what is not stored.
  */
-import { defaultWaTemplates, type WaTemplateKind, waTemplateKinds, waTemplateSettingKeys } from '../customers/whatsapp.ts';
+import { defaultWaTemplates, waTemplateKinds, waTemplateSettingKeys } from '../customers/whatsapp.ts';
 import type { StoreContext } from './appStore.ts';
-import { type DayHours, defaultWorkingHours, parseWorkingHours } from './workingHours.ts';
+import { defaultWorkingHours, parseWorkingHours } from './workingHours.ts';
+import type { SettingsSlice } from './sliceTypes.ts';
 
 export const defaultSalonName = 'كافيلو برو';
-
-export type WaTemplates = Record<WaTemplateKind, string>;
-
-export interface SettingsSlice {
-  salonName: string;
-  ownerName: string;
-  ownerMobile: string;
-  ownerWhatsapp: string;
-  salonPhone: string;
-  showWalkInOnBoard: boolean;
-  workingHours: DayHours[];
-  waTemplates: WaTemplates;
-  setSalonName(text: string): Promise<void>;
-  setOwnerName(text: string): Promise<void>;
-  setOwnerMobile(text: string): Promise<void>;
-  setOwnerWhatsapp(text: string): Promise<void>;
-  setSalonPhone(text: string): Promise<void>;
-  setShowWalkInOnBoard(on: boolean): Promise<void>;
-  setWorkingHours(hours: readonly DayHours[]): Promise<void>;
-  setWaTemplate(kind: WaTemplateKind, text: string): Promise<void>;
-}
 
 type ContactKey = 'ownerName' | 'ownerMobile' | 'ownerWhatsapp' | 'salonPhone';
 

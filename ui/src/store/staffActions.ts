@@ -11,23 +11,7 @@ import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { deleteSteps, insertStep } from './writeSteps.ts';
-
-export interface AttendanceEntry {
-  barber_id: string;
-  status: string;
-  check_in?: string | null;
-  check_out?: string | null;
-  notes?: string | null;
-}
-
-export interface StaffActions {
-  saveAttendanceDay(date: string, entries: readonly AttendanceEntry[]): Promise<void>;
-  addAdjustment(fields: Row): Promise<void>;
-  updateAdjustment(id: string, changes: Row): Promise<void>;
-  deleteAdjustment(id: string): Promise<void>;
-  addLeave(fields: Row): Promise<void>;
-  deleteLeave(id: string): Promise<void>;
-}
+import type { StaffActions } from './sliceTypes.ts';
 
 const adjustmentFields = ['barber_id', 'kind', 'amount', 'reason', 'date'] as const;
 

@@ -9,54 +9,11 @@
  * `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
-import { adjustmentTotals, type AdjustmentTotals, type PayCounts } from '../staff/barberPay.ts';
+import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
 import { periodTerms, readRowsOfVisits } from './visitReads.ts';
-
-/** A period's rows behind the barbers' pay and statements. */
-export interface BarberPayRows {
-  /** The completed visits of the period. */
-  readonly appointments: readonly Row[];
-  /** Their service lines; those of one date in stored order. */
-  readonly appointmentServices: readonly Row[];
-  readonly attendance: readonly Row[];
-  readonly payAdjustments: readonly Row[];
-  /** The barber payments of the cash box in the period. */
-  readonly cashTransactions: readonly Row[];
-  /** The debts left on those visits, paid ones too. */
-  readonly debts: readonly Row[];
-}
-
-/**
- * A period's totals behind every barber's pay, summed by the host, each by
- * barber id: what the pay rule counts of his rows, without the rows.
- */
-export interface BarberPayTotals {
-  /** His completed services: how many, their prices and commissions, and their visits' different dates. */
-  readonly lines: ReadonlyMap<unknown, Pick<PayCounts, 'completedCount' | 'totalRevenue' | 'commissionDues' | 'serviceDates'>>;
-  /** His attendance days by status. */
-  readonly attendance: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
-  /** His rewards, entered by hand or recovered commission, and his penalties. */
-  readonly adjustments: ReadonlyMap<unknown, AdjustmentTotals>;
-  /** The pounds paid to him in the period. */
-  readonly paid: ReadonlyMap<unknown, number>;
-}
-
-export interface AdjustmentWindow {
-  readonly rows: Row[];
-  /** Whether rows beyond the window are stored. */
-  readonly more: boolean;
-}
-
-export interface StaffReads {
-  readAttendanceDay(date: string): Promise<Row[]>;
-  readStaffRecords(from: string, to: string): Promise<{ attendance: Row[]; payAdjustments: Row[] }>;
-  /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
-  readHandAdjustments(barberId: string, count: number): Promise<AdjustmentWindow>;
-  readBarberPayRows(from: string, to: string): Promise<BarberPayRows>;
-  readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;
-}
+import type { StaffReads } from './sliceTypes.ts';
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {

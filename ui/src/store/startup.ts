@@ -18,26 +18,7 @@ import { migrateLegacyPins, recomputeCashLedgerClosings } from './migrations.ts'
 import { seedIfEmpty } from './seed.ts';
 import { refreshSessionAfterReplace } from './session.ts';
 import { loadSettingsMirrors } from './settings.ts';
-
-export interface StartupSlice {
-  /** Set once the sign-in screen's data (accounts and settings) is read. */
-  initialized: boolean;
-  /** Set once the working data is read, after `initialized`. */
-  workingSetLoaded: boolean;
-  /** What the working data's read failed with, when it failed. */
-  workingSetFailure: { readonly error: unknown } | null;
-  onboardingOpen: boolean;
-  /** `onboarding_done` as read at start-up, so that a sign-in decides the tour at once. */
-  onboardingDone: boolean;
-  demoOfferOpen: boolean;
-  init(): Promise<void>;
-  openOnboarding(): void;
-  finishOnboarding(): Promise<void>;
-  /** Closes the first-run demo offer, loading the demo salon first when asked. */
-  closeDemoOffer(load: boolean): Promise<void>;
-  /** Replaces the working data with the demo salon. */
-  loadDemoScenario(): Promise<void>;
-}
+import type { StartupSlice } from './sliceTypes.ts';
 
 async function guarded(label: string, run: () => Promise<void>): Promise<void> {
   try {

@@ -6,7 +6,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../storage/hostBridge.ts';
 import { hostCommandsOver } from '../storage/hostCommands.ts';
 import { useRealHost } from './testHost.ts';
-import { browserUpdateReason, fetchUpdateStatus, updateCheckInterval, type UpdateStatus } from './update.ts';
+import { browserUpdateReason, fetchUpdateStatus, updateCheckInterval } from './update.ts';
+import type { UpdateStatus } from './sliceTypes.ts';
 
 const host = useRealHost();
 const start = Date.parse('2026-03-01T08:00:00.000Z');

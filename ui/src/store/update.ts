@@ -4,26 +4,12 @@
  * is stamped, and the next unforced check waits six hours; a failed check is
  * not, so the next start asks again. None of this fails its caller.
  */
-import { type HostCommands, hostCommands, type ShellUpdate } from '../storage/hostCommands.ts';
+import { type HostCommands, hostCommands } from '../storage/hostCommands.ts';
 import type { StoreContext } from './appStore.ts';
 import { storedNumber } from './news.ts';
+import type { UpdateSlice, UpdateStatus } from './sliceTypes.ts';
 
 export const updateCheckInterval = 360 * 60 * 1000;
-
-export interface UpdateInfo {
-  readonly version: string;
-  /** The installed version as the updater reports it. */
-  readonly current: string;
-  readonly notes: string;
-  readonly date: string;
-}
-
-export type UpdateStatus =
-  | { readonly kind: 'available'; readonly info: UpdateInfo; readonly raw: ShellUpdate }
-  | { readonly kind: 'up-to-date' }
-  | { readonly kind: 'failed'; readonly reason: string };
-
-export type UpdateCheckOutcome = 'available' | 'up-to-date' | 'skipped' | 'failed';
 
 export const browserUpdateReason = 'بيئة التطوير في المتصفح لا تدعم التحديث';
 
@@ -46,21 +32,6 @@ export async function fetchUpdateStatus(inShell: boolean, commands: HostCommands
   } catch (error) {
     return { kind: 'failed', reason: error instanceof Error ? error.message : String(error) };
   }
-}
-
-export interface UpdateSlice {
-  isPortable: boolean;
-  appVersion: string;
-  updateAvailable: UpdateInfo | null;
-  /** What the update dialog downloads and installs. */
-  updateRaw: ShellUpdate | null;
-  updateOpen: boolean;
-  updateDismissedVersion: string;
-  detectRuntime(): Promise<void>;
-  checkForUpdates(force?: boolean): Promise<UpdateCheckOutcome>;
-  openUpdate(): void;
-  closeUpdate(): void;
-  dismissUpdate(): Promise<void>;
 }
 
 export function createUpdateSlice({ set, get, env }: StoreContext): UpdateSlice {

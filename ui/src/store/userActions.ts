@@ -10,13 +10,7 @@ import { activityDetails, activityStep } from './activity.ts';
 import type { StoreContext } from './appStore.ts';
 import { newId, nowIso } from './ids.ts';
 import { insertStep } from './writeSteps.ts';
-
-export interface UserActions {
-  addUser(fields: Row): Promise<void>;
-  updateUser(id: string, changes: Row): Promise<void>;
-  /** Deactivates the account. */
-  deleteUser(id: string): Promise<void>;
-}
+import type { UserActions } from './sliceTypes.ts';
 
 function withHashedPin(fields: Row): Row {
   const pin = fields.pin_hash;

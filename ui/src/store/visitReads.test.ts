@@ -8,7 +8,7 @@
  */
 import { describe, expect, it } from 'vitest';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
-import { readPeriodRows } from '../cash/periodRows.ts';
+import { readPeriodRows } from './periodReads.ts';
 import { dayFigures } from '../reports/dashboardFigures.ts';
 import { customerRanking, debtDescription, rankingRows, statementSummary, summaryOfTotals, visitLines } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';

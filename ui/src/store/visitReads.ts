@@ -9,19 +9,14 @@
  * take these rows exactly as they took the whole collections: a visit
  * outside the period adds nothing to them.
  */
-import type { PeriodVisitTotals, RankedCustomer, VisitTotal } from '../reports/customerStatement.ts';
+import type { VisitTotal } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { maxInValues, type QueryTerm, type Row, type StorageAdapter, type VisitSumGroup } from '../storage/storageAdapter.ts';
 import { visitRevenue } from '../storage/visitTotals.ts';
 import type { StoreContext } from './appStore.ts';
 import { dayChunks } from './visitRows.ts';
 import { walkInCustomerId } from './vocabulary.ts';
-
-/** Visits with the service lines that belong to them. */
-export interface VisitsWithLines {
-  readonly appointments: Row[];
-  readonly appointmentServices: Row[];
-}
+import type { CustomerSummary, VisitReads, VisitsWithLines } from './sliceTypes.ts';
 
 type VisitCollection = 'appointment_services' | 'payments';
 
@@ -80,29 +75,6 @@ async function readCustomerSummary(adapter: StorageAdapter, range: PeriodRange, 
     rankedCount: ranking.count,
     ranked: ranking.ranked.map((group) => ({ customerId: group.group['visit.customer_id'], ...totalOf(group) })),
   };
-}
-
-export interface CustomerVisits extends VisitsWithLines {
-  /** His debts, paid ones too. */
-  readonly debts: Row[];
-  readonly debtVisits: Row[];
-}
-
-export interface CustomerSummary {
-  readonly totals: PeriodVisitTotals;
-  /** How many registered customers came in the period. */
-  readonly rankedCount: number;
-  /** The first of them, best first; equal ones in the customers' order. */
-  readonly ranked: readonly RankedCustomer[];
-}
-
-export interface VisitReads {
-  /** The customers' summary of a period, with the first `shown` registered customers. */
-  readCustomerSummary(range: PeriodRange, shown: number): Promise<CustomerSummary>;
-  /** The period's visits and their lines. */
-  readPeriodVisits(range: PeriodRange): Promise<VisitsWithLines>;
-  /** Every visit and every debt of the customer, the visits' lines, and the visits the debts were left on. */
-  readCustomerVisits(customerId: string): Promise<CustomerVisits>;
 }
 
 export function createVisitReads({ get }: StoreContext): VisitReads {

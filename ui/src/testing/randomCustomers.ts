@@ -4,7 +4,7 @@
  * and cells that are no text) so that searches hit often; about one in four
  * is archived, and the walk-in customer is among them.
  */
-import type { CustomerRecord } from '../store/index.ts';
+import type { CustomerRecord } from '../store/records.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 
 export const customer = (fields: Partial<CustomerRecord>): CustomerRecord => ({ id: 'c', is_vip: false, is_archived: false, ...fields });

@@ -12,8 +12,7 @@
  * when all agree.
  */
 import type { Row } from '../storage/storageAdapter.ts';
-import { commissionOf } from '../store/checkoutMath.ts';
-import { barberSharesOf } from '../store/debtActions.ts';
+import { barberSharesOf, commissionOf } from '../store/checkoutMath.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { numberOf } from '../store/rowReaders.ts';
 

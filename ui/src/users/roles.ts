@@ -7,13 +7,8 @@
  * dashboard. A page id names a screen, never a collection.
  */
 
-export const pageIds = [
-  'dashboard',
-  'appointments',
-  'barbers',
-  'services',
-  'packages',
-  'customers',
+/** The pages that show money: the picker's finance group, and what makes a custom user see money. */
+export const financePages = [
   'customer_statement',
   'expenses',
   'advances',
@@ -25,6 +20,16 @@ export const pageIds = [
   'barber_statement',
   'closing',
   'reports',
+] as const;
+
+export const pageIds = [
+  'dashboard',
+  'appointments',
+  'barbers',
+  'services',
+  'packages',
+  'customers',
+  ...financePages,
   'activity',
   'hr',
   'hr_reports',
@@ -74,38 +79,9 @@ export const pageGroups: readonly PageGroup[] = [
     label: 'التشغيل',
     pages: ['dashboard', 'appointments', 'barbers', 'services', 'packages', 'customers'],
   },
-  {
-    label: 'المالية',
-    pages: [
-      'customer_statement',
-      'expenses',
-      'advances',
-      'debts',
-      'payables',
-      'financial_statements',
-      'cash_box',
-      'partners',
-      'barber_statement',
-      'closing',
-      'reports',
-    ],
-  },
+  { label: 'المالية', pages: financePages },
   { label: 'شؤون العاملين', pages: ['hr', 'hr_reports'] },
   { label: 'النظام', pages: ['activity'] },
-];
-
-export const financePages: readonly PageId[] = [
-  'customer_statement',
-  'expenses',
-  'advances',
-  'debts',
-  'payables',
-  'financial_statements',
-  'cash_box',
-  'partners',
-  'barber_statement',
-  'closing',
-  'reports',
 ];
 
 export const grantablePages: readonly PageId[] = pageIds.filter((page) => page !== 'settings');

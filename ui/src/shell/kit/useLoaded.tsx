@@ -8,11 +8,7 @@
 import { useEffect, useState } from 'react';
 import { useAppStore } from '../../store/index.ts';
 import { versionStamp } from '../../store/dataVersions.ts';
-
-export type Loaded<T> =
-  | { readonly kind: 'loading' }
-  | { readonly kind: 'done'; readonly value: T }
-  | { readonly kind: 'failed'; readonly error: string };
+import type { Loaded } from './loaded.ts';
 
 const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 

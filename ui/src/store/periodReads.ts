@@ -4,21 +4,14 @@
  * visits (the visits, expenses, debts and attendance read by period; the
  * payables the store holds whole anyway).
  */
-import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
-import { readExpensesIn } from '../store/cashReads.ts';
-import { debtsDatedIn } from '../store/debtReads.ts';
-import { periodTerms, readRowsOfVisits, readVisitsIn } from '../store/visitReads.ts';
-
-export interface PeriodRows {
-  readonly appointments: Row[];
-  readonly appointmentServices: Row[];
-  readonly expenses: Row[];
-  readonly debts: Row[];
-  readonly payables: Row[];
-  readonly attendance: Row[];
-}
+import type { StorageAdapter } from '../storage/storageAdapter.ts';
+import type { StoreContext } from './appStore.ts';
+import { readExpensesIn } from './cashReads.ts';
+import { debtsDatedIn } from './debtReads.ts';
+import type { PeriodReads, PeriodRows } from './sliceTypes.ts';
+import { periodTerms, readRowsOfVisits, readVisitsIn } from './visitReads.ts';
 
 /** What `readPeriodRows` reads: a page follows these to read again. */
 export const periodRowCollections = ['appointments', 'appointment_services', 'expenses', 'debts', 'payables', 'attendance'];
@@ -38,5 +31,11 @@ export async function readPeriodRows(adapter: StorageAdapter, range: PeriodRange
     debts,
     payables: datedIn(payables, range),
     attendance,
+  };
+}
+
+export function createPeriodReads({ get }: StoreContext): PeriodReads {
+  return {
+    readPeriodRows: (range) => readPeriodRows(get().adapter, range),
   };
 }
