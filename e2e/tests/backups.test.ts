@@ -165,8 +165,10 @@ describeApp('backups, the wipe, the demo salon and closing', (it) => {
     let names: string[] = [];
     await app.driver.wait(async () => {
       names = readdirSync(folder).sort();
-      return names.some((name) => name.startsWith('kavelo_pro_backup_1') && !old.includes(name));
-    }, 20_000).catch(() => assert.fail(`no automatic backup in ${names.join(', ')}`));
+      // The backup is written before the old ones are pruned: wait for both.
+      const automatic = names.filter((name) => name.startsWith('kavelo_pro_backup_'));
+      return automatic.some((name) => !old.includes(name)) && automatic.length <= 3;
+    }, 20_000).catch(() => assert.fail(`no automatic backup pruned to the count in ${names.join(', ')}`));
     const fresh = names.filter((name) => name.startsWith('kavelo_pro_backup_'));
     assert.deepEqual(fresh.slice(0, 2), old.slice(2), 'the two newest old ones stay beside the new one');
     assert.equal(fresh.length, 3);
