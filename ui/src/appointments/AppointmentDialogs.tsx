@@ -15,7 +15,7 @@ import { bulkClosePlan, undoErrorText } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
 import { useVisitDebts } from './useVisitDebts.ts';
 import { ConfirmActionDialog } from '../shell/kit/ConfirmActionDialog.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { LoadFailure } from '../shell/kit/useLoaded.tsx';
 import { fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { secondaryButton } from '../shell/kit/buttons.ts';
@@ -99,7 +99,7 @@ export function DeleteAppointmentDialog({ appointment, onClose }: DeleteAppointm
   return (
     <ConfirmActionDialog title="🗑️ حذف موعد" confirmLabel="نعم، احذف الموعد" busyLabel="جارٍ الحذف..." onClose={onClose}
                          onConfirm={() => deleteAppointment(String(appointment.id), givenReason(reason))}
-                         errorText={(error) => `تعذّر الحذف لخطأ غير متوقع: ${errorText(error)}`} testId="delete-dialog">
+                         errorText={(error) => failureText('تعذّر الحذف لخطأ غير متوقع: ', error)} testId="delete-dialog">
       <p>
         سيتم حذف موعد الزبون {customerNameOf(customers, appointment)} ليوم {formatLongDate(textOf(appointment.date))} الساعة{' '}
         <span dir="ltr">{textOf(appointment.start_time)}</span> نهائياً. هذا الموعد غير مكتمل ولا يحمل أي قيود مالية، فالحذف لا
@@ -123,7 +123,7 @@ export function BulkCloseDialog({ onClose }: { readonly onClose: () => void }) {
   return (
     <ConfirmActionDialog title="إغلاق مهام اليوم" confirmLabel="نعم، أغلق الكل" busyLabel="جارٍ الإغلاق..." onClose={onClose}
                          onConfirm={async () => void (await bulkCompleteAppointments(plan.ids))}
-                         errorText={(error) => `تعذّر الإغلاق لخطأ غير متوقع: ${errorText(error)}`} testId="bulk-close-dialog">
+                         errorText={(error) => failureText('تعذّر الإغلاق لخطأ غير متوقع: ', error)} testId="bulk-close-dialog">
       <p>
         سيتم إنهاء وقبض {plan.ids.length} مهمة (حضر / قيد التنفيذ) دفعة واحدة، وتسجيل كامل المبلغ {formatMoney(plan.total)} كقبض
         نقدي بدون خصم، فتدخل القيم إلى صندوق اليومية.

@@ -8,7 +8,7 @@
  */
 import { useState } from 'react';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
@@ -132,7 +132,7 @@ export function CheckoutDialog({ appointment: given, onClose, correction = false
       try {
         await assignBarber(id, barberId);
       } catch (failure) {
-        return setError(`تعذّر إسناد الحلاق: ${errorText(failure)}`);
+        return setError(failureText('تعذّر إسناد الحلاق: ', failure));
       }
       setPickerOpen(false);
       await sendInput();

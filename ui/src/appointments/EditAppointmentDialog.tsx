@@ -21,7 +21,7 @@ import { BarberField, LineBarbers, ServiceChooser, SummaryBox, SummaryLine } fro
 import { bookingFigures, editConflictText, moveLinesToMainBarber, toggleLine, type ChosenLine } from './bookingRules.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 
 export interface EditAppointmentDialogProps {
   readonly appointment: Row;
@@ -87,7 +87,7 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
         }
         if (status !== appointment.status) await updateAppointmentStatus(id, status as AppointmentStatus);
       } catch (failure) {
-        return setError(`تعذّر حفظ التعديلات لخطأ غير متوقع: ${errorText(failure)}`);
+        return setError(failureText('تعذّر حفظ التعديلات لخطأ غير متوقع: ', failure));
       }
       onClose();
     });

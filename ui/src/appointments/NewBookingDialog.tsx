@@ -23,7 +23,7 @@ import { creditAmount, loadFailureText, useCustomerCredit } from './useCustomerC
 import { useServiceLines } from './useServiceLines.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, errorLineClass, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 
 export interface NewBookingDialogProps {
   readonly onClose: () => void;
@@ -79,7 +79,7 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
       try {
         if ((await addAppointment(request)) === null) return setError(bookingConflictText);
       } catch (failure) {
-        return setError(`تعذّر حفظ الحجز لخطأ غير متوقع: ${errorText(failure)}`);
+        return setError(failureText('تعذّر حفظ الحجز لخطأ غير متوقع: ', failure));
       }
       onClose();
     });

@@ -16,7 +16,7 @@ import { bookingFigures, linesForBarber, splitPackagePrice } from './bookingRule
 import { useServiceLines } from './useServiceLines.ts';
 import { DialogButtons } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, fieldClass, labelClass, NotesField } from '../shell/kit/fields.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 
 export interface QuickServiceDialogProps {
@@ -50,7 +50,7 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
       try {
         created = await addQuickService(request);
       } catch (failure) {
-        return setError(`تعذّر تسجيل الخدمة لخطأ غير متوقع: ${errorText(failure)}`);
+        return setError(failureText('تعذّر تسجيل الخدمة لخطأ غير متوقع: ', failure));
       }
       onCreated(created);
     });
@@ -121,7 +121,7 @@ function QuickCustomerForm({ onCreated }: { readonly onCreated: (customerId: str
         reset();
         onCreated(String(row.id));
       } catch (failure) {
-        setError(`تعذّر إنشاء الزبون لخطأ غير متوقع: ${errorText(failure)}`);
+        setError(failureText('تعذّر إنشاء الزبون لخطأ غير متوقع: ', failure));
       }
     });
   };

@@ -19,7 +19,7 @@ import {
   bookingSourceLabels,
 } from '../store/vocabulary.ts';
 import { amountOf } from './checkoutRules.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { errorText, failureText } from '../shell/kit/errorText.ts';
 
 export interface StatusAction {
   readonly status: AppointmentStatus;
@@ -179,7 +179,7 @@ export function undoErrorText(error: unknown): string {
       'عمّا استُهلك فعلاً فيُيتّم تلك الزيارة. تراجَع عن الزيارة الأحدث (المُستهلِكة) أولاً، ثم عد لهذا الموعد.'
     );
   }
-  return `تعذّر التراجع لخطأ غير متوقع: ${message}`;
+  return failureText('تعذّر التراجع لخطأ غير متوقع: ', message);
 }
 
 export interface AssignNotice {
@@ -194,7 +194,7 @@ export function autoAssignNotice(
   barbers: readonly Row[],
 ): AssignNotice {
   if ('error' in outcome) {
-    return { ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${errorText(outcome.error)}` };
+    return { ok: false, text: failureText('تعذّر التوزيع التلقائي لخطأ غير متوقع: ', outcome.error) };
   }
   if (outcome.barberId === null) {
     return {

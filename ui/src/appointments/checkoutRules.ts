@@ -14,6 +14,7 @@ import { roundHalfUp, sypCurrency } from '../store/money.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import type { PaymentMethod } from '../store/vocabulary.ts';
 import type { CheckoutInput, CheckoutPaymentLine } from '../store/appointmentRequests.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 
 export interface CheckoutFields {
   /** Pounds, already within 0 and the subtotal. */
@@ -169,7 +170,7 @@ export function amountOf(message: string): number {
 
 /** The store's refusals of a checkout or correction in the dialog's words. */
 export function checkoutErrorText(error: unknown): string {
-  if (!(error instanceof Error)) return unexpectedPrefix + String(error);
+  if (!(error instanceof Error)) return failureText(unexpectedPrefix, String(error));
   const { message } = error;
   if (message === 'DEBT_HAS_REPAYMENTS') return debtHasRepaymentsText;
   if (message.startsWith('CORRECTION_WOULD_OVERPAY:')) {
@@ -184,5 +185,5 @@ export function checkoutErrorText(error: unknown): string {
       'عمّا استُهلك فعلاً فيُيتّم تلك الزيارة (إيرادٌ بلا مصدر تمويل). الرصيد يُصرف بالأحدث فالأقدم: تراجَع/صحّح الزيارة الأحدث (المُستهلِكة) أولاً، ثم عد لهذا الموعد.'
     );
   }
-  return unexpectedPrefix + message;
+  return failureText(unexpectedPrefix, message);
 }

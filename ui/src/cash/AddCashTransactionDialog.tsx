@@ -25,6 +25,7 @@ import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.ts
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { CashTransactionFields } from '../store/sliceTypes.ts';
+import { failedText } from '../shell/kit/errorText.ts';
 
 const partyPlaceholders: Partial<Record<CashType, string>> = {
   owner_withdrawal: 'مسحوبات المالك',
@@ -124,8 +125,8 @@ export function AddCashTransactionDialog({ onClose }: { readonly onClose: () => 
         else if (type === 'supplier_payment') await payPayable(linkedId, amount, rate);
         else await addCashTransaction(manualRow());
         onClose();
-      } catch {
-        setError(saveFailed);
+      } catch (failure) {
+        setError(failedText(saveFailed, failure));
       }
     });
 

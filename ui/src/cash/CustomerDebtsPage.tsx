@@ -26,6 +26,7 @@ import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { LoadFailure, Loading, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
 import type { DebtChanges } from '../store/sliceTypes.ts';
+import { failedText } from '../shell/kit/errorText.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; debt: Row } | { kind: 'edit'; debt: Row } | { kind: 'delete'; debt: Row };
 
@@ -130,8 +131,8 @@ export function AddDebtDialog({ onClose }: { readonly onClose: () => void }) {
           ...optionalText('notes', notes),
         });
         onClose();
-      } catch {
-        setError(saveFailed);
+      } catch (failure) {
+        setError(failedText(saveFailed, failure));
       }
     });
 

@@ -23,7 +23,7 @@ import { optionalText } from './formText.ts';
 import { RatesEditor } from './RatesEditor.tsx';
 import { ButtonRow } from '../shell/kit/dialogs.tsx';
 import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
@@ -78,7 +78,7 @@ export function DailyClosingPage() {
     try {
       await action();
     } catch (e) {
-      setError(`تعذّر تنفيذ العملية: ${errorText(e)}`);
+      setError(failureText('تعذّر تنفيذ العملية: ', e));
     }
   };
 

@@ -19,7 +19,7 @@ import { trimmedOrNull } from './formText.ts';
 import { RateFields } from './RateFields.tsx';
 import { badRateText, rateAfterCurrencyChange } from './rates.ts';
 import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
-import { errorText } from '../shell/kit/errorText.ts';
+import { errorText, failedText } from '../shell/kit/errorText.ts';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { CashTransactionChanges } from '../store/sliceTypes.ts';
@@ -67,7 +67,7 @@ export function EditCashTransactionDialog(props: {
         });
         onClose();
       } catch (e) {
-        setError(errorText(e) === 'CASH_DERIVED_READONLY' ? 'هذه الحركة تلقائية — تُعدَّل من سجلها المصدر' : saveFailed);
+        setError(errorText(e) === 'CASH_DERIVED_READONLY' ? 'هذه الحركة تلقائية — تُعدَّل من سجلها المصدر' : failedText(saveFailed, e));
       }
     });
 

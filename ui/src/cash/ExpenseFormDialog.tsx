@@ -17,6 +17,7 @@ import { rateForNewAmount } from './rates.ts';
 import { ErrorLine, Field, fieldClass, NotesField } from '../shell/kit/fields.tsx';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { failedText } from '../shell/kit/errorText.ts';
 
 const expenseMethods: readonly PaymentMethod[] = ['cash', 'transfer', 'card'];
 
@@ -66,8 +67,8 @@ export function ExpenseFormDialog({ expense, onClose }: { readonly expense?: Row
           });
         }
         onClose();
-      } catch {
-        setError(saveFailed);
+      } catch (failure) {
+        setError(failedText(saveFailed, failure));
       }
     });
 

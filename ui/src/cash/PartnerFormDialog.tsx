@@ -9,6 +9,8 @@ import { percentRange, readNumberIn } from '../shell/typedNumbers.ts';
 import { errorLineClass, fieldClass, labelClass } from '../shell/kit/fields.tsx';
 import { primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
+import { failedText } from '../shell/kit/errorText.ts';
+import { saveFailed } from './cashUi.tsx';
 
 export interface PartnerFormDialogProps {
   readonly partner?: Row | undefined;
@@ -44,8 +46,8 @@ export function PartnerFormDialog({ partner, onClose }: PartnerFormDialogProps) 
           ...(notes.trim() !== '' ? { notes: notes.trim() } : {}),
         });
       onClose();
-    } catch {
-      setError('تعذّر الحفظ — حاول مجدداً');
+    } catch (failure) {
+      setError(failedText(saveFailed, failure));
     } finally {
       setBusy(false);
     }

@@ -19,6 +19,7 @@ import { paymentExchangeDiff, type RecordKind } from './owedRecordListing.ts';
 import { ErrorLine, Field } from '../shell/kit/fields.tsx';
 import { SaveButtons } from '../shell/kit/dialogs.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
+import { failedText } from '../shell/kit/errorText.ts';
 
 /** "المدفوع سابقاً: " of a record, in pounds at its recorded rate and in its currency. */
 export const paidSoFar = (record: Row): string =>
@@ -61,8 +62,8 @@ export function PayRecordDialog(props: PayRecordDialogProps) {
       try {
         await onPay(String(record.id), amount, rate);
         onClose();
-      } catch {
-        setError(saveFailed);
+      } catch (failure) {
+        setError(failedText(saveFailed, failure));
       }
     });
 

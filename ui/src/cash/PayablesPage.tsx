@@ -25,6 +25,7 @@ import { ErrorLine, Field, fieldClass } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
 import type { PayableChanges } from '../store/sliceTypes.ts';
+import { failedText } from '../shell/kit/errorText.ts';
 
 type Dialog = { kind: 'add' } | { kind: 'pay'; payable: Row } | { kind: 'edit'; payable: Row } | { kind: 'delete'; payable: Row };
 
@@ -165,8 +166,8 @@ export function AddPayableDialog({ onClose }: { readonly onClose: () => void }) 
           ...optionalText('notes', values.notes),
         });
         onClose();
-      } catch {
-        setError(saveFailed);
+      } catch (failure) {
+        setError(failedText(saveFailed, failure));
       }
     });
 

@@ -8,7 +8,7 @@ import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { textOf } from '../store/rowReaders.ts';
 import { secondaryButton } from '../shell/kit/buttons.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { NumberInput } from '../shell/kit/NumberInput.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
@@ -33,7 +33,7 @@ export function RatesEditor() {
         await setExchangeRate(code, rate);
         setTyped((current) => ({ ...current, [code]: '' }));
       } catch (error) {
-        setFailure(`تعذّر حفظ سعر الصرف: ${errorText(error)}`);
+        setFailure(failureText('تعذّر حفظ سعر الصرف: ', error));
       }
     });
 

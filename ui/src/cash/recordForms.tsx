@@ -14,7 +14,7 @@ import { paidSoFar } from './PayRecordDialog.tsx';
 import { RateFields } from './RateFields.tsx';
 import { badRateText, rateAfterCurrencyChange, rateForNewAmount } from './rates.ts';
 import { recordAmount, recordCurrency, recordRate } from './owedRecords.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { errorText, failedText } from '../shell/kit/errorText.ts';
 import { Field } from '../shell/kit/fields.tsx';
 
 export interface RecordMoney {
@@ -81,5 +81,5 @@ export function moneyProblem(money: RecordMoney): string {
 
 /** What an edit's failure says; lowering the amount below what was paid quotes the paid amount. */
 export function editFailureText(error: unknown, record: Row): string {
-  return errorText(error) === 'AMOUNT_BELOW_PAID' ? `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paidSoFar(record)})` : saveFailed;
+  return errorText(error) === 'AMOUNT_BELOW_PAID' ? `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paidSoFar(record)})` : failedText(saveFailed, error);
 }

@@ -13,7 +13,7 @@ import { fileBaseName } from './customerListFile.ts';
 import { selectAllState, toggleAll, toggleOne } from './customerList.ts';
 import { Chip, DoneView, DuplicatesSkipped, PreviewButtons, SelectAllBox } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
 
@@ -59,7 +59,7 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
     setStep('preview');
   };
 
-  const readFailure = (error: unknown) => `تعذر قراءة الملف: ${errorText(error)}`;
+  const readFailure = (error: unknown) => failureText('تعذر قراءة الملف: ', error);
 
   const chooseFile = (fileKind: FileKind) => {
     kind.current = fileKind;
@@ -105,7 +105,7 @@ export function ContactsImportDialog({ onClose }: { readonly onClose: () => void
     void run(async () => {
       setAdded(await useAppStore.getState().importCustomers(contacts));
       setStep('done');
-    }, (error) => `فشل الاستيراد: ${errorText(error)}`);
+    }, (error) => failureText('فشل الاستيراد: ', error));
   };
 
   return (

@@ -11,7 +11,7 @@ import { useAppStore } from '../store/index.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { maxCustomerPhotos } from '../store/vocabulary.ts';
 import { compressPhotoFile, jpegDataUrl, photoAddFailure } from './photoCompression.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { dangerButton, primaryButton, secondaryButton } from '../shell/kit/buttons.ts';
 import { errorLineClass } from '../shell/kit/fields.tsx';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
@@ -37,7 +37,7 @@ export function CustomerPhotosDialog({ customer, onClose }: CustomerPhotosDialog
       useAppStore
         .getState()
         .loadCustomerPhotos(customerId)
-        .catch((error: unknown) => setMessage(`تعذّر تحميل البيانات: ${errorText(error)}`)),
+        .catch((error: unknown) => setMessage(failureText('تعذّر تحميل البيانات: ', error))),
     [customerId],
   );
 

@@ -8,7 +8,7 @@ import { customersListFileName } from './customerListFile.ts';
 import { DoneView } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
 import { nowIso } from '../store/ids.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { CancelButton, dialogFoot } from '../shell/kit/dialogs.tsx';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 import { primaryButton } from '../shell/kit/buttons.ts';
@@ -25,7 +25,7 @@ export function CustomersListExportDialog({ onClose }: { readonly onClose: () =>
       const { exportCustomersList, saveCustomersListFile } = useAppStore.getState();
       const path = await saveCustomersListFile(await exportCustomersList());
       if (path !== null) setSavedPath(path);
-    }, (error) => `تعذّر التصدير: ${errorText(error)}`);
+    }, (error) => failureText('تعذّر التصدير: ', error));
 
   return (
     <Modal title="📤 تصدير قائمة الزبائن" onClose={onClose} wide>

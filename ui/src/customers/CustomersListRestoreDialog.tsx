@@ -15,7 +15,7 @@ import {
 } from './customerListFile.ts';
 import { Chip, DoneView, DuplicatesSkipped, PreviewButtons } from './dialogParts.tsx';
 import { useDialogTask } from './useDialogTask.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { ErrorLine } from '../shell/kit/fields.tsx';
 
 type Step = 'source' | 'preview' | 'done';
@@ -41,7 +41,7 @@ export function CustomersListRestoreDialog({ onClose }: { readonly onClose: () =
     setStep('preview');
   };
 
-  const readFailure = (error: unknown) => `تعذّر قراءة الملف: ${errorText(error)}`;
+  const readFailure = (error: unknown) => failureText('تعذّر قراءة الملف: ', error);
 
   const chooseFile = () => {
     setMessage('');
@@ -68,7 +68,7 @@ export function CustomersListRestoreDialog({ onClose }: { readonly onClose: () =
     void run(async () => {
       setRestored(await useAppStore.getState().restoreCustomersList(entries));
       setStep('done');
-    }, (error) => `فشلت الاستعادة: ${errorText(error)}`);
+    }, (error) => failureText('فشلت الاستعادة: ', error));
   };
 
   return (

@@ -17,7 +17,7 @@ import {
   waTemplateKinds,
   waPlaceholdersByKind,
 } from './whatsapp.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export function WaTemplateEditor({ kind }: { readonly kind: WaTemplateKind }) {
@@ -54,7 +54,7 @@ export function WaTemplateEditor({ kind }: { readonly kind: WaTemplateKind }) {
       await setWaTemplate(kind, text);
       setSaved(true);
     } catch (failure) {
-      setError(`تعذّر حفظ النص: ${errorText(failure)}`);
+      setError(failureText('تعذّر حفظ النص: ', failure));
     } finally {
       setSaving(false);
     }

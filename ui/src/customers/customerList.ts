@@ -5,6 +5,7 @@
  */
 import type { CustomerRecord } from '../store/records.ts';
 import { toWhatsappNumber } from './whatsapp.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 
 export const customersPageSize = 100;
 
@@ -55,7 +56,7 @@ export function freeCustomers(all: readonly CustomerRecord[], linked: ReadonlySe
 }
 
 export function deleteErrorText(error: unknown): string {
-  return `تعذّر تنفيذ الحذف لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}`;
+  return failureText('تعذّر تنفيذ الحذف لخطأ غير متوقع: ', error instanceof Error ? error.message : String(error));
 }
 
 export type SelectAllState = 'all' | 'some' | 'none';

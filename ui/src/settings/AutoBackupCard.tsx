@@ -8,7 +8,7 @@ import { useAppStore } from '../store/index.ts';
 import { SettingsCard, textField } from '../shell/kit/SettingsCard.tsx';
 import { backupCountFrom, defaultBackupCount } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton } from '../shell/kit/buttons.ts';
 
 /** `children`: the manual backup, shown above the automatic one. */
@@ -36,7 +36,7 @@ export function AutoBackupCard({ onStatus, children }: { readonly onStatus: Show
       await adapter.setSetting('auto_backup_count', String(n));
       onStatus('ok', `تم الحفظ: سيحتفظ التطبيق بآخر ${n} نسخ احتياطية تلقائية عند الخروج.`);
     } catch (failure) {
-      onStatus('err', `تعذّر حفظ عدد النسخ: ${errorText(failure)}`);
+      onStatus('err', failureText('تعذّر حفظ عدد النسخ: ', failure));
     }
   };
 

@@ -9,7 +9,7 @@ import { useAppStore } from '../store/index.ts';
 import { MoveDatabaseWizard } from './MoveDatabaseWizard.tsx';
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton } from '../shell/kit/buttons.ts';
 
 export interface DataLocationsCardProps {
@@ -69,7 +69,7 @@ export function DataLocationsCard({ onStatus, busy, runBusy }: DataLocationsCard
         await reload();
         onStatus('ok', `تم تغيير مجلد النسخ الاحتياطي التلقائي إلى:\n${dir}`);
       } catch (failure) {
-        onStatus('err', `تعذر تغيير مجلد النسخ: ${errorText(failure)}`);
+        onStatus('err', failureText('تعذر تغيير مجلد النسخ: ', failure));
       }
     });
 

@@ -12,7 +12,7 @@ import { backupDay, readChosenBackup, unreadableFileText } from './restoreDocume
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
 import { type ConfirmTexts, TypedConfirmDialog } from './TypedConfirmDialog.tsx';
-import { errorText, fileErrorText } from '../shell/kit/errorText.ts';
+import { failureText, fileErrorText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 export interface BusyCardProps {
@@ -32,7 +32,7 @@ export function ManualBackup({ onStatus, busy, runBusy }: BusyCardProps) {
         const path = await useAppStore.getState().exportBackupToFile();
         if (path !== null) onStatus('ok', `تم حفظ النسخة الاحتياطية في:\n${path}`);
       } catch (failure) {
-        onStatus('err', `فشل التصدير: ${errorText(failure)}`);
+        onStatus('err', failureText('فشل التصدير: ', failure));
       }
     });
   return (
@@ -123,7 +123,7 @@ export function RestoreCard(props: BusyCardProps) {
         const chosen = await openJsonFile();
         if (chosen !== null) take(chosen.text);
       } catch (failure) {
-        onStatus('err', `تعذر قراءة الملف: ${errorText(failure)}`);
+        onStatus('err', failureText('تعذر قراءة الملف: ', failure));
       }
     });
   };

@@ -2,13 +2,13 @@
 import { useAppStore } from '../store/index.ts';
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import type { ShowStatus } from './status.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 
 export function DisplayPreferencesCard({ onStatus }: { readonly onStatus: ShowStatus }) {
   const showWalkInOnBoard = useAppStore((s) => s.showWalkInOnBoard);
   const setShowWalkInOnBoard = useAppStore((s) => s.setShowWalkInOnBoard);
   const change = (on: boolean) =>
-    setShowWalkInOnBoard(on).catch((failure: unknown) => onStatus('err', `تعذّر حفظ التفضيل: ${errorText(failure)}`));
+    setShowWalkInOnBoard(on).catch((failure: unknown) => onStatus('err', failureText('تعذّر حفظ التفضيل: ', failure)));
 
   return (
     <SettingsCard title="تفضيلات العرض">

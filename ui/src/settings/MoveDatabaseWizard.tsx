@@ -7,7 +7,7 @@
 import { useState } from 'react';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useAppStore } from '../store/index.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
@@ -43,7 +43,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
       if (path === null) setError('أُلغي حفظ النسخة الاحتياطية — حفظها قبل النقل إلزامي حفاظاً على بياناتك.');
       else setBackupPath(path);
     } catch (failure) {
-      setError(`فشل حفظ النسخة الاحتياطية: ${errorText(failure)}`);
+      setError(failureText('فشل حفظ النسخة الاحتياطية: ', failure));
     } finally {
       setBusy(false);
     }
@@ -55,7 +55,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
       const chosen = await useAppStore.getState().chooseFolder('اختر المجلد الجديد لقاعدة البيانات');
       if (chosen !== null) setFolder(chosen);
     } catch (failure) {
-      setError(`تعذر فتح نافذة اختيار المجلد: ${errorText(failure)}`);
+      setError(failureText('تعذر فتح نافذة اختيار المجلد: ', failure));
     }
   };
 
@@ -67,7 +67,7 @@ export function MoveDatabaseWizard({ currentDbPath, onClose }: MoveDatabaseWizar
       setNewDbPath(await useAppStore.getState().moveDatabase(folder));
       setStep('done');
     } catch (failure) {
-      setError(`فشل النقل: ${errorText(failure)}`);
+      setError(failureText('فشل النقل: ', failure));
     } finally {
       setBusy(false);
     }

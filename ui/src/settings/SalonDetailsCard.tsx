@@ -5,7 +5,7 @@ import { useAppStore } from '../store/index.ts';
 import { SettingsCard, textField } from '../shell/kit/SettingsCard.tsx';
 import { salonNumbersError } from './settingsRules.ts';
 import type { ShowStatus } from './status.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { primaryButton } from '../shell/kit/buttons.ts';
 import { makerName } from '../shell/makerName.ts';
 
@@ -53,7 +53,7 @@ export function SalonDetailsCard({ onStatus }: { readonly onStatus: ShowStatus }
       await s.setSalonPhone(fields.salonPhone);
       onStatus('ok', 'تم حفظ بيانات الصالون');
     } catch (failure) {
-      onStatus('err', `تعذّر حفظ بيانات الصالون: ${errorText(failure)}`);
+      onStatus('err', failureText('تعذّر حفظ بيانات الصالون: ', failure));
     } finally {
       setSaving(false);
     }

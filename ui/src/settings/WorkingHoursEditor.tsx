@@ -10,7 +10,7 @@ import { weekdayNames } from '../store/dates.ts';
 import { type DayHours, defaultWorkingHours } from '../store/workingHours.ts';
 import { SettingsCard } from '../shell/kit/SettingsCard.tsx';
 import { copyDayToAll, workingHoursError } from './settingsRules.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 type Message = { readonly kind: 'ok' | 'err'; readonly text: string } | null;
@@ -37,7 +37,7 @@ export function WorkingHoursEditor() {
       await setWorkingHours(days);
       setMessage({ kind: 'ok', text: 'تم حفظ أوقات الدوام ✓' });
     } catch (failure) {
-      setMessage({ kind: 'err', text: `تعذّر حفظ أوقات الدوام: ${errorText(failure)}` });
+      setMessage({ kind: 'err', text: failureText('تعذّر حفظ أوقات الدوام: ', failure) });
     } finally {
       setSaving(false);
     }

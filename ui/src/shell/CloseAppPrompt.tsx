@@ -5,7 +5,7 @@
 import { useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { Modal } from './kit/Modal.tsx';
-import { errorText } from './kit/errorText.ts';
+import { failureText } from './kit/errorText.ts';
 import { makerName } from './makerName.ts';
 import { dialogFoot } from './kit/dialogs.tsx';
 
@@ -32,7 +32,7 @@ export function CloseAppPrompt({ onExit, onCancel }: CloseAppPromptProps) {
       onExit();
     } catch (failure) {
       setBusy(false);
-      setError(`فشل حفظ النسخة الاحتياطية: ${errorText(failure)}`);
+      setError(failureText('فشل حفظ النسخة الاحتياطية: ', failure));
     }
   };
 

@@ -17,7 +17,7 @@ import {
   purgePeriods,
   textOf,
 } from './activityLabels.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton } from '../shell/kit/buttons.ts';
 import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
@@ -48,7 +48,7 @@ function PurgeDialog({ days, onDays, onClose, onDone }: {
     try {
       onDone(await purgeActivityLog(days));
     } catch (failure) {
-      setError(`تعذّر حذف العمليات: ${errorText(failure)}`);
+      setError(failureText('تعذّر حذف العمليات: ', failure));
     } finally {
       setDeleting(false);
     }

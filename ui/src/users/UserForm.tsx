@@ -27,7 +27,7 @@ import {
   userFormChanges,
   userFormError,
 } from './userRules.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 import { dialogFoot } from '../shell/kit/dialogs.tsx';
 
@@ -65,7 +65,7 @@ export function UserForm({ account, otherUsernames, otherPins, lastActiveOwner, 
     try {
       await onSave(userFormChanges(input));
     } catch (failure) {
-      setError(`تعذّر حفظ المستخدم: ${errorText(failure)}`);
+      setError(failureText('تعذّر حفظ المستخدم: ', failure));
     } finally {
       setSaving(false);
     }

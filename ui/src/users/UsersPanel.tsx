@@ -11,7 +11,7 @@ import { isDefaultPin } from './pin.ts';
 import { type Role, roleLabels } from './roles.ts';
 import { UserForm } from './UserForm.tsx';
 import { activationRefusal, deactivationRefusal, isLastActiveOwner } from './userRules.ts';
-import { errorText } from '../shell/kit/errorText.ts';
+import { failureText } from '../shell/kit/errorText.ts';
 import { plainButton, primaryButton } from '../shell/kit/buttons.ts';
 
 const roleBadge: Readonly<Record<Role, string>> = {
@@ -47,7 +47,7 @@ export function UsersPanel() {
         await deleteUser(String(account.id));
       }
     } catch (failure) {
-      window.alert(`تعذّر حفظ المستخدم: ${errorText(failure)}`);
+      window.alert(failureText('تعذّر حفظ المستخدم: ', failure));
     }
   };
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { startHostRunner } from '../../testing/hostRunner.ts';
-import { errorText, fileErrorText } from './errorText.ts';
+import { errorText, failedText, failureText, fileErrorText } from './errorText.ts';
 
 it.each<[unknown, string]>([
   ['disk full', 'disk full'],
@@ -10,6 +10,19 @@ it.each<[unknown, string]>([
   [undefined, 'خطأ غير معروف'],
 ])('errorText(%o) is %o', (error, text) => {
   expect(errorText(error)).toBe(text);
+});
+
+describe('a failure line', () => {
+  // The host's answer when its disk failed at the commit: the action may be saved.
+  const unknown = 'تعذّر التأكد من حفظ العملية بسبب خطأ في القرص — أعد تشغيل البرنامج قبل المتابعة: disk I/O error';
+  it.each<[string, unknown, string, string]>([
+    ['a plain failure', 'disk full', 'تعذّر الحفظ: disk full', 'تعذّر الحفظ — حاول مجدداً'],
+    ['an unknown outcome', unknown, unknown, unknown],
+    ['an unknown outcome thrown as an error', new Error(unknown), unknown, unknown],
+  ])('%s', (_, error, led, fixed) => {
+    expect(failureText('تعذّر الحفظ: ', error)).toBe(led);
+    expect(failedText('تعذّر الحفظ — حاول مجدداً', error)).toBe(fixed);
+  });
 });
 
 describe('fileErrorText', () => {

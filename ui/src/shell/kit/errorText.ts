@@ -8,6 +8,14 @@
 
 const unknownFailure = 'خطأ غير معروف';
 
+/**
+ * How the host answers when a commit's outcome cannot be known (its disk failed at the commit): the action may
+ * well be saved, so a screen shows this alone, never after or instead of its own "could not …", which would
+ * have the cashier take the money again.
+ */
+export const unknownOutcomeSentence = 'تعذّر التأكد من حفظ العملية بسبب خطأ في القرص';
+const unknownOutcome = (text: string): boolean => text.startsWith(unknownOutcomeSentence);
+
 /** A text unchanged, an error's message, else its JSON; the generic text when nothing can be said. */
 export function errorText(error: unknown): string {
   if (typeof error === 'string') return error === '' ? unknownFailure : error;
@@ -19,6 +27,18 @@ export function errorText(error: unknown): string {
     // not serialisable: the generic text below
   }
   return unknownFailure;
+}
+
+/** A screen's failure line: its own words, then the error's; the host's unknown outcome alone. */
+export function failureText(lead: string, error: unknown): string {
+  const text = errorText(error);
+  return unknownOutcome(text) ? text : lead + text;
+}
+
+/** A screen's fixed failure text, unless the host could not tell whether the action was saved. */
+export function failedText(fixed: string, error: unknown): string {
+  const text = errorText(error);
+  return unknownOutcome(text) ? text : fixed;
 }
 
 /** The host's JSON reader refusing the text: alone (a restore) or after the demo file's "Invalid demo JSON: ". */
