@@ -158,13 +158,13 @@ it('checkout on five busy years', async () => {
     const [name, ms, count] = line.split(' ');
     return `${name} ${(Number(ms) / checkouts).toFixed(1)} ms (${Number(count) / checkouts}×)`;
   });
-  const { appointments, dayServiceLines, dayPayments, customers, debts } = store.getState();
+  const { appointments, dayServiceLines, dayPayments, customers, openDebts } = store.getState();
   const storeMs = times.reduce((sum, t) => sum + t, 0);
   console.log(
     [
       `checkout benchmark: ${checkouts} checkouts on ${day}, after ${warmUp} unmeasured`,
       `  rows held after the last refresh: ${appointments.length} appointments of the day with ${dayServiceLines.length} service rows` +
-        ` and ${dayPayments.length} payments, ${debts.length} debts, ${customers.length} customers (the history stays in the database)`,
+        ` and ${dayPayments.length} payments, ${openDebts.length} open debts, ${customers.length} customers (the history stays in the database)`,
       `  per checkout through the store: mean ${(storeMs / checkouts).toFixed(1)} ms, median ${median(times).toFixed(1)} ms`,
       `  of which refreshAfterCheckout alone: median ${median(refreshTimes).toFixed(1)} ms`,
       `  host commands' own time: ${(hostMs / checkouts).toFixed(1)} ms per checkout (${hostCommands / checkouts} commands each)`,

@@ -33,8 +33,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_host.hpp"
-#include "dataset.hpp"
-#include "lib/data_paths.hpp"
 
 using namespace kavelo;
 using nlohmann::json;
@@ -54,27 +52,6 @@ struct Database {
   const char* name;
   int years;  // 0: empty
 };
-
-/* The folder's database, written first when it is not there yet. */
-fs::path made(const fs::path& dir, const Database& d) {
-  fs::path folder = dir / d.name;
-  if (fs::exists(folder / kDatabaseFileName)) return folder / kDatabaseFileName;
-  fs::path building = dir / (std::string(d.name) + ".tmp");
-  fs::remove_all(building);
-  fs::create_directories(building);
-  double took = bench::seconds([&] {
-    bench::BenchHost host(building / kDatabaseFileName);
-    host.call("init_db", json::object());
-    std::string error;
-    if (d.years > 0 && !bench::generate_busy_years(host.db(), &error, bench::DatasetSize::busy_years(d.years))) {
-      std::fprintf(stderr, "dataset: %s\n", error.c_str());
-      std::exit(1);
-    }
-  });
-  fs::rename(building, folder);
-  std::printf("made %s in %.1f s\n", d.name, took);
-  return folder / kDatabaseFileName;
-}
 
 json term(const char* column, const char* op, json value) { return {{"column", column}, {"op", op}, {"value", value}}; }
 
@@ -319,7 +296,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const Database databases[] = {{"empty", 0}, {"five", 5}, {"twenty", 20}};
   std::vector<fs::path> files;
-  for (const Database& d : databases) files.push_back(made(dir, d));
+  for (const Database& d : databases) files.push_back(bench::dataset_database(dir, d.name, d.years));
 
   const Read reads[] = {
       {"month visits+lines", month_by_command, month_by_floor},

@@ -295,6 +295,29 @@ TEST_F(Collections, WriteBatchAppliesItsStepsInOrderAsOneWhole) {
   EXPECT_TRUE(call("write_batch", {{"steps", json::array()}}).ok);
 }
 
+TEST_F(Collections, WriteBatchMovesCountersFromWhatTheRowHoldsWhenItRuns) {
+  ASSERT_EQ(raw_sql(db(), "UPDATE customers SET visit_count = 2, total_paid = 100.5 WHERE id = 'c1';"
+                          "UPDATE customers SET visit_count = 'many' WHERE id = 'c2'"),
+            "");
+  const json steps = {
+      {{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", {{"last_visit", "2024-05-06"}}},
+       {"increments", {{"visit_count", 1}, {"total_paid", 1000}}}},
+      // A second move of the same row adds to the first; a cell that is no number counts as 0.
+      {{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", json::object()},
+       {"increments", {{"visit_count", 1}, {"total_paid", -0.5}}}},
+      {{"op", "update"}, {"collection", "customers"}, {"id", "c2"}, {"changes", json::object()},
+       {"increments", {{"visit_count", 1}}}},
+      {{"op", "update"}, {"collection", "customers"}, {"id", "nobody"}, {"changes", json::object()},
+       {"increments", {{"visit_count", 1}}}},
+  };
+  Answer a = call("write_batch", {{"steps", steps}});
+  ASSERT_TRUE(a.ok) << a.error;
+  const json c1 = ok("get_by_id", {{"collection", "customers"}, {"id", "c1"}});
+  EXPECT_EQ(json({c1["visit_count"], c1["total_paid"], c1["last_visit"]}), json({4, 1100.0, "2024-05-06"}));
+  EXPECT_EQ(ok("get_by_id", {{"collection", "customers"}, {"id", "c2"}})["visit_count"], 1);
+  EXPECT_EQ(ids("customers"), (Ids{"c1", "c2", "walk_in"}));
+}
+
 TEST_F(Collections, WriteBatchRefusesWholeAtItsFirstFailingStepWithThatStepsMessage) {
   const json good = {{"op", "insert"}, {"collection", "customers"}, {"row", {{"id", "n1"}, {"name", "N"}, {"created_at", "x"}}}};
   const json later = {{"op", "delete"}, {"collection", "appointments"}, {"id", "a1"}};
@@ -314,6 +337,20 @@ TEST_F(Collections, WriteBatchRefusesWholeAtItsFirstFailingStepWithThatStepsMess
        "step 2: invalid args `id` for command `write_batch`: invalid type: integer, expected a string"},
       {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}}, 
        "step 2: invalid args `changes` for command `write_batch`: command write_batch missing required key changes"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", json::object()}, {"increments", json::array()}},
+       "step 2: Expected JSON object: increments"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", json::object()},
+        {"increments", {{"visit_count", "1"}}}},
+       "step 2: Expected a number to add: visit_count"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", json::object()},
+        {"increments", {{"visit_count", true}}}},
+       "step 2: Expected a number to add: visit_count"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", {{"visit_count", 0}}},
+        {"increments", {{"visit_count", 1}}}},
+       "step 2: Both set and added to: visit_count"},
+      {{{"op", "update"}, {"collection", "customers"}, {"id", "c1"}, {"changes", json::object()},
+        {"increments", {{"visit_count\" = 0, \"name", 1}}}},
+       "step 2: no such column: visit_count\" = 0, \"name"},
       {{{"op", "delete"}, {"collection", "customers"}, {"id", "c1"}}, "step 2: FOREIGN KEY constraint failed"},
       {{{"op", "upsert"}, {"collection", "customers"}}, "step 2: unknown op upsert, expected insert, update or delete"},
       {"x", "step 2: Expected JSON object"},

@@ -49,7 +49,8 @@ inline std::string plan_of(DbState& db, const std::string& sql) {
 
 class SchemaHost : public HostFixture {
  public:
-  SchemaHost() {
+  SchemaHost() : SchemaHost(std::filesystem::path()) {}
+  explicit SchemaHost(const std::filesystem::path& data_root) : HostFixture(data_root) {
     Answer a = call("init_db");
     EXPECT_TRUE(a.ok) << a.error;
   }

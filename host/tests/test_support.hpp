@@ -96,13 +96,17 @@ class TestApp final : public AppHandle {
 ** and synchronous calls through the dispatcher. */
 class HostFixture {
  public:
-  HostFixture() {
-    auto opened = open_database(dir_ / kDatabaseFileName);
+  HostFixture() : HostFixture(std::filesystem::path()) {}
+  /* Another connection on the database in data_root, as a second program
+  ** on that data folder would open it (its own folder stays empty). */
+  explicit HostFixture(const std::filesystem::path& data_root) {
+    const std::filesystem::path root = data_root.empty() ? dir_.path() : data_root;
+    auto opened = open_database(root / kDatabaseFileName);
     db_ = std::shared_ptr<DbState>(std::move(std::get<0>(opened)));
     state_.manage(db_);
     auto paths = std::make_shared<PathsState>();
-    paths->data_root = dir_.path();
-    paths->db_path = dir_ / kDatabaseFileName;
+    paths->data_root = root;
+    paths->db_path = root / kDatabaseFileName;
     state_.manage(paths);
   }
 

@@ -284,12 +284,13 @@ TEST(VisitTotalsPlans, APeriodOfOneStatusSearchesTheVisitsByBoth) {
     const json sums = {std::string(of) == "lines" ? "line.commission_rate" : "visit.discount"};
     Answer a = host.call("sum_visits", {{"query", json({{"of", of}, {"where", month}, {"sums", sums}}).dump()}});
     ASSERT_TRUE(a.ok) << a.error;
+    const std::string read = last;  // before the lock's own statement
     auto g = host.db().lock();
-    Statement st(g.db(), "EXPLAIN QUERY PLAN " + last);
+    Statement st(g.db(), "EXPLAIN QUERY PLAN " + read);
     std::string plan;
     while (st.step() == SQLITE_ROW) plan += st.text(3) + "\n";
     EXPECT_NE(plan.find("idx_appointments_status_date (status=? AND date>? AND date<?)"), std::string::npos)
-        << last << "\n" << plan;
+        << read << "\n" << plan;
     if (std::string(of) == "lines") EXPECT_NE(plan.find("idx_appointment_services_appt"), std::string::npos) << plan;
   }
   auto g = host.db().lock();

@@ -4,7 +4,10 @@
 **
 ** Arguments: steps, a list of objects, each one of
 **   {"op": "insert", "collection": C, "row": {...}}
-**   {"op": "update", "collection": C, "id": ID, "changes": {...}}
+**   {"op": "update", "collection": C, "id": ID, "changes": {...}, "increments": {...}}
+**     (increments optional: numbers added to the columns as the row holds
+**     them inside the transaction, so that a counter never loses another
+**     writer's move)
 **   {"op": "delete", "collection": C, "id": ID}
 ** Answer: null. An empty list writes nothing and answers null.
 **
@@ -44,7 +47,9 @@ std::optional<std::string> apply_step(sqlite3* db, const json& step) {
     const std::string* id = a.text("id");
     const json* changes = a.value("changes");
     if (a.failed()) return a.failure();
-    return update_step(db, *collection, *id, *changes);
+    static const json none = json::object();
+    const auto increments = step.find("increments");
+    return update_step(db, *collection, *id, *changes, increments == step.end() ? none : *increments);
   }
   if (*op == "delete") {
     const std::string* id = a.text("id");

@@ -99,10 +99,13 @@ std::optional<CommandResult> insert_object(sqlite3* db, const char* verb, const 
 
 /* The single-row writes, for a table that has passed the whitelist, on a
 ** connection whose lock the caller holds: the value checks of insert_row,
-** update_row and delete_row and their one statement. The failure text. */
+** update_row and delete_row and their one statement. An update also adds
+** each number of increments to its column as the row holds it then (a
+** batch's counters); a column may not be both set and added to. The
+** failure text. */
 std::optional<std::string> insert_step(sqlite3* db, const std::string& table, const nlohmann::json& row);
 std::optional<std::string> update_step(sqlite3* db, const std::string& table, const std::string& id,
-                                       const nlohmann::json& changes);
+                                       const nlohmann::json& changes, const nlohmann::json& increments);
 std::optional<std::string> delete_step(sqlite3* db, const std::string& table, const std::string& id);
 
 /* Binds params as ?1 .. ?n; false at the first bind the engine refuses. */

@@ -45,12 +45,22 @@ std::optional<std::string> insert_step(sqlite3* db, const std::string& table, co
 }
 
 std::optional<std::string> update_step(sqlite3* db, const std::string& table, const std::string& id,
-                                       const json& changes) {
+                                       const json& changes, const json& increments) {
   if (auto fault = not_an_object(changes)) return fault;
+  if (!increments.is_object()) return "Expected JSON object: increments";
   std::vector<SqlValue> params = row_params(changes);
+  std::string sql = "UPDATE " + table + " SET " + sql_assignments(changes, ", ");
+  for (const auto& [key, by] : increments.items()) {
+    if (!by.is_number()) return "Expected a number to add: " + key;
+    if (changes.contains(key)) return "Both set and added to: " + key;
+    // Added to what the row holds now, a cell that is no number counting as 0.
+    const std::string column = quoted_identifier(key);
+    sql += std::string(params.empty() ? "" : ", ") + column + " = (CASE WHEN typeof(" + column +
+           ") IN ('integer', 'real') THEN " + column + " ELSE 0 END) + ?" + std::to_string(params.size() + 1);
+    params.push_back(json_to_sql(by));
+  }
   params.emplace_back(id);
-  std::string sql = "UPDATE " + table + " SET " + sql_assignments(changes, ", ") + " WHERE id = ?" +
-                    std::to_string(params.size());
+  sql += " WHERE id = ?" + std::to_string(params.size());
   if (auto failed = execute(db, sql, params)) return failed->error();
   return std::nullopt;
 }
@@ -70,7 +80,8 @@ CommandResult update_row(DbState& db, const std::string& collection, const std::
   auto g = db.lock();
   Parsed<json> changes = read_json(text);
   if (auto* e = std::get_if<std::string>(&changes)) return CommandResult::failure(*e);
-  if (auto e = update_step(g.db(), collection, id, std::get<json>(changes))) return CommandResult::failure(*e);
+  if (auto e = update_step(g.db(), collection, id, std::get<json>(changes), json::object()))
+    return CommandResult::failure(*e);
   return CommandResult::nothing();
 }
 

@@ -12,8 +12,9 @@
 ** - The table is built ahead of its first read once the page's working
 **   data is in (prepare_cash_day_totals), or else at that read; never when
 **   the database opens. It is dropped with its triggers whenever the
-**   journal is paused or starts a new epoch (every wholesale replacement):
-**   the next read builds it again from the rows.
+**   journal is paused or starts a new epoch (every wholesale replacement,
+**   another connection's commit): the next read builds it again from the
+**   rows.
 ** - Only plain amounts are added up: whole numbers of at most 2^40 pounds,
 **   summed as integers and so exact in any order. Any other amount (a
 **   fraction, a huge or a non-numeric value) is only counted, and a read

@@ -12,7 +12,9 @@
 ** An epoch numbers one unbroken stretch of journal. Work that replaces data
 ** wholesale runs with the triggers off and then starts a new epoch, and so
 ** does a table that gains its triggers late (its earlier writes went
-** unrecorded): a reader of another epoch must read everything again. The
+** unrecorded) and a commit of another connection, which no trigger here
+** sees (DbState notices it): a reader of another epoch must read
+** everything again. The
 ** journal keeps at most kJournalLimit entries; a reader behind the dropped
 ** ones must read everything again too.
 */

@@ -11,9 +11,6 @@ namespace kavelo {
 
 namespace {
 
-/* What the TEMP schema may cache, in KiB (the engine's default is 2000). */
-constexpr int kTempCacheKib = 32768;
-
 /* The largest amount that counts as plain: 2^40. */
 constexpr std::int64_t kPlainLimit = 1099511627776;
 
@@ -59,9 +56,11 @@ std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, 
     if (std::get<bool>(present)) return std::nullopt;
   }  // finalized: a pending statement would keep the table from being dropped
   if (auto err = drop_kept_objects(db, objects)) return err;
-  // The kept tables are a few megabytes of TEMP pages: cached whole, their
-  // build and reads never go through the temporary file.
-  if (auto err = exec_sql(db, "PRAGMA temp.cache_size = -" + std::to_string(kTempCacheKib))) return err;
+  // The TEMP schema keeps the engine's small default cache, though the kept
+  // tables reach megabytes: a temporary database's commit leaves its pages
+  // dirty in the cache until a quarter of it is, and every commit walks
+  // them, so a cache holding the tables whole made every later write slower.
+  // Their reads are about as fast from the temporary file the system caches.
   auto err = run_transaction(db, build);
 #if defined(__GLIBC__)
   // A build's maps go at its end; their pages go back to the system rather

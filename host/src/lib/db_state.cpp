@@ -116,6 +116,26 @@ DbState::Guard::~Guard() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+DbState::Guard DbState::lock() {
+  Guard g(*this);
+  follow_other_writers(g.db());
+  return g;
+}
+
+/* PRAGMA data_version moves only for other connections' commits. When a
+** forgetting fails, the version is left as it was so the next hold tries
+** again. */
+void DbState::follow_other_writers(sqlite3* db) {
+  std::int64_t version = 0;
+  {
+    Statement st(db, "PRAGMA data_version");
+    if (!st.prepared() || st.step() != SQLITE_ROW) return;
+    version = sqlite3_column_int64(st.get(), 0);
+  }  // finalized: a pending statement would keep the kept tables from being dropped
+  if (data_version_ && *data_version_ != version && start_epoch(db)) return;
+  data_version_ = version;
+}
+
 static SqliteError error_of(sqlite3* db, int rc) {
   SqliteError e;
   e.code = rc;

@@ -9,10 +9,17 @@
 ** Releasing the lock rolls back a transaction that is still open: a command
 ** that leaves early on an error path can never leave the connection inside
 ** a half-done transaction for the next command.
+**
+** Taking the lock also asks SQLite whether another connection (a second
+** program, the sqlite3 tool) has committed since the last hold; if so,
+** everything kept beside the rows in the TEMP schema, which follows only
+** this connection's writes, is dropped and the change journal starts a new
+** epoch, before the command reads or writes anything.
 */
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,10 +119,9 @@ class DbState {
   explicit DbState(Connection c, std::unique_ptr<WriteGate> gate = nullptr)
       : gate_(std::move(gate)), conn_(std::move(c)) {}
 
-  /* Holds the lock for as long as it lives. */
+  /* Holds the lock for as long as it lives (see lock()). */
   class Guard {
    public:
-    explicit Guard(DbState& s) : lock_(s.mutex_), db_(s.conn_.get()), gate_(s.gate_.get()) {}
     Guard(Guard&&) = default;
     ~Guard();
     sqlite3* db() const { return db_; }
@@ -124,15 +130,22 @@ class DbState {
     bool outcome_unknown() const { return gate_ && gate_->outcome_unknown(); }
 
    private:
+    friend class DbState;
+    explicit Guard(DbState& s) : lock_(s.mutex_), db_(s.conn_.get()), gate_(s.gate_.get()) {}
     std::unique_lock<std::mutex> lock_;
     sqlite3* db_;
     const WriteGate* gate_;
   };
 
-  Guard lock() { return Guard(*this); }
+  /* The lock, with what is kept beside the rows dropped when another
+  ** connection has committed since the last hold. */
+  Guard lock();
 
  private:
+  void follow_other_writers(sqlite3* db);
+
   std::mutex mutex_;
+  std::optional<std::int64_t> data_version_;  // as the last hold saw it; under mutex_
   std::unique_ptr<WriteGate> gate_;  // outlives the connection, whose hooks point at it
   Connection conn_;
 };

@@ -73,7 +73,14 @@ async function applyStep(store: WriteStore, name: Collection, step: WriteStep): 
       return;
     }
     const existing = await store.get(step.id);
-    if (existing !== undefined) await store.put({ ...existing, ...copy });
+    if (existing === undefined) return;
+    for (const [key, by] of Object.entries(step.increments ?? {})) {
+      if (typeof by !== 'number') throw new Error(`Expected a number to add: ${key}`);
+      if (key in step.changes) throw new Error(`Both set and added to: ${key}`);
+      const held = existing[key];
+      copy[key] = (typeof held === 'number' ? held : 0) + by;
+    }
+    await store.put({ ...existing, ...copy });
   }
 }
 

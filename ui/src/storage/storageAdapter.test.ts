@@ -120,6 +120,25 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
     expect(await adapter.getById('customers', 'c1')).toMatchObject(customer);
   });
 
+  it('moves the counters of an update from what the row holds when the batch runs', async () => {
+    await adapter.insert('customers', { ...customer, visit_count: 2, total_paid: 100 });
+    await adapter.writeBatch([
+      { op: 'update', collection: 'customers', id: 'c1', changes: { last_visit: '2024-05-06' }, increments: { visit_count: 1, total_paid: 1000 } },
+      { op: 'update', collection: 'customers', id: 'c1', changes: {}, increments: { visit_count: 1, total_paid: -50 } },
+      { op: 'update', collection: 'customers', id: 'missing', changes: {}, increments: { visit_count: 1 } },
+    ]);
+    const moved = { visit_count: 4, total_paid: 1050, last_visit: '2024-05-06' };
+    expect(await adapter.getById('customers', 'c1')).toMatchObject(moved);
+    const refusal = await adapter
+      .writeBatch([{ op: 'update', collection: 'customers', id: 'c1', changes: { visit_count: 0 }, increments: { visit_count: 1 } }])
+      .then(
+        () => 'written',
+        (error: unknown) => (error instanceof Error ? error.message : String(error)),
+      );
+    expect(refusal).toMatch(/^step 1: .*Both set and added to: visit_count$/);
+    expect(await adapter.getById('customers', 'c1')).toMatchObject(moved);
+  });
+
   it('a batch whose middle step fails writes nothing and names that step', async () => {
     await adapter.insert('service_categories', category('k1', 'a', 1));
     const failure = await adapter

@@ -14,13 +14,24 @@ export type Row = Record<string, unknown>;
 /** Rows by collection name, as a backup document carries them. */
 export type BackupData = Readonly<Record<string, readonly Row[]>>;
 
+/** Numbers added to columns as the row holds them when the batch runs; a cell that is no number counts as 0. */
+export type Increments = Readonly<Record<string, number>>;
+
 /**
  * One write of a batch, in the words of the single-row operations: the same
- * checks, the same statement.
+ * checks, the same statement. An update may also move counters by
+ * `increments`, so that a figure moved by an action follows the stored row
+ * rather than the page's copy of it; a column is either set or moved.
  */
 export type WriteStep =
   | { readonly op: 'insert'; readonly collection: string; readonly row: Row }
-  | { readonly op: 'update'; readonly collection: string; readonly id: string; readonly changes: Row }
+  | {
+      readonly op: 'update';
+      readonly collection: string;
+      readonly id: string;
+      readonly changes: Row;
+      readonly increments?: Increments;
+    }
   | { readonly op: 'delete'; readonly collection: string; readonly id: string };
 
 /** Number of appointments per date (YYYY-MM-DD); dates without any are absent. */

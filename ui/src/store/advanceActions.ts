@@ -14,8 +14,8 @@ import { type CashPosting, cashRowByRefSteps, cashRowDeleteSteps, cashRowSteps, 
 import { addDays, todayLocalDate } from './dates.ts';
 import { newId, nowIso } from './ids.ts';
 import { amountInSyp, roundHalfUp } from './money.ts';
-import { definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
-import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
+import { asRow, definedOnly, findById, nameOf, numberOf, storedTrue } from './rowReaders.ts';
+import { deleteStep, deleteSteps, incrementStep, insertStep, updateStep } from './writeSteps.ts';
 import type { AdvanceFields, AdvanceSlice } from './sliceTypes.ts';
 
 /** Splits `totalSyp` into `count` weekly parts from `date`; the last part takes the rounding. */
@@ -116,14 +116,17 @@ export function createAdvanceSlice({ get }: StoreContext): AdvanceSlice {
     },
 
     async payInstallment(id) {
-      const installment = findById(get().advanceInstallments, id);
-      // A second click on a paid installment must not take its amount off the advance again.
+      const { adapter } = get();
+      // As stored, not as the page holds them: an installment already paid, here
+      // or elsewhere, must not take its amount off the advance again.
+      const installment = asRow(await adapter.getById('advance_installments', id));
       if (installment === undefined || storedTrue(installment.paid)) return;
       const steps = [updateStep('advance_installments', id, { paid: true, paid_date: todayLocalDate() })];
-      const advance = findById(get().advances, String(installment.advance_id));
+      const advance = asRow(await adapter.getById('advances', String(installment.advance_id)));
       if (advance !== undefined) {
-        const remaining = Math.max(0, numberOf(advance.remaining) - numberOf(installment.amount));
-        steps.push(updateStep('advances', String(advance.id), { remaining }));
+        // Taken off what the row holds when the batch runs, never below 0.
+        const taken = Math.min(Math.max(numberOf(advance.remaining), 0), numberOf(installment.amount));
+        steps.push(incrementStep('advances', String(advance.id), { remaining: -taken }));
       }
       await get().commitSteps(steps);
       await get().refreshAll();

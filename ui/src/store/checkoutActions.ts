@@ -28,7 +28,7 @@ import { sypCurrency } from './money.ts';
 import { definedOnly, findById, nameOf, numberOf, textOf } from './rowReaders.ts';
 import { walkInCustomerId } from './vocabulary.ts';
 import { rowsOfVisit } from './visitRows.ts';
-import { insertStep, updateStep } from './writeSteps.ts';
+import { incrementStep, insertStep, updateStep } from './writeSteps.ts';
 import type { CheckoutSlice } from './sliceTypes.ts';
 
 /** The walk-in customer and a visit without a customer hold no credit account. */
@@ -73,15 +73,12 @@ function serviceRevenuePosting(appointment: Row, customerName: string | undefine
   };
 }
 
-/** One more visit on the customer's figures, the walk-in customer included; the row as it will stand. */
-function countVisitStep(customer: Row, paid: number): { step: WriteStep; counted: Row } {
-  const figures = {
-    visit_count: numberOf(customer.visit_count) + 1,
-    total_paid: numberOf(customer.total_paid) + paid,
-    last_visit: todayLocalDate(),
-  };
-  return { step: updateStep('customers', String(customer.id), figures), counted: { ...customer, ...figures } };
-}
+/**
+ * One more visit on the customer's figures, the walk-in customer included:
+ * added to what his row holds when the batch runs, never to the page's copy.
+ */
+const countVisitStep = (customer: Row, paid: number): WriteStep =>
+  incrementStep('customers', String(customer.id), { visit_count: 1, total_paid: paid }, { last_visit: todayLocalDate() });
 
 /**
  * What a checkout is computed from: the rows as they stand before its steps,
@@ -184,7 +181,7 @@ export function checkoutSteps(basis: CheckoutBasis, input: CheckoutInput): Check
     });
     steps.push(insertStep('debts', debt));
   }
-  if (basis.customer !== undefined) steps.push(countVisitStep(basis.customer, figures.paid).step);
+  if (basis.customer !== undefined) steps.push(countVisitStep(basis.customer, figures.paid));
   steps.push(
     ...cashRowByRefSteps(basis.cashRows, userId, serviceRevenuePosting(appointment, basis.customerName, figures.cash)),
   );
@@ -227,8 +224,6 @@ export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
 
     async bulkCompleteAppointments(ids) {
       const done = new Set<string>();
-      // The figures as the batch leaves them, so that a second visit of the same customer adds to the first.
-      const counted = new Map<unknown, Row>();
       const steps: WriteStep[] = [];
       const { adapter } = get();
       const userId = actingUserId(get);
@@ -261,12 +256,8 @@ export function createCheckoutSlice({ get }: StoreContext): CheckoutSlice {
           ),
         );
         const customerId = appointment.customer_id;
-        const customer = counted.get(customerId) ?? get().customers.find((row) => row.id === customerId);
-        if (customer !== undefined) {
-          const visit = countVisitStep(customer, total);
-          steps.push(visit.step);
-          counted.set(customerId, visit.counted);
-        }
+        const customer = get().customers.find((row) => row.id === customerId);
+        if (customer !== undefined) steps.push(countVisitStep(customer, total));
         const posting = serviceRevenuePosting(appointment, nameOf(get().customers, customerId), total);
         steps.push(
           ...(await upsertCashRowSteps(adapter, userId, posting)),

@@ -32,8 +32,8 @@ import { todayLocalDate } from './dates.ts';
 import { debtDeletionSteps, debtPaymentSteps } from './debtActions.ts';
 import { debtsOfVisit } from './debtReads.ts';
 import { paidAmountOf } from './money.ts';
-import { findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
-import { deleteSteps, updateStep } from './writeSteps.ts';
+import { asRow, findById, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
+import { deleteSteps, incrementStep, updateStep } from './writeSteps.ts';
 import type { CorrectionSlice } from './sliceTypes.ts';
 
 export interface Repayment {
@@ -97,6 +97,7 @@ export interface ReversalPlan {
   readonly deletedDebt: boolean;
   readonly appointment: Row;
   readonly serviceRows: Row[];
+  /** The visit's customer; the steps move his figures where his row stands. */
   readonly customer: Row | undefined;
 }
 
@@ -110,10 +111,11 @@ async function reversalPlan(get: StoreGet, appointment: Row, visitDebts: readonl
   const { adapter } = get();
   const appointmentId = String(appointment.id);
   const customer = findById(get().customers, textOf(appointment.customer_id));
-  const [payments, cashRows, lastVisit] = await Promise.all([
+  const [payments, cashRows, lastVisit, stored] = await Promise.all([
     adapter.query('payments', { appointment_id: appointmentId }),
     cashRowsByRef(adapter, 'appointment', appointmentId),
     customer === undefined ? null : lastVisitOf(adapter, String(customer.id), appointmentId),
+    customer === undefined ? undefined : adapter.getById('customers', String(customer.id)).then(asRow),
   ]);
   const steps = [...deleteSteps('payments', payments), ...cashRowDeleteSteps(cashRows)];
   let reversed = appointment;
@@ -131,15 +133,14 @@ async function reversalPlan(get: StoreGet, appointment: Row, visitDebts: readonl
   const unpaidDebts = visitDebts.filter((debt) => !(numberOf(debt.paid_amount) > 0));
   steps.push(...deleteSteps('debts', unpaidDebts));
   const reversedPaid = payments.reduce((sum, payment) => sum + numberOf(payment.amount_syp), 0);
-  let uncounted: Row | undefined;
   if (customer !== undefined) {
-    const figures = {
-      visit_count: Math.max(numberOf(customer.visit_count) - 1, 0),
-      total_paid: Math.max(numberOf(customer.total_paid) - reversedPaid, 0),
-      last_visit: lastVisit,
+    // Taken off what the row holds, never below 0: the stored row, read now, says how far that goes.
+    const held = stored ?? customer;
+    const uncount = {
+      visit_count: -Math.min(Math.max(numberOf(held.visit_count), 0), 1),
+      total_paid: -Math.min(Math.max(numberOf(held.total_paid), 0), reversedPaid),
     };
-    steps.push(updateStep('customers', String(customer.id), figures));
-    uncounted = { ...customer, ...figures };
+    steps.push(incrementStep('customers', String(customer.id), uncount, { last_visit: lastVisit }));
   }
   return {
     steps,
@@ -147,7 +148,7 @@ async function reversalPlan(get: StoreGet, appointment: Row, visitDebts: readonl
     deletedDebt: unpaidDebts.length > 0,
     appointment: reversed,
     serviceRows,
-    customer: uncounted,
+    customer,
   };
 }
 

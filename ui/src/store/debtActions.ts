@@ -16,7 +16,7 @@ import { newId, nowIso } from './ids.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
 import { asRow, definedOnly, nameOf, numberOf, rateOf, textOf } from './rowReaders.ts';
-import { deleteStep, deleteSteps, insertStep, updateStep } from './writeSteps.ts';
+import { deleteStep, deleteSteps, incrementStep, insertStep, updateStep } from './writeSteps.ts';
 import type { DebtSlice } from './sliceTypes.ts';
 
 const debtEditable = ['amount', 'currency', 'exchange_rate', 'date', 'notes'] as const;
@@ -40,8 +40,8 @@ export function debtPaymentSteps(get: StoreGet, debt: Row, amount: number, rate:
   const { paidAmount, part, face, status } = owedPayment(debt, amount);
   const gain = roundHalfUp(part * (rate - rateOf(debt.exchange_rate)));
   const userId = actingUserId(get);
-  const changes = { paid_amount: paidAmount, status, exchange_diff_syp: numberOf(debt.exchange_diff_syp) + gain };
-  const steps = [updateStep('debts', id, changes)];
+  // The paid amount and the gain move from what the row holds when the batch runs.
+  const steps = [incrementStep('debts', id, { paid_amount: part, exchange_diff_syp: gain }, { status })];
   if (part > 0 && face > 0) {
     for (const share of barberSharesOf(debt)) {
       const earned = roundHalfUp((share.amount * part) / face);
@@ -81,7 +81,7 @@ export function debtPaymentSteps(get: StoreGet, debt: Row, amount: number, rate:
     }),
     activityStep(get, 'update', 'debt', id, activityDetails.paid(part, currency)),
   );
-  return { steps, debt: { ...debt, ...changes } };
+  return { steps, debt: { ...debt, paid_amount: paidAmount, status, exchange_diff_syp: numberOf(debt.exchange_diff_syp) + gain } };
 }
 
 /** Removing the debt with its cash rows and the barbers' shares paid from it, and its activity entry. */

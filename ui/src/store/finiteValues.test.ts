@@ -44,6 +44,11 @@ describe('refusingNonFinite', () => {
         ]),
       nonFiniteText('debts', 'paid_amount'),
     ],
+    [
+      'a batch moving a counter',
+      (a) => a.writeBatch([{ op: 'update', collection: 'customers', id: 'c1', changes: {}, increments: { total_paid: NaN } }]),
+      nonFiniteText('customers', 'total_paid'),
+    ],
     ['a finite batch', (a) => a.writeBatch([{ op: 'insert', collection: 'expenses', row: { id: 'e3', amount: 10 } }]), null],
   ])('%s', async (_, act, refusal) => {
     sent.length = 0;

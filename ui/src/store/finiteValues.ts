@@ -30,7 +30,7 @@ function assertFinite(written: Written): void {
 }
 
 const stepRow = (step: WriteStep): Row | undefined =>
-  step.op === 'insert' ? step.row : step.op === 'update' ? step.changes : undefined;
+  step.op === 'insert' ? step.row : step.op === 'update' ? { ...step.changes, ...step.increments } : undefined;
 
 /** For each write that carries rows, those rows with their collections. */
 const rowsOf: Readonly<Record<string, (...args: never[]) => Written>> = {

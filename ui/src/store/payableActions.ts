@@ -10,8 +10,8 @@ import { cashRowSteps, deleteCashRowSteps } from './cashPosting.ts';
 import { todayLocalDate } from './dates.ts';
 import { roundHalfUp } from './money.ts';
 import { assertPayment, newOwedRecord, owedEdit, owedPayment } from './owedRecordWrites.ts';
-import { definedOnly, findById, numberOf, rateOf, textOf } from './rowReaders.ts';
-import { deleteStep, insertStep, updateStep } from './writeSteps.ts';
+import { asRow, definedOnly, findById, rateOf, textOf } from './rowReaders.ts';
+import { deleteStep, incrementStep, insertStep, updateStep } from './writeSteps.ts';
 import type { PayableSlice } from './sliceTypes.ts';
 
 const payableEditable = ['party_name', 'description', 'amount', 'currency', 'exchange_rate', 'date', 'due_date', 'notes'] as const;
@@ -40,18 +40,15 @@ export function createPayableSlice({ get }: StoreContext): PayableSlice {
 
     async payPayable(id, amount, rate) {
       assertPayment(amount, rate);
-      const payable = findById(get().payables, id);
+      // As stored, not as the page holds it: what is still owed is what the row says now.
+      const payable = asRow(await get().adapter.getById('payables', id));
       if (payable === undefined) return;
       const currency = textOf(payable.currency);
-      const { paidAmount, part, status } = owedPayment(payable, amount);
+      const { part, status } = owedPayment(payable, amount);
       const gain = roundHalfUp(part * (rateOf(payable.exchange_rate) - rate));
       const party = textOf(payable.party_name);
       await get().commitSteps([
-        updateStep('payables', id, {
-          paid_amount: paidAmount,
-          status,
-          exchange_diff_syp: numberOf(payable.exchange_diff_syp) + gain,
-        }),
+        incrementStep('payables', id, { paid_amount: part, exchange_diff_syp: gain }, { status }),
         ...cashRowSteps(actingUserId(get), {
           type: 'supplier_payment',
           amount: part,

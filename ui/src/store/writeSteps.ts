@@ -3,7 +3,7 @@
  * steps of all its rows and sends them as one `writeBatch`, so that a crash
  * or a refused step leaves the action wholly written or not at all.
  */
-import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import type { Increments, Row, WriteStep } from '../storage/storageAdapter.ts';
 
 export const insertStep = (collection: string, row: Row): WriteStep => ({ op: 'insert', collection, row });
 
@@ -12,6 +12,15 @@ export const updateStep = (collection: string, id: string, changes: Row): WriteS
   collection,
   id,
   changes,
+});
+
+/** Counters moved from what the row holds when the batch runs, with any other columns set as given. */
+export const incrementStep = (collection: string, id: string, increments: Increments, changes: Row = {}): WriteStep => ({
+  op: 'update',
+  collection,
+  id,
+  changes,
+  increments,
 });
 
 export const deleteStep = (collection: string, id: string): WriteStep => ({ op: 'delete', collection, id });
