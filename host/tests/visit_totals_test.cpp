@@ -170,7 +170,7 @@ TEST_F(VisitTotals, AGroupOfSeveralNamesTakesTheFirstThatIsNotNull) {
   const char* worker = "visit.actual_barber_id??visit.barber_id";
   json totals = sum({{"of", "visits"},
                      {"where", {term("visit.status", "=", "completed")}},
-                     {"group_by", {json::array({"visit.actual_barber_id", "visit.barber_id"})}},
+                     {"group_by", json::array({json::array({"visit.actual_barber_id", "visit.barber_id"})})},
                      {"sums", {"visit.final_amount"}}});
   std::vector<std::string> order;
   std::map<std::string, Expected> expected;
