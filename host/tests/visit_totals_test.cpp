@@ -159,6 +159,40 @@ TEST_F(VisitTotals, AVisitAddsTheFirstOfItsCellsThatHoldsANumber) {
             json::array());
 }
 
+TEST_F(VisitTotals, AGroupOfSeveralNamesTakesTheFirstThatIsNotNull) {
+  // Some visits taken over by another barber, some by the one booked.
+  const json taken[] = {"b1", nullptr, "b2", "b0", nullptr};
+  for (int i = 0; i < 40; ++i)
+    insert("appointments", {{"id", "t" + std::to_string(i)}, {"customer_id", "c1"}, {"barber_id", "b" + std::to_string(i % 3)},
+                            {"actual_barber_id", taken[i % 5]}, {"date", "2024-02-10"}, {"start_time", "10:00"},
+                            {"duration_minutes", 30}, {"status", "completed"}, {"final_amount", i % 2 ? 0.1 : 0.7},
+                            {"created_at", "x"}});
+  const char* worker = "visit.actual_barber_id??visit.barber_id";
+  json totals = sum({{"of", "visits"},
+                     {"where", {term("visit.status", "=", "completed")}},
+                     {"group_by", json::array({json::array({"visit.actual_barber_id", "visit.barber_id"})})},
+                     {"sums", {"visit.final_amount"}}});
+  std::vector<std::string> order;
+  std::map<std::string, Expected> expected;
+  for (const json& v : all("appointments")) {
+    if (v["status"] != "completed") continue;
+    const json& who = v.contains("actual_barber_id") && !v["actual_barber_id"].is_null() ? v["actual_barber_id"] : v["barber_id"];
+    const std::string key = who.dump();
+    if (!expected.count(key)) order.push_back(key);
+    Expected& e = expected[key];
+    e.sums.resize(1);
+    ++e.count;
+    add_first_number(e.sums[0], {&v["final_amount"]});
+  }
+  ASSERT_EQ(totals.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Expected& e = expected[order[i]];
+    EXPECT_EQ(totals[i]["group"], json({{worker, json::parse(order[i])}}));
+    EXPECT_EQ(totals[i]["count"], e.count);
+    EXPECT_EQ(totals[i]["sums"], json::array({e.sums[0]})) << order[i];
+  }
+}
+
 TEST_F(VisitTotals, AnythingOutsideTheTwoTablesIsRefusedWithItsName) {
   const struct {
     std::string query;
@@ -172,6 +206,9 @@ TEST_F(VisitTotals, AnythingOutsideTheTwoTablesIsRefusedWithItsName) {
       {R"({"of":"lines","group_by":["barber_id"]})", "Expected visit.COLUMN or line.COLUMN in group_by: barber_id"},
       {R"({"of":"lines","group_by":["payment.amount"]})", "Expected visit.COLUMN or line.COLUMN in group_by: payment.amount"},
       {R"({"of":"lines","group_by":["line.rowid"]})", "No such column in appointment_services: rowid"},
+      {R"({"of":"visits","group_by":[[]]})", "Expected a column name in group_by"},
+      {R"({"of":"visits","group_by":[["visit.barber_id",7]]})", "Expected a column name in group_by"},
+      {R"({"of":"visits","group_by":[["visit.barber_id","line.barber_id"]]})", "Expected visit.COLUMN in group_by: line.barber_id"},
       {R"({"of":"visits","distinct":["visit.date) OR (1"]})", "No such column in appointments: date) OR (1"},
       {R"({"of":"visits","distinct":"visit.date"})", "Expected a list: distinct"},
       {R"({"of":"visits","sums":["visit.status"]})", "Not a number column: visit.status"},

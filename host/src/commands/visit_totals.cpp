@@ -11,7 +11,10 @@
 ** appointment is there, with that appointment's columns beside it). A name
 ** is "visit.COLUMN", a column of appointments, or, over lines only,
 ** "line.COLUMN", one of appointment_services. where: [{column, op, value}]
-** on such names, as find_rows takes them. group_by: names. sums: each the
+** on such names, as find_rows takes them. group_by: each a name, or a list
+** of them of which a row is grouped by the first that is not null (who did
+** a visit's work: the barber who took over, else the one booked), answered
+** under the names joined by "??". sums: each the
 ** name of a number column, or a list of them of which a row adds the first
 ** that holds a number (what a visit brought in: the pounds received, else
 ** its final amount). distinct: names whose different values each group
@@ -107,6 +110,27 @@ Refusal names_of(const Tables& t, const json& query, const char* key, std::vecto
     Column column;
     if (auto r = name_of(t, &name, key, column)) return r;
     out.push_back(std::move(column));
+  }
+  return std::nullopt;
+}
+
+/* The groups' names: each one or more columns, a row grouped by the first not null. */
+Refusal group_names_of(const Tables& t, const json& query, std::vector<Column>& out) {
+  const json* names;
+  if (auto r = list_of(query, "group_by", names)) return r;
+  for (const json& entry : *names) {
+    const json one = json::array({entry});
+    const json& firsts = entry.is_array() ? entry : one;
+    if (firsts.empty()) return "Expected a column name in group_by";
+    Column group;
+    for (const json& name : firsts) {
+      Column column;
+      if (auto r = name_of(t, &name, "group_by", column)) return r;
+      group.name += (group.name.empty() ? "" : "??") + column.name;
+      group.sql += (group.sql.empty() ? "" : ", ") + column.sql;
+    }
+    if (firsts.size() > 1) group.sql = "COALESCE(" + group.sql + ")";
+    out.push_back(std::move(group));
   }
   return std::nullopt;
 }
@@ -265,7 +289,7 @@ SummedGroups summed_groups(sqlite3* db, const json& query, Tables& t) {
   std::vector<Column> distinct, group_by;
   if (auto r = sums_of(t, query, sums)) return *r;
   if (auto r = names_of(t, query, "distinct", distinct)) return *r;
-  if (auto r = names_of(t, query, "group_by", group_by)) return *r;
+  if (auto r = group_names_of(t, query, group_by)) return *r;
   // The where terms are checked, and their values numbered, before anything runs.
   Sql where{"", {}};
   const ColumnOf column_of = [&t](const json* name, const char* in, Column& out) { return name_of(t, name, in, out); };

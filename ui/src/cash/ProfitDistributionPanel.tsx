@@ -6,7 +6,6 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { todayLocalDate } from '../store/dates.ts';
-import { periodRowCollections } from '../store/periodReads.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 import { DateInput } from '../shell/kit/DateInput.tsx';
@@ -14,7 +13,8 @@ import { useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { periodRange } from '../reports/periods.ts';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { computeProfitSummary } from './profitSummary.ts';
+import { periodReportOf } from '../reports/reportFigures.ts';
+import { periodReportCollections } from '../store/reportReads.ts';
 import { distributionLines, pendingLines } from './profitDistribution.ts';
 import type { DistributionResult } from '../store/sliceTypes.ts';
 
@@ -23,8 +23,10 @@ const followed = ['cash_transactions'] as const;
 const dateField = 'w-32 rounded-lg border border-slate-300 px-2 py-1 text-center text-sm';
 
 export function ProfitDistributionPanel() {
-  const readPeriodRows = useAppStore((s) => s.readPeriodRows);
+  const readPeriodReport = useAppStore((s) => s.readPeriodReport);
   const barbers = useAppStore((s) => s.barbers);
+  const services = useAppStore((s) => s.services);
+  const expenseCategories = useAppStore((s) => s.expenseCategories);
   const partners = useAppStore((s) => s.partners);
   const readDistributionsFor = useAppStore((s) => s.readDistributionsFor);
   const distributeProfits = useAppStore((s) => s.distributeProfits);
@@ -34,12 +36,14 @@ export function ProfitDistributionPanel() {
   const dates = useReadableDates();
   const [result, setResult] = useState<DistributionResult | null>(null);
 
-  const load = useCallback(() => readPeriodRows({ from, to }), [readPeriodRows, from, to]);
-  const loaded = useFollowedLoad(periodRowCollections, load);
+  const load = useCallback(() => readPeriodReport({ from, to }), [readPeriodReport, from, to]);
+  const loaded = useFollowedLoad(periodReportCollections, load);
   const loadPaid = useCallback(() => readDistributionsFor(from, to), [readDistributionsFor, from, to]);
   const paid = useFollowedLoad(followed, loadPaid);
   const net =
-    loaded.kind === 'done' && paid.kind === 'done' ? computeProfitSummary({ ...loaded.value, barbers, from, to }).netProfit : 0;
+    loaded.kind === 'done' && paid.kind === 'done'
+      ? periodReportOf(loaded.value, { barbers, services, expenseCategories }, { from, to }).summary.netProfit
+      : 0;
   const lines = distributionLines(partners, paid.kind === 'done' ? paid.value : [], net, from, to);
   const failure = loaded.kind === 'failed' ? loaded.error : paid.kind === 'failed' ? paid.error : undefined;
   const pending = pendingLines(lines);

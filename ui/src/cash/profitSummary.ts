@@ -38,18 +38,31 @@ export interface ProfitSummary {
 
 const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, row) => sum + numberOf(row[key]), 0);
 
-const isWalkIn = (appointment: Row): boolean => appointment.is_walk_in === true || appointment.is_walk_in === 1;
+/** How a visit's walk-in flag is stored: true, or 1. */
+export const isWalkInFlag = (flag: unknown): boolean => flag === true || flag === 1;
+
+const isWalkIn = (appointment: Row): boolean => isWalkInFlag(appointment.is_walk_in);
+
+/** Commission-only barbers are paid through `commissions` already. */
+export const paysBaseWage = (barber: Row): boolean => (barber.pay_model || 'commission') !== 'commission';
+
+/** What a period's profit is counted from, before the net is worked out. */
+export type ProfitFigures = Omit<ProfitSummary, 'bookedRevenue' | 'netProfit'>;
+
+export function profitOfFigures(figures: ProfitFigures): ProfitSummary {
+  const { revenue, walkInRevenue, totalExpenses, commissions, baseWages, exchangeDiff } = figures;
+  return {
+    ...figures,
+    bookedRevenue: revenue - walkInRevenue,
+    netProfit: revenue - totalExpenses - commissions - baseWages + exchangeDiff,
+  };
+}
 
 export function computeProfitSummary(input: ProfitSummaryInput): ProfitSummary {
   const completed = completedOf(input.appointments);
   const walkIns = completed.filter(isWalkIn);
-  const revenue = revenueOf(completed);
-  const walkInRevenue = revenueOf(walkIns);
-  const totalExpenses = sumOf(input.expenses, 'amount_syp');
-  const commissions = commissionsOf(input.appointmentServices, completed);
-  // Commission-only barbers are paid through `commissions` already.
   const baseWages = input.barbers
-    .filter((barber) => (barber.pay_model || 'commission') !== 'commission')
+    .filter(paysBaseWage)
     .reduce(
       (sum, barber) =>
         sum +
@@ -65,16 +78,13 @@ export function computeProfitSummary(input: ProfitSummaryInput): ProfitSummary {
         }).baseDues,
       0,
     );
-  const exchangeDiff = sumOf(input.debts, 'exchange_diff_syp') + sumOf(input.payables, 'exchange_diff_syp');
-  return {
-    revenue,
-    walkInRevenue,
-    bookedRevenue: revenue - walkInRevenue,
+  return profitOfFigures({
+    revenue: revenueOf(completed),
+    walkInRevenue: revenueOf(walkIns),
     walkInCount: walkIns.length,
-    totalExpenses,
-    commissions,
+    totalExpenses: sumOf(input.expenses, 'amount_syp'),
+    commissions: commissionsOf(input.appointmentServices, completed),
     baseWages,
-    exchangeDiff,
-    netProfit: revenue - totalExpenses - commissions - baseWages + exchangeDiff,
-  };
+    exchangeDiff: sumOf(input.debts, 'exchange_diff_syp') + sumOf(input.payables, 'exchange_diff_syp'),
+  });
 }

@@ -6,38 +6,33 @@
 import { useCallback, useState } from 'react';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
-import { periodRowCollections } from '../store/periodReads.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import type { PeriodRows } from '../store/sliceTypes.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../cash/owedRecords.ts';
-import { computeProfitSummary } from '../cash/profitSummary.ts';
+import { periodReportCollections } from '../store/reportReads.ts';
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, periodRangeOn, type PeriodKey, type PeriodRange } from './periods.ts';
-import { barberPerformance, expenseCategoryTotals, payableTotals, serviceDemand } from './reportFigures.ts';
+import { periodReportOf, type PeriodReportTotals } from './reportFigures.ts';
 import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../shell/kit/reportParts.tsx';
 import { Loading } from '../shell/kit/useLoaded.tsx';
 import { StatCard, signedTone, type Tone } from './StatCard.tsx';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { completedOf } from './visitFigures.ts';
 
 const noData = 'لا توجد بيانات لهذه الفترة';
 
 const signed = (amount: number): string => `${amount > 0 ? '+' : ''}${formatMoney(amount)}`;
 
-function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
+function Report({ totals, range }: { totals: PeriodReportTotals; range: PeriodRange }) {
   const barbers = useAppStore((s) => s.barbers);
   const services = useAppStore((s) => s.services);
   const expenseCategories = useAppStore((s) => s.expenseCategories);
-  const summary = computeProfitSummary({ ...rows, barbers, from: range.from, to: range.to });
-  const completedCount = completedOf(rows.appointments).length;
+  const report = periodReportOf(totals, { barbers, services, expenseCategories }, range);
+  const { summary, completedCount, payableSums } = report;
   const net = summary.netProfit;
   const netTone: Tone = net > 0 ? 'green' : net < 0 ? 'red' : 'blue';
   const netLabel = net > 0 ? 'صافي الربح' : net < 0 ? 'صافي الخسارة' : 'التعادل المالي';
-
-  const payableSums = payableTotals(rows.payables);
 
   return (
     <div className="space-y-4">
@@ -64,7 +59,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
       <Section title="أداء الحلاقين" testId="barber-performance">
         <DataTable
           columns={['الحلاق', 'مواعيد مكتملة', 'الإيراد', 'العمولة']}
-          rows={barberPerformance(barbers, rows.appointments, rows.appointmentServices).map((r) => [
+          rows={report.barbers.map((r) => [
             textOf(r.barber.name), r.count, formatMoney(r.revenue), formatMoney(r.commission),
           ])}
           empty={noData}
@@ -74,7 +69,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
       <Section title="الخدمات الأكثر طلباً" testId="service-demand">
         <DataTable
           columns={['الخدمة', 'عدد المرات', 'الإيراد']}
-          rows={serviceDemand(services, rows.appointments, rows.appointmentServices).map((r) => [
+          rows={report.services.map((r) => [
             textOf(r.service.name), r.count, formatMoney(r.revenue),
           ])}
           empty={noData}
@@ -84,7 +79,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
       <Section title="المصروفات حسب التصنيف" testId="expense-categories">
         <DataTable
           columns={['التصنيف', 'عدد العمليات', 'المجموع']}
-          rows={expenseCategoryTotals(expenseCategories, rows.expenses).map((r) => [r.category, r.count, formatMoney(r.total)])}
+          rows={report.expenses.map((r) => [r.category, r.count, formatMoney(r.total)])}
           empty="لا توجد مصروفات لهذه الفترة"
         />
       </Section>
@@ -92,7 +87,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
       <Section title="التزامات الصالون (مستحقات علينا)" testId="period-payables">
         <DataTable
           columns={['الجهة', 'الوصف', 'الإجمالي', 'المدفوع', 'الباقي', 'فرق الصرف', 'الحالة']}
-          rows={rows.payables.map((p) => {
+          rows={report.payables.map((p) => {
             const currency = recordCurrency(p);
             const diff = numberOf(p.exchange_diff_syp);
             return [
@@ -114,7 +109,7 @@ function Report({ rows, range }: { rows: PeriodRows; range: PeriodRange }) {
 }
 
 export function ReportsPage() {
-  const readPeriodRows = useAppStore((s) => s.readPeriodRows);
+  const readPeriodReport = useAppStore((s) => s.readPeriodReport);
   const salonName = useAppStore((s) => s.salonName);
   const selectedDate = useAppStore((s) => s.selectedDate);
   const [period, setPeriod] = useState<PeriodKey>('month');
@@ -122,8 +117,8 @@ export function ReportsPage() {
   const [customTo, setCustomTo] = useState(() => periodRange('today', '', '').to);
   const { from, to } = periodRangeOn(selectedDate, period, customFrom, customTo);
 
-  const load = useCallback(() => readPeriodRows({ from, to }), [readPeriodRows, from, to]);
-  const loaded = useFollowedLoad(periodRowCollections, load);
+  const load = useCallback(() => readPeriodReport({ from, to }), [readPeriodReport, from, to]);
+  const loaded = useFollowedLoad(periodReportCollections, load);
 
   return (
     <section className="printable-report space-y-4 p-6" data-page="reports">
@@ -137,7 +132,7 @@ export function ReportsPage() {
       <PrintHeader title={`${salonName} — تقرير`} lines={[periodLine(from, to)]} />
       {loaded.kind === 'loading' && <Loading text="جارٍ تحميل التقرير..." />}
       {loaded.kind === 'failed' && <LoadFailure error={loaded.error} />}
-      {loaded.kind === 'done' && <Report rows={loaded.value} range={{ from, to }} />}
+      {loaded.kind === 'done' && <Report totals={loaded.value} range={{ from, to }} />}
     </section>
   );
 }

@@ -6,6 +6,9 @@
 import type { Row } from '../storage/storageAdapter.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { paidAmountSyp, unpaidAmountSyp } from '../cash/owedRecords.ts';
+import { paysBaseWage, profitOfFigures, type ProfitSummary } from '../cash/profitSummary.ts';
+import { payOfTotals, type BarberPayTotals } from '../staff/barberStatement.ts';
+import type { PeriodRange } from './periods.ts';
 import { completedOf, visitRevenue } from './visitFigures.ts';
 
 export interface BarberPerformanceRow {
@@ -125,4 +128,94 @@ export function payableTotals(payables: readonly Row[]): PayableTotals {
     }),
     { total: 0, paid: 0, open: 0, exchangeDiff: 0 },
   );
+}
+
+/** How many, and what they add up to. */
+export interface CountedTotal {
+  readonly count: number;
+  readonly total: number;
+}
+
+const noneCounted: CountedTotal = { count: 0, total: 0 };
+
+/**
+ * A period's figures as the host sums them, each added over its rows in
+ * their stored order: the completed visits (what they brought in), those of
+ * walk-in customers, by who did the work and, over their lines, by service
+ * (the prices); the lines' commissions; the expenses in all, by category
+ * and those of no known category; the debts' exchange differences; and the
+ * totals behind the barbers' pay. The payables come as rows: each is drawn.
+ */
+export interface PeriodReportTotals {
+  readonly completed: CountedTotal;
+  readonly walkIns: CountedTotal;
+  readonly byWorker: ReadonlyMap<unknown, CountedTotal>;
+  readonly byService: ReadonlyMap<unknown, CountedTotal>;
+  readonly commissions: number;
+  readonly expenses: CountedTotal;
+  readonly expensesByCategory: ReadonlyMap<unknown, CountedTotal>;
+  readonly uncategorised: CountedTotal;
+  readonly debtExchangeDiff: number;
+  readonly payables: readonly Row[];
+  readonly pay: BarberPayTotals;
+}
+
+/** What the period report shows, from the host's totals: what the rules above give over the rows. */
+export interface PeriodReport {
+  readonly summary: ProfitSummary;
+  readonly completedCount: number;
+  readonly barbers: BarberPerformanceRow[];
+  readonly services: ServiceDemandRow[];
+  readonly expenses: ExpenseCategoryTotal[];
+  readonly payables: readonly Row[];
+  readonly payableSums: PayableTotals;
+}
+
+export interface ReportCatalogue {
+  readonly barbers: readonly Row[];
+  readonly services: readonly Row[];
+  readonly expenseCategories: readonly Row[];
+}
+
+export function periodReportOf(totals: PeriodReportTotals, catalogue: ReportCatalogue, range: PeriodRange): PeriodReport {
+  const baseWages = catalogue.barbers
+    .filter(paysBaseWage)
+    .reduce((sum, barber) => sum + payOfTotals(barber, range.from, range.to, totals.pay, []).baseDues, 0);
+  const summary = profitOfFigures({
+    revenue: totals.completed.total,
+    walkInRevenue: totals.walkIns.total,
+    walkInCount: totals.walkIns.count,
+    totalExpenses: totals.expenses.total,
+    commissions: totals.commissions,
+    baseWages,
+    exchangeDiff: totals.debtExchangeDiff + totals.payables.reduce((sum, p) => sum + numberOf(p.exchange_diff_syp), 0),
+  });
+  const barbers = catalogue.barbers
+    .map((barber) => {
+      const work = totals.byWorker.get(barber.id) ?? noneCounted;
+      return { barber, count: work.count, revenue: work.total, commission: totals.pay.lines.get(barber.id)?.commissionDues ?? 0 };
+    })
+    .filter((row) => row.count > 0)
+    .sort(byDescending((row) => row.revenue));
+  const services = catalogue.services
+    .map((service) => {
+      const { count, total } = totals.byService.get(service.id) ?? noneCounted;
+      return { service, count, revenue: total };
+    })
+    .filter((row) => row.count > 0)
+    .sort(byDescending((row) => row.count));
+  const named = catalogue.expenseCategories
+    .map((c) => ({ category: textOf(c.name), ...(totals.expensesByCategory.get(c.id) ?? noneCounted) }))
+    .filter((g) => g.total > 0)
+    .sort(byDescending((g) => g.total));
+  const rest = { category: uncategorisedLabel, ...totals.uncategorised };
+  return {
+    summary,
+    completedCount: totals.completed.count,
+    barbers,
+    services,
+    expenses: (rest.total > 0 ? [...named, rest] : named).map(({ category, total, count }) => ({ category, total, count })),
+    payables: totals.payables,
+    payableSums: payableTotals(totals.payables),
+  };
 }

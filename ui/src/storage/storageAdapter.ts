@@ -97,7 +97,8 @@ export interface SumGroup {
 export interface VisitSumQuery {
   readonly of: 'visits' | 'lines';
   readonly where?: readonly QueryTerm[];
-  readonly group_by?: readonly string[];
+  /** Each a column, or a list of them of which a row is grouped by the first not null, answered under the names joined by "??". */
+  readonly group_by?: readonly (string | readonly string[])[];
   /** Each a number column, or a list of them of which a row adds the first that holds a number. */
   readonly sums?: readonly (string | readonly string[])[];
   /** Columns whose different values each group counts. */

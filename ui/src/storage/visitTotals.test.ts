@@ -25,6 +25,7 @@ async function write(random: SeededRandom): Promise<void> {
     id: `a${i}`, customer_id: random.pick(['walk_in', 'c1']), date: `202${random.below(3)}-0${1 + random.below(9)}-1${random.below(9)}`,
     start_time: '10:00', duration_minutes: 30, status: random.pick(['completed', 'booked', 'cancelled']),
     final_amount: amountOf(random) ?? 0, paid_amount_syp: amountOf(random), created_at: stamp,
+    barber_id: random.pick(['b1', 'b2']), actual_barber_id: random.pick([null, 'b1', 'b2']),
   }));
   const lines = Array.from({ length: 300 }, (_, i) => ({
     id: `l${i}`, appointment_id: `a${random.below(120)}`, service_id: 's1', barber_id: random.pick([null, 'b1', 'b2']),
@@ -52,7 +53,8 @@ function randomQuery(random: SeededRandom): VisitSumQuery {
   return {
     of,
     where,
-    group_by: names.filter(() => random.next() < 0.4),
+    // Who did the work: the barber who took over, else the one booked.
+    group_by: [...names.filter(() => random.next() < 0.4), ...(random.next() < 0.3 ? [['visit.actual_barber_id', 'visit.barber_id']] : [])],
     sums: [['visit.paid_amount_syp', 'visit.final_amount'], ...numbers.filter(() => random.next() < 0.6)],
     distinct: names.filter(() => random.next() < 0.3),
   };

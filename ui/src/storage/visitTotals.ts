@@ -25,7 +25,7 @@ function checkNames(query: VisitSumQuery): void {
   const parts: [string, readonly string[]][] = [
     ['sums', (query.sums ?? []).flat()],
     ['distinct', query.distinct ?? []],
-    ['group_by', query.group_by ?? []],
+    ['group_by', (query.group_by ?? []).flat()],
     ['where', (query.where ?? []).map((term) => term.column)],
   ];
   for (const [part, names] of parts) {
@@ -45,13 +45,25 @@ function countedRows(visits: readonly Row[], lines: readonly Row[], overLines: b
   });
 }
 
+/** A group of several names: the row's first of them that is not null, under the names joined as the host joins them. */
+function withFirstsOf(groupBy: readonly (string | readonly string[])[], rows: Row[]): { names: string[]; rows: Row[] } {
+  const names = groupBy.map((entry) => (typeof entry === 'string' ? entry : entry.join('??')));
+  for (const entry of groupBy) {
+    if (typeof entry === 'string') continue;
+    const name = entry.join('??');
+    for (const row of rows) row[name] = entry.map((first) => row[first]).find((cell) => cell !== null && cell !== undefined) ?? null;
+  }
+  return { names, rows };
+}
+
 export function sumVisitsInRows(visits: readonly Row[], lines: readonly Row[], query: VisitSumQuery): VisitSumGroup[] {
   checkNames(query);
   const sums = (query.sums ?? []).map((sum): readonly string[] => (typeof sum === 'string' ? [sum] : sum));
   const distinct = query.distinct ?? [];
   const firstNumber = (names: readonly string[]) => (row: Row) =>
     names.map((name) => cellOf(row[name])).find((cell) => typeof cell === 'number') ?? null;
-  return groupRows(countedRows(visits, lines, query.of === 'lines'), query.where, query.group_by ?? []).map(({ group, rows }) => ({
+  const grouped = withFirstsOf(query.group_by ?? [], countedRows(visits, lines, query.of === 'lines'));
+  return groupRows(grouped.rows, query.where, grouped.names).map(({ group, rows }) => ({
     group,
     count: rows.length,
     sums: sums.map((names) => totalOf(rows, firstNumber(names))),

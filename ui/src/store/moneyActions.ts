@@ -14,7 +14,7 @@ import { createDebtReads } from './debtReads.ts';
 import { createPayableSlice } from './payableActions.ts';
 import { createExpenseSlice } from './expenseActions.ts';
 import { createPartnerSlice } from './partnerActions.ts';
-import { createPeriodReads } from './periodReads.ts';
+import { createReportReads } from './reportReads.ts';
 import { createRateSlice } from './rateActions.ts';
 import type { MoneySlice } from './sliceTypes.ts';
 
@@ -30,6 +30,6 @@ export function createMoneySlice(context: StoreContext): MoneySlice {
     ...createDebtReads(context),
     ...createPayableSlice(context),
     ...createPartnerSlice(context),
-    ...createPeriodReads(context),
+    ...createReportReads(context),
   };
 }

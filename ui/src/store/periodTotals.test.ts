@@ -18,6 +18,7 @@ import { barberStatement, payOfTotals, statementSummary as barbersSummary, state
 import { IndexedDbAdapter } from '../storage/indexedDbAdapter.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
+import { visitChangesOf, type Change } from '../testing/visitChanges.ts';
 import { createAppStore } from './createAppStore.ts';
 import { payModelBarbers } from './payModelFixture.ts';
 import { quietEnvironment, stamp, useRealHost } from './testHost.ts';
@@ -91,30 +92,9 @@ function staffRowsOf(random: SeededRandom): Record<string, Row[]> {
   };
 }
 
-/** The changes of one round, decided once and written to each storage alike. */
-type Change = (adapter: StorageAdapter) => Promise<void>;
-
 function changesOf(random: SeededRandom, visits: readonly Row[], lines: readonly Row[], staff: Record<string, Row[]>): Change[] {
-  const changes: Change[] = [];
-  for (const visit of visits.filter(() => random.next() < 0.08)) {
-    const edit = random.pick([{ date: dayOf(random) }, { status: random.pick(['completed', 'cancelled']) }, { paid_amount_syp: poundsOf(random) }]);
-    changes.push((adapter) => adapter.update('appointments', String(visit.id), edit));
-  }
-  for (const visit of visits.filter(() => random.next() < 0.04)) {
-    const own = lines.filter((line) => line.appointment_id === visit.id).map((line) => String(line.id));
-    const again = linesOf(random, visit.id);
-    changes.push(async (adapter) => {
-      await adapter.bulkDelete('appointment_services', own);
-      await adapter.bulkInsert('appointment_services', again);
-    });
-  }
-  for (const visit of visits.filter(() => random.next() < 0.02)) {
-    changes.push(async (adapter) => {
-      const own = await adapter.query('appointment_services', { appointment_id: visit.id });
-      await adapter.bulkDelete('appointment_services', own.map((line) => String(line.id)));
-      await adapter.delete('appointments', String(visit.id));
-    });
-  }
+  const edit = () => random.pick([{ date: dayOf(random) }, { status: random.pick(['completed', 'cancelled']) }, { paid_amount_syp: poundsOf(random) }]);
+  const changes = visitChangesOf(random, visits, lines, edit, linesOf);
   for (const [collection, rows] of Object.entries(staff)) {
     for (const row of rows.filter(() => random.next() < 0.05)) changes.push((adapter) => adapter.delete(collection, String(row.id)));
   }

@@ -12,6 +12,7 @@ import type { CustomersListEntry, CustomersListFile } from '../customers/custome
 import type { WaTemplateKind } from '../customers/whatsapp.ts';
 import type { PeriodVisitTotals, RankedCustomer } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
+import type { PeriodReportTotals } from '../reports/reportFigures.ts';
 import type { BackupData, FullBackup } from '../settings/backupDocument.ts';
 import type { NewsItem } from '../shell/newsFeed.ts';
 import type { CatalogueListing } from '../shell/productCatalogue.ts';
@@ -620,21 +621,10 @@ export interface PartnerSlice {
   distributeProfits(input: ProfitDistribution): Promise<DistributionResult>;
 }
 
-// A period's rows, for its profit (periodReads.ts).
+// The period report's totals, summed by the host (reportReads.ts).
 
-/** The records a period's profit is computed from. */
-export interface PeriodRows {
-  readonly appointments: Row[];
-  readonly appointmentServices: Row[];
-  readonly expenses: Row[];
-  readonly debts: Row[];
-  readonly payables: Row[];
-  readonly attendance: Row[];
-}
-
-export interface PeriodReads {
-  /** The records dated in the period, with the service lines of its visits. */
-  readPeriodRows(range: PeriodRange): Promise<PeriodRows>;
+export interface ReportReads {
+  readPeriodReport(range: PeriodRange): Promise<PeriodReportTotals>;
 }
 
 // Money outside checkout (moneyActions.ts).
@@ -649,7 +639,7 @@ export type MoneySlice = CashSlice &
   DebtReads &
   PayableSlice &
   PartnerSlice &
-  PeriodReads;
+  ReportReads;
 
 // The full backup (exportImport.ts).
 

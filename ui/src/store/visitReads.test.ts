@@ -8,11 +8,10 @@
  */
 import { describe, expect, it } from 'vitest';
 import { computeProfitSummary } from '../cash/profitSummary.ts';
-import { readPeriodRows } from './periodReads.ts';
 import { dayFigures } from '../reports/dashboardFigures.ts';
 import { customerRanking, debtDescription, rankingRows, statementSummary, summaryOfTotals, visitLines } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
-import { barberPerformance, serviceDemand } from '../reports/reportFigures.ts';
+import { barberPerformance, periodReportOf, serviceDemand } from '../reports/reportFigures.ts';
 import { datedIn } from '../reports/visitFigures.ts';
 import { barberStatement, type StatementData } from '../staff/barberStatement.ts';
 import type { DesktopAdapter } from '../storage/desktopAdapter.ts';
@@ -191,21 +190,20 @@ describe('reads of other days against the rules over every row', () => {
     for (let round = 0; round < 2; round++) {
       const all = await everyRow(adapter);
       for (const range of ranges) {
-        const read = await readPeriodRows(adapter, range);
-        const whole = { ...read, appointments: datedIn(all.visits, range), appointmentServices: all.lines };
+        const whole = datedIn(all.visits, range);
         const where = JSON.stringify(range);
-        expect(computeProfitSummary({ ...read, barbers, ...range }), where).toEqual(computeProfitSummary({ ...whole, barbers, ...range }));
-        expect(barberPerformance(barbers, read.appointments, read.appointmentServices), where).toEqual(
-          barberPerformance(barbers, whole.appointments, all.lines),
-        );
-        expect(serviceDemand(serviceRows, read.appointments, read.appointmentServices), where).toEqual(
-          serviceDemand(serviceRows, whole.appointments, all.lines),
-        );
+        // This history holds no expenses, payables or attendance.
+        const report = periodReportOf(await store.getState().readPeriodReport(range), { barbers, services: serviceRows, expenseCategories: [] }, range);
+        expect(report.summary, where).toEqual(computeProfitSummary({
+          appointments: whole, appointmentServices: all.lines, expenses: [], debts: datedIn(all.debts, range), payables: [], barbers, attendance: [], ...range,
+        }));
+        expect(report.barbers, where).toEqual(barberPerformance(barbers, whole, all.lines));
+        expect(report.services, where).toEqual(serviceDemand(serviceRows, whole, all.lines));
         const customers = customerIds.map((id) => ({ id }));
-        const ranking = customerRanking(customers, whole.appointments);
+        const ranking = customerRanking(customers, whole);
         for (const shown of [ranking.length + 1, 2]) {
           const summary = await store.getState().readCustomerSummary(range, shown);
-          expect(summaryOfTotals(summary.totals), where).toEqual(statementSummary(whole.appointments));
+          expect(summaryOfTotals(summary.totals), where).toEqual(statementSummary(whole));
           expect([summary.rankedCount, rankingRows(customers, summary.ranked)], where).toEqual([ranking.length, ranking.slice(0, shown)]);
         }
 
