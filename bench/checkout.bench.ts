@@ -15,6 +15,7 @@ import { it } from 'vitest';
 import type { CheckoutInput, CheckoutPaymentLine } from '../ui/src/appointments/records.ts';
 import type { HostArgs } from '../ui/src/storage/hostBridge.ts';
 import { DesktopAdapter } from '../ui/src/storage/desktopAdapter.ts';
+import { addDays, todayLocalDate } from '../ui/src/store/dates.ts';
 import type { Row } from '../ui/src/storage/storageAdapter.ts';
 import { createAppStore } from '../ui/src/store/createAppStore.ts';
 import { quietEnvironment } from '../ui/src/store/testHost.ts';
@@ -28,9 +29,9 @@ const required = (name: string): string => {
 
 const checkouts = Number(process.env.KAVELO_BENCH_CHECKOUTS ?? '10');
 const warmUp = 2;
-/** A busy day of the dataset, so the day's appointments are a real day's. */
-const day = '2024-12-30';
-const stamp = '2024-12-30T09:00:00.000Z';
+/** The dataset's last day (it ends yesterday), so the day's appointments are a real day's. */
+const day = addDays(todayLocalDate(), -1);
+const stamp = `${day}T09:00:00.000Z`;
 
 interface LoggedCommand {
   cmd: string;
@@ -158,13 +159,13 @@ it('checkout on five busy years', async () => {
     const [name, ms, count] = line.split(' ');
     return `${name} ${(Number(ms) / checkouts).toFixed(1)} ms (${Number(count) / checkouts}×)`;
   });
-  const { appointments, dayServiceLines, dayPayments, customers, debts } = store.getState();
+  const { appointments, dayServiceLines, dayPayments, customers, openDebts } = store.getState();
   const storeMs = times.reduce((sum, t) => sum + t, 0);
   console.log(
     [
       `checkout benchmark: ${checkouts} checkouts on ${day}, after ${warmUp} unmeasured`,
       `  rows held after the last refresh: ${appointments.length} appointments of the day with ${dayServiceLines.length} service rows` +
-        ` and ${dayPayments.length} payments, ${debts.length} debts, ${customers.length} customers (the history stays in the database)`,
+        ` and ${dayPayments.length} payments, ${openDebts.length} open debts, ${customers.length} customers (the history stays in the database)`,
       `  per checkout through the store: mean ${(storeMs / checkouts).toFixed(1)} ms, median ${median(times).toFixed(1)} ms`,
       `  of which refreshAfterCheckout alone: median ${median(refreshTimes).toFixed(1)} ms`,
       `  host commands' own time: ${(hostMs / checkouts).toFixed(1)} ms per checkout (${hostCommands / checkouts} commands each)`,

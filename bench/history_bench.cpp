@@ -20,11 +20,13 @@
 **
 **   bench/history.sh [DIR]
 **
-** The databases are made once into DIR/empty, DIR/five and DIR/twenty
-** (kavelo_pro.db in each, as a data folder holds it) and kept for the next
-** run; twenty busy years take well under half a minute to write.
+** The databases are made into DIR/empty, DIR/five and DIR/twenty
+** (kavelo_pro.db in each, as a data folder holds it), their histories
+** ending yesterday, and kept for the next run of the same day; twenty busy
+** years take well under half a minute to write.
 */
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -43,38 +45,31 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 5;
-constexpr const char* kMonthFirst = "2024-11-01";
-constexpr const char* kMonthLast = "2024-11-30";
-constexpr const char* kDay = "2024-12-30";
 constexpr const char* kAllFirst = "2000-01-01";
-constexpr const char* kDayAfter = "2024-12-31";
 constexpr std::size_t kIdsPerList = 1000;
+
+/* The days the reads ask for, counted back from the histories' last day: the
+** last whole month before its month, the day before it, and the last day. */
+struct Days {
+  std::string month_first, month_last, day, day_after;
+};
+Days days_before(std::chrono::sys_days last) {
+  using namespace std::chrono;
+  const year_month_day day{last};
+  const year_month month = day.year() / day.month() - months{1};
+  return {bench::iso_date(sys_days{month / 1}), bench::iso_date(sys_days{month / std::chrono::last}),
+          bench::iso_date(last - days{1}), bench::iso_date(last)};
+}
+const Days kDays = days_before(bench::yesterday());
+const char* const kMonthFirst = kDays.month_first.c_str();
+const char* const kMonthLast = kDays.month_last.c_str();
+const char* const kDay = kDays.day.c_str();
+const char* const kDayAfter = kDays.day_after.c_str();
 
 struct Database {
   const char* name;
   int years;  // 0: empty
 };
-
-/* The folder's database, written first when it is not there yet. */
-fs::path made(const fs::path& dir, const Database& d) {
-  fs::path folder = dir / d.name;
-  if (fs::exists(folder / kDatabaseFileName)) return folder / kDatabaseFileName;
-  fs::path building = dir / (std::string(d.name) + ".tmp");
-  fs::remove_all(building);
-  fs::create_directories(building);
-  double took = bench::seconds([&] {
-    bench::BenchHost host(building / kDatabaseFileName);
-    host.call("init_db", json::object());
-    std::string error;
-    if (d.years > 0 && !bench::generate_busy_years(host.db(), &error, bench::DatasetSize::busy_years(d.years))) {
-      std::fprintf(stderr, "dataset: %s\n", error.c_str());
-      std::exit(1);
-    }
-  });
-  fs::rename(building, folder);
-  std::printf("made %s in %.1f s\n", d.name, took);
-  return folder / kDatabaseFileName;
-}
 
 json term(const char* column, const char* op, json value) { return {{"column", column}, {"op", op}, {"value", value}}; }
 
@@ -319,7 +314,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const Database databases[] = {{"empty", 0}, {"five", 5}, {"twenty", 20}};
   std::vector<fs::path> files;
-  for (const Database& d : databases) files.push_back(made(dir, d));
+  for (const Database& d : databases) files.push_back(bench::made_busy_years(dir / d.name, d.years));
 
   const Read reads[] = {
       {"month visits+lines", month_by_command, month_by_floor},
