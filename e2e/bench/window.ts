@@ -489,7 +489,8 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     const periods = periodSteps(facts).filter((p) => pages.includes(p.page));
     for (let round = 0; round < rounds; ++round) {
       console.log(`${label}: round ${round + 1} of ${rounds}`);
-      // The dashboard is on screen after signing in: it is timed last, coming back to it.
+      // Every round starts from the dashboard, as the first does after signing in: it is timed last, coming back to it.
+      await session.measure(go('dashboard'));
       for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
       for (const p of periods) await period(p);
 
