@@ -438,10 +438,13 @@ const better = (a: Figure | undefined, b: Figure): Figure =>
 async function measureDatabase(label: string, home: string, facts: Facts): Promise<Figures> {
   const figures: Figures = new Map();
   const session = new Session(home);
-  /** False for a step that had no time once (trying it again would only start the program again) or took long. */
+  /**
+   * False for a step that passed the memory cap or the time limit once (trying it again would only start the
+   * program again) or took long; one that failed is tried again, as the driver sometimes fails after a heavy step.
+   */
   const timedAgain = (name: string): boolean => {
     const figure = figures.get(name);
-    return figure === undefined || (typeof figure === 'number' && figure < retimedBelowMs);
+    return figure === undefined || figure === 'failed' || (typeof figure === 'number' && figure < retimedBelowMs);
   };
   const step = async (name: string, s: Step): Promise<void> => {
     if (timedAgain(name)) figures.set(name, better(figures.get(name), await session.measure(s)));
@@ -452,8 +455,7 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     const opened = p.page === 'dashboard' ? [go('dashboard')] : [go('dashboard'), go(p.page)];
     for (const s of [...opened, ...p.setup]) {
       if (typeof (await session.measure(s)) !== 'number') {
-        console.log(`  ${p.name}: not timed, a step before it had no time`);
-        if (!figures.has(p.name)) figures.set(p.name, 'failed');
+        console.log(`  ${p.name}: not timed in this round, a step before it had no time`);
         return;
       }
     }
@@ -520,6 +522,7 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
         for (const s of onToday) await session.measure(s);
       }
     }
+    for (const p of periods) if (!figures.has(p.name)) figures.set(p.name, 'failed');
     // Let the page settle before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));
     figures.set('memory after every page', session.memoryMb());
