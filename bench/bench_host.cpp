@@ -11,8 +11,6 @@
 #include <malloc.h>
 #include <vector>
 
-#include "dataset.hpp"
-#include "lib/data_paths.hpp"
 
 namespace kavelo::bench {
 
@@ -41,27 +39,6 @@ std::string BenchHost::call(const std::string& name, json args) {
     std::exit(1);
   }
   return out;
-}
-
-std::filesystem::path dataset_database(const std::filesystem::path& dir, const char* name, int years) {
-  namespace fs = std::filesystem;
-  const fs::path folder = dir / name;
-  if (fs::exists(folder / kDatabaseFileName)) return folder / kDatabaseFileName;
-  const fs::path building = dir / (std::string(name) + ".tmp");
-  fs::remove_all(building);
-  fs::create_directories(building);
-  const double took = seconds([&] {
-    BenchHost host(building / kDatabaseFileName);
-    host.call("init_db", json::object());
-    std::string error;
-    if (years > 0 && !generate_busy_years(host.db(), &error, DatasetSize::busy_years(years))) {
-      std::fprintf(stderr, "dataset: %s\n", error.c_str());
-      std::exit(1);
-    }
-  });
-  fs::rename(building, folder);
-  std::printf("made %s in %.1f s\n", name, took);
-  return folder / kDatabaseFileName;
 }
 
 namespace {

@@ -31,10 +31,6 @@ class BenchHost {
   SharedState state_;
 };
 
-/* DIR/NAME/kavelo_pro.db holding `years` busy years (0: an empty database),
-** written first when it is not there yet and kept for the next run. */
-std::filesystem::path dataset_database(const std::filesystem::path& dir, const char* name, int years);
-
 /* Every row of the statement as a JSON list of row objects. */
 std::string floor_rows(sqlite3_stmt* st);
 

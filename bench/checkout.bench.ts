@@ -15,6 +15,7 @@ import { it } from 'vitest';
 import type { CheckoutInput, CheckoutPaymentLine } from '../ui/src/appointments/records.ts';
 import type { HostArgs } from '../ui/src/storage/hostBridge.ts';
 import { DesktopAdapter } from '../ui/src/storage/desktopAdapter.ts';
+import { addDays, todayLocalDate } from '../ui/src/store/dates.ts';
 import type { Row } from '../ui/src/storage/storageAdapter.ts';
 import { createAppStore } from '../ui/src/store/createAppStore.ts';
 import { quietEnvironment } from '../ui/src/store/testHost.ts';
@@ -28,9 +29,9 @@ const required = (name: string): string => {
 
 const checkouts = Number(process.env.KAVELO_BENCH_CHECKOUTS ?? '10');
 const warmUp = 2;
-/** A busy day of the dataset, so the day's appointments are a real day's. */
-const day = '2024-12-30';
-const stamp = '2024-12-30T09:00:00.000Z';
+/** The dataset's last day (it ends yesterday), so the day's appointments are a real day's. */
+const day = addDays(todayLocalDate(), -1);
+const stamp = `${day}T09:00:00.000Z`;
 
 interface LoggedCommand {
   cmd: string;

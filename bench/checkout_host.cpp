@@ -1,7 +1,8 @@
 /*
 ** checkout_host: the host side of the checkout benchmark (checkout.sh).
 **
-**   checkout_host generate DIR [YEARS]  busy years (five unless told) into DIR/kavelo_pro.db
+**   checkout_host generate DIR [YEARS]  busy years (five unless told) ending yesterday into
+**                                       DIR/kavelo_pro.db, kept when DIR holds those already
 **   checkout_host replay DIR LOG        the commands of LOG through the dispatcher
 **
 ** The store's run records every command it sends, one JSON line each:
@@ -53,19 +54,6 @@ bool call(SharedState& state, const std::string& name, json args, std::string* e
   return ok;
 }
 
-int generate(const std::filesystem::path& dir, int years) {
-  std::filesystem::create_directories(dir);
-  auto db = open_or_exit(dir);
-  SharedState state;
-  state.manage(db);
-  std::string error;
-  if (!call(state, "init_db", json::object(), &error) || !bench::generate_busy_years(*db, &error, bench::DatasetSize::busy_years(years))) {
-    std::fprintf(stderr, "dataset: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
-}
-
 int replay(const std::filesystem::path& dir, const std::filesystem::path& log) {
   auto db = open_or_exit(dir);
   SharedState state;
@@ -102,7 +90,10 @@ int replay(const std::filesystem::path& dir, const std::filesystem::path& log) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "generate" && (argc == 3 || argc == 4)) return generate(argv[2], argc == 4 ? std::atoi(argv[3]) : 5);
+  if (mode == "generate" && (argc == 3 || argc == 4)) {
+    bench::made_busy_years(argv[2], argc == 4 ? std::atoi(argv[3]) : 5);
+    return 0;
+  }
   if (mode == "replay" && argc == 4) return replay(argv[2], argv[3]);
   std::fprintf(stderr, "usage: checkout_host generate DIR [YEARS] | replay DIR LOG\n");
   return 2;

@@ -96,8 +96,9 @@ int main() {
     bench::BenchHost host(dir / "bench.db");
     host.call("init_db", json::object());
     std::string error;
+    const bench::DatasetSize size;
     auto t = bench::seconds([&] {
-      if (!bench::generate_busy_years(host.db(), &error)) {
+      if (!bench::generate_busy_years(host.db(), &error, size)) {
         std::fprintf(stderr, "dataset: %s\n", error.c_str());
         std::exit(1);
       }
@@ -121,7 +122,7 @@ int main() {
     // query_rows: the appointments of each day of one year.
     std::vector<std::string> filters, dates;
     for (std::size_t d = 0; d < 365; ++d) {
-      dates.push_back(bench::dataset_date(d * 5));
+      dates.push_back(bench::dataset_date(d * 5, size.first_day()));
       filters.push_back(json{{"date", dates.back()}}.dump());
     }
     std::size_t command_bytes = 0, floor_bytes = 0;

@@ -16,12 +16,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <random>
 #include <string_view>
 #include <vector>
 
+#include "bench_host.hpp"
 #include "db/change_journal.hpp"
 #include "db/statement.hpp"
+#include "lib/data_paths.hpp"
 
 namespace kavelo::bench {
 
@@ -31,10 +36,19 @@ std::string dataset_id(const char* prefix, std::size_t n) {
   return buf;
 }
 
-DatasetSize DatasetSize::busy_years(int years) {
+std::chrono::sys_days yesterday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  using namespace std::chrono;
+  return sys_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday} - days{1};
+}
+
+DatasetSize DatasetSize::busy_years(int years, std::chrono::sys_days last_day) {
   DatasetSize five, size;
   auto times = [&](std::size_t n) { return n * static_cast<std::size_t>(years) / 5; };
   size.years = years;
+  size.last_day = last_day;
   size.customers = times(five.customers);
   size.appointments = times(five.appointments);
   size.appointment_services = times(five.appointment_services);
@@ -50,18 +64,54 @@ DatasetSize DatasetSize::busy_years(int years) {
   return size;
 }
 
-std::size_t DatasetSize::days() const {
-  using namespace std::chrono;
-  return static_cast<std::size_t>((sys_days{year{2025} / January / 1} - sys_days{year{first_year()} / January / 1}).count());
+std::chrono::sys_days DatasetSize::first_day() const {
+  using std::chrono::sys_days, std::chrono::year_month_day;
+  const year_month_day last{last_day};
+  // A 29 February years before is read as 1 March.
+  return sys_days{year_month_day{last.year() - std::chrono::years{years}, last.month(), last.day()}} + std::chrono::days{1};
 }
 
-std::string dataset_date(std::size_t day, int first_year) {
+std::size_t DatasetSize::days() const { return static_cast<std::size_t>((last_day - first_day()).count() + 1); }
+
+std::string iso_date(std::chrono::sys_days day) {
   using namespace std::chrono;
-  year_month_day d{sys_days{year{first_year} / January / 1} + days{static_cast<int>(day)}};
+  const year_month_day d{day};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                 static_cast<unsigned>(d.day()));
   return buf;
+}
+
+std::string dataset_date(std::size_t day, std::chrono::sys_days first) {
+  return iso_date(first + std::chrono::days{static_cast<int>(day)});
+}
+
+std::filesystem::path made_busy_years(const std::filesystem::path& folder, int years) {
+  namespace fs = std::filesystem;
+  const DatasetSize size = DatasetSize::busy_years(years);
+  const std::string last = iso_date(size.last_day);
+  const fs::path file = folder / kDatabaseFileName, stamp = folder / "last-day";
+  std::string made_for;
+  if (std::ifstream in(stamp); in) std::getline(in, made_for);
+  if (made_for == last && fs::exists(file)) return file;
+  fs::path building = folder;
+  building += ".tmp";
+  fs::remove_all(building);
+  fs::create_directories(building);
+  const double took = seconds([&] {
+    BenchHost host(building / kDatabaseFileName);
+    host.call("init_db", nlohmann::json::object());
+    std::string error;
+    if (years > 0 && !generate_busy_years(host.db(), &error, size)) {
+      std::fprintf(stderr, "dataset: %s\n", error.c_str());
+      std::exit(1);
+    }
+  });
+  std::ofstream(building / "last-day") << last << "\n";
+  fs::remove_all(folder);
+  fs::rename(building, folder);
+  std::printf("made %s (%d busy years to %s) in %.1f s\n", folder.c_str(), years, last.c_str(), took);
+  return file;
 }
 
 namespace {
@@ -166,7 +216,7 @@ class Generator {
   Generator(sqlite3* db, const DatasetSize& size)
       : size_(size),
         span_(size.days()),
-        recent_first_(span_ - DatasetSize{.years = size.recent_years}.days()),
+        recent_first_(span_ - DatasetSize{.years = size.recent_years, .last_day = size.last_day}.days()),
         rng_(20241231),
         users_(db, "INSERT INTO users (id, username, display_name, pin_hash, role, allowed_pages, created_at) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
@@ -231,7 +281,7 @@ class Generator {
   static constexpr std::size_t kBarbers = 8, kCategories = 5, kServices = 30;
 
   std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
-  std::string date_of(std::size_t day) const { return dataset_date(day, size_.first_year()); }
+  std::string date_of(std::size_t day) const { return dataset_date(day, size_.first_day()); }
   /* A row's moment on its day, at the given time of day. */
   std::string at(std::size_t day, const char* time) const { return date_of(day) + "T" + time + ".000Z"; }
   /* A day some days after another, within the history. */
@@ -495,7 +545,7 @@ class Generator {
     using namespace std::chrono;
     bool ok = true;
     std::size_t row = 0;
-    const sys_days first{year{size_.first_year()} / January / 1};
+    const sys_days first = size_.first_day();
     for (std::size_t day = recent_first_; ok && day < span_; ++day) {
       if (weekday{first + days{static_cast<int>(day)}}.c_encoding() == 5) continue;  // Friday: nobody works
       for (std::size_t b = 0; ok && b < kBarbers; ++b) {

@@ -1,29 +1,36 @@
 /*
-** "Busy years" of one salon, for the benchmarks, all ending 2024-12-31.
-** Five busy years: 100,000 appointments (from 2020-01-01), 200,000
-** appointment services, 150,000 payments, 200,000 cash movements and 3,000
-** customers, with the staff, services, currencies and users they name;
-** 18,000 expenses, 2,000 customer debts (most left by a checkout, most paid,
-** some in part), 300 staff advances with their installments and 50,000
-** activity entries; and, over the last year only, 150 supplier payables,
-** every barber's attendance days and 250 rewards and penalties entered by
-** hand. Each record comes with the cash rows, barbers' shares (as pay
-** adjustments) and activity entries its action writes. Twenty busy years
-** (from 2005-01-01) are four times as many of each, in the same mix, the
-** payables, attendance and adjustments over the last four years.
-** Deterministic: the same rows on every run.
+** "Busy years" of one salon, for the benchmarks, ending on their last day:
+** yesterday unless told, so that this week, this month and this year hold
+** a busy salon's rows whatever day a benchmark runs. Five busy years:
+** 100,000 appointments, 200,000 appointment services, 150,000 payments,
+** 200,000 cash movements and 3,000 customers, with the staff, services,
+** currencies and users they name; 18,000 expenses, 2,000 customer debts
+** (most left by a checkout, most paid, some in part), 300 staff advances
+** with their installments and 50,000 activity entries; and, over the last
+** year only, 150 supplier payables, every barber's attendance days and 250
+** rewards and penalties entered by hand. Each record comes with the cash
+** rows, barbers' shares (as pay adjustments) and activity entries its action
+** writes. Twenty busy years are four times as many of each, in the same
+** mix, the payables, attendance and adjustments over the last four years.
+** Deterministic: the same rows on every run that ends on the same day.
 */
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "lib/db_state.hpp"
 
 namespace kavelo::bench {
 
+/* The day before today on the local calendar, as the program counts days. */
+std::chrono::sys_days yesterday();
+
 struct DatasetSize {
   int years = 5;
+  std::chrono::sys_days last_day = yesterday();
   std::size_t customers = 3'000;
   std::size_t appointments = 100'000;
   std::size_t appointment_services = 200'000;
@@ -38,20 +45,30 @@ struct DatasetSize {
   std::size_t payables = 150;
   std::size_t pay_adjustments = 250;
 
-  /* Five busy years times years / 5. */
-  static DatasetSize busy_years(int years);
-  int first_year() const { return 2025 - years; }
-  /* From the first year's 1 January to 2024-12-31. */
+  /* Five busy years times years / 5, ending on the day given. */
+  static DatasetSize busy_years(int years, std::chrono::sys_days last_day = yesterday());
+  /* The day after the last day's date `years` years before. */
+  std::chrono::sys_days first_day() const;
+  /* From the first day to the last, both included. */
   std::size_t days() const;
 };
 
 /* Ids as the dataset writes them: prefix-000042. */
 std::string dataset_id(const char* prefix, std::size_t n);
-/* The date of day n counted from 1 January of first_year, as YYYY-MM-DD. */
-std::string dataset_date(std::size_t day, int first_year = 2020);
+/* A day as YYYY-MM-DD. */
+std::string iso_date(std::chrono::sys_days day);
+/* The date of day n counted from the first day. */
+std::string dataset_date(std::size_t day, std::chrono::sys_days first);
 
 /* Fills a database on which init_db has run, in one transaction. False,
 ** with the engine's message, when a statement fails. */
 bool generate_busy_years(DbState& db, std::string* error, const DatasetSize& size = {});
+
+/* FOLDER/kavelo_pro.db (as a data folder holds it) with `years` busy years
+** ending yesterday, 0 for a database on which only init_db has run, and
+** FOLDER/last-day naming the history's last day. Kept from an earlier run
+** that ended on the same day; made again (in FOLDER.tmp, then moved) when
+** missing or made for another day. Exits when it cannot be made. */
+std::filesystem::path made_busy_years(const std::filesystem::path& folder, int years);
 
 }  // namespace kavelo::bench

@@ -20,11 +20,13 @@
 **
 **   bench/history.sh [DIR]
 **
-** The databases are made once into DIR/empty, DIR/five and DIR/twenty
-** (kavelo_pro.db in each, as a data folder holds it) and kept for the next
-** run; twenty busy years take well under half a minute to write.
+** The databases are made into DIR/empty, DIR/five and DIR/twenty
+** (kavelo_pro.db in each, as a data folder holds it), their histories
+** ending yesterday, and kept for the next run of the same day; twenty busy
+** years take well under half a minute to write.
 */
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,12 +43,26 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 5;
-constexpr const char* kMonthFirst = "2024-11-01";
-constexpr const char* kMonthLast = "2024-11-30";
-constexpr const char* kDay = "2024-12-30";
 constexpr const char* kAllFirst = "2000-01-01";
-constexpr const char* kDayAfter = "2024-12-31";
 constexpr std::size_t kIdsPerList = 1000;
+
+/* The days the reads ask for, counted back from the histories' last day: the
+** last whole month before its month, the day before it, and the last day. */
+struct Days {
+  std::string month_first, month_last, day, day_after;
+};
+Days days_before(std::chrono::sys_days last) {
+  using namespace std::chrono;
+  const year_month_day day{last};
+  const year_month month = day.year() / day.month() - months{1};
+  return {bench::iso_date(sys_days{month / 1}), bench::iso_date(sys_days{month / std::chrono::last}),
+          bench::iso_date(last - days{1}), bench::iso_date(last)};
+}
+const Days kDays = days_before(bench::yesterday());
+const char* const kMonthFirst = kDays.month_first.c_str();
+const char* const kMonthLast = kDays.month_last.c_str();
+const char* const kDay = kDays.day.c_str();
+const char* const kDayAfter = kDays.day_after.c_str();
 
 struct Database {
   const char* name;
@@ -296,7 +312,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const Database databases[] = {{"empty", 0}, {"five", 5}, {"twenty", 20}};
   std::vector<fs::path> files;
-  for (const Database& d : databases) files.push_back(bench::dataset_database(dir, d.name, d.years));
+  for (const Database& d : databases) files.push_back(bench::made_busy_years(dir / d.name, d.years));
 
   const Read reads[] = {
       {"month visits+lines", month_by_command, month_by_floor},

@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_host.hpp"
+#include "dataset.hpp"
 #include "commands/collections.hpp"
 #include "lib/data_paths.hpp"
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::create_directories(dir);
-  const fs::path five = bench::dataset_database(dir, "five", 5);
+  const fs::path five = bench::made_busy_years(dir / "five", 5);
   const fs::path work = fs::temp_directory_path() / ("kavelo-kept-writes-" + std::to_string(::getpid()));
 
   {

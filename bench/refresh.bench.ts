@@ -16,6 +16,7 @@ import { join } from 'node:path';
 import { it } from 'vitest';
 import { DesktopAdapter } from '../ui/src/storage/desktopAdapter.ts';
 import { createAppStore } from '../ui/src/store/createAppStore.ts';
+import { addDays, todayLocalDate } from '../ui/src/store/dates.ts';
 import { quietEnvironment } from '../ui/src/store/testHost.ts';
 import { startHostRunner } from '../ui/src/testing/hostRunner.ts';
 
@@ -26,7 +27,8 @@ const required = (name: string): string => {
 };
 
 const rounds = 10;
-const day = '2024-12-30';
+/** The dataset's last day: it ends yesterday. */
+const day = addDays(todayLocalDate(), -1);
 
 const median = (values: readonly number[]): number => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The store's benchmarks on five busy years: builds the command runner and
-# the replay tool, makes (once) the five-busy-years database, then runs
+# the replay tool, makes (once a day) the five-busy-years database, then runs
 # bench/NAME.bench.ts under Vitest on a copy of it (the checkout benchmark
 # replays its commands on a second copy).
 #   bench/store.sh checkout      (KAVELO_BENCH_CHECKOUTS=n to change the 10 checkouts)
@@ -16,17 +16,16 @@ cmake --build "$build" --target command-runner collections_bench >/dev/null
 flags="$build/bench/CMakeFiles/collections_bench.dir/flags.make"
 link="$build/bench/CMakeFiles/collections_bench.dir/link.txt"
 tool="$build/bench/checkout_host"
-if [ ! -x "$tool" ] || [ "$root/bench/checkout_host.cpp" -nt "$tool" ] || [ "$build/host/libkavelo_host.a" -nt "$tool" ]; then
+if [ ! -x "$tool" ] || [ "$root/bench/checkout_host.cpp" -nt "$tool" ] || [ "$build/host/libkavelo_host.a" -nt "$tool" ] ||
+   [ "$build/bench/libkavelo_bench_dataset.a" -nt "$tool" ]; then
   value() { sed -n "s/^$1 = //p" "$flags"; }
   eval "c++ $(value CXX_DEFINES) $(value CXX_INCLUDES) $(value CXX_FLAGS) -c '$root/bench/checkout_host.cpp' -o '$tool.o'"
   (cd "$build/bench" && eval "$(sed "s#CMakeFiles/collections_bench.dir/collections_bench.cpp.o#'$tool.o'#; s#-o collections_bench#-o '$tool'#" "$link")")
 fi
 
+# Made again when the one there ends before yesterday.
 pristine="$build/bench/checkout-dataset"
-if [ ! -f "$pristine/kavelo_pro.db" ]; then
-  echo "generating five busy years into $pristine"
-  "$tool" generate "$pristine.tmp" && rm -rf "$pristine" && mv "$pristine.tmp" "$pristine"
-fi
+"$tool" generate "$pristine"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
