@@ -4,7 +4,7 @@
  * from booking to checkout, correction and undo. Work happens in the store's
  * actions; the page only decides which dialog is open on which visit.
  */
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { HelpButton } from '../shell/HelpButton.tsx';
 import { dialogLayer } from '../shell/kit/Modal.tsx';
@@ -55,6 +55,11 @@ function Chip({ on, onClick, children }: { on: boolean; onClick: () => void; chi
     </button>
   );
 }
+
+/** The cards of the list: passed over whole while only a dialog of the page opens or closes. */
+const DayCards = memo(function DayCards({ visits, actions }: { visits: readonly Row[]; actions: AppointmentCardActions }) {
+  return visits.map((appointment) => <AppointmentCard key={String(appointment.id)} appointment={appointment} actions={actions} />);
+});
 
 export function AppointmentsPage() {
   const appointments = useAppStore((s) => s.appointments);
@@ -120,8 +125,8 @@ export function AppointmentsPage() {
 
   const served = appointments.filter((row) => row.status === 'arrived' || row.status === 'in_progress').length;
   const walkIns = appointments.filter((row) => Boolean(row.is_walk_in)).length;
-  const ofKind = appointments.filter((row) => passesKind(row, kind));
-  const listed = ofKind.filter((row) => statusFilter === null || row.status === statusFilter);
+  const ofKind = useMemo(() => appointments.filter((row) => passesKind(row, kind)), [appointments, kind]);
+  const listed = useMemo(() => ofKind.filter((row) => statusFilter === null || row.status === statusFilter), [ofKind, statusFilter]);
   const notes = dayNotice(selectedDate, today, isDayClosed(dailyClosings, selectedDate));
 
   const list = (
@@ -147,7 +152,7 @@ export function AppointmentsPage() {
           <div>{emptyListText(statusFilter)}</div>
         </div>
       ) : (
-        listed.map((appointment) => <AppointmentCard key={String(appointment.id)} appointment={appointment} actions={cardActions} />)
+        <DayCards visits={listed} actions={cardActions} />
       )}
     </div>
   );
