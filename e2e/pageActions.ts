@@ -71,9 +71,13 @@ export async function clickButton(app: App, text: string, scope = ''): Promise<v
 /*
  * The driver does not scroll a scrolling panel (a dialog, the sidebar) to what
  * it clicks; the middle keeps it clear of a dialog's button row held at the foot.
+ * A row of a long list is not drawn while out of sight: what is clicked is
+ * waited for until it is drawn, as a person sees it before clicking it.
  */
-async function scrollIntoView(app: App, element: WebElement): Promise<void> {
+export async function scrollIntoView(app: App, element: WebElement): Promise<void> {
   await app.driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', element);
+  await app.driver.wait(async () => app.driver.executeScript<boolean>(
+    'return arguments[0].checkVisibility({ contentVisibilityAuto: true });', element), waitMs, 'what is clicked is never drawn');
 }
 
 export async function clickCss(app: App, css: string): Promise<void> {

@@ -14,7 +14,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { type App, answer, describeApp } from '../harness.ts';
-import { atBothSizes, clickButton, gone, hashPin, lookAtDialog, recordingOpener, signIn, typeInto, waitForText } from '../pageActions.ts';
+import {
+  atBothSizes, clickButton, gone, hashPin, lookAtDialog, recordingOpener, scrollIntoView, signIn, typeInto, waitForText,
+} from '../pageActions.ts';
 import { forgetPrinted, printedDocument, printEnv } from '../printed.ts';
 
 const opener = recordingOpener();
@@ -42,6 +44,7 @@ const card = (id: string): string => `[data-testid=appointment-card][data-appoin
 
 async function clickInCard(app: App, id: string, label: string): Promise<void> {
   const button = await (await app.waitFor(card(id))).findElement(By.xpath(`.//button[normalize-space(.)='${label}']`));
+  await scrollIntoView(app, button);
   await button.click();
 }
 
@@ -188,6 +191,8 @@ describeApp('the appointments page and the day board', (it) => {
     await waitForText(app, '[data-testid=assign-notice]', /تم إسناد الموعد إلى ماهر ✓/);
     assert.equal((await app.rows('appointments', { id: 'free' }))[0]?.barber_id, 'b2');
     assert.equal((await app.rows('appointment_services', { id: 'free-cut' }))[0]?.barber_id, 'b2');
+    // The card, drawn again only when its own visit changes, names the barber now.
+    await waitForText(app, `${card('free')} [data-testid=card-barber]`, /ماهر/);
 
     await clickInCard(app, 'late', '⚡ توزيع تلقائي');
     await waitForText(app, '[data-testid=assign-notice]', /^⚠️\s*لا يوجد حلاق متاح لوقت هذا الموعد \(21:30\) — /);

@@ -1,9 +1,13 @@
 /*
  * One appointment of the day: time, customer, services and barber, its status,
  * what it brought in (for users who may see money), and the steps it offers
- * next. The card decides which buttons apply; the page does the work.
+ * next. The card decides which buttons apply; the page does the work. A card
+ * is drawn again only when what it shows of its visit, customer or services
+ * changes, and while it is out of sight it is neither laid out nor painted: a
+ * day runs to two hundred visits.
  */
-import { useState } from 'react';
+import { memo, useState } from 'react';
+import { shallow, useShallow } from 'zustand/shallow';
 import { renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
@@ -27,16 +31,21 @@ import {
 } from './appointmentRules.ts';
 import { paidOfRow } from './boardLayout.ts';
 
+/** What the page does for a card's buttons: one object for all the cards, kept from one drawing of the page to the next. */
+export interface AppointmentCardActions {
+  readonly onStatusChange: (appointment: Row, status: AppointmentStatus) => void;
+  readonly onCheckout: (appointment: Row) => void;
+  readonly onAssign: (appointment: Row, barberId: string) => void;
+  readonly onAutoAssign: (appointment: Row) => void;
+  readonly onEdit: (appointment: Row) => void;
+  readonly onCorrect: (appointment: Row) => void;
+  readonly onUndo: (appointment: Row) => void;
+  readonly onDelete: (appointment: Row) => void;
+}
+
 export interface AppointmentCardProps {
   readonly appointment: Row;
-  readonly onStatusChange: (status: AppointmentStatus) => void;
-  readonly onCheckout: () => void;
-  readonly onAssign: (barberId: string) => void;
-  readonly onAutoAssign: () => void;
-  readonly onEdit: () => void;
-  readonly onCorrect: () => void;
-  readonly onUndo: () => void;
-  readonly onDelete: () => void;
+  readonly actions: AppointmentCardActions;
 }
 
 const actionClass = 'rounded-lg px-3 py-1 text-xs font-bold disabled:cursor-not-allowed disabled:opacity-50';
@@ -45,19 +54,20 @@ const whatsappAction = `${actionClass} bg-green-700 text-white hover:bg-green-80
 
 const whatsappFailedText = 'تعذّر فتح واتساب — تحقّق من صحة رقم الزبون أو من تثبيت واتساب على الجهاز';
 
-export function AppointmentCard(props: AppointmentCardProps) {
-  const { appointment } = props;
-  const customers = useAppStore((s) => s.customers);
+/** The day's visits are read afresh after every write: a card's visit counts as changed by its fields, not its row object. */
+const sameCard = (before: AppointmentCardProps, after: AppointmentCardProps): boolean =>
+  before.actions === after.actions && shallow(before.appointment, after.appointment);
+
+export const AppointmentCard = memo(function AppointmentCard({ appointment, actions }: AppointmentCardProps) {
+  // The customers' list keeps the rows that did not change as the same objects; the day's lines are read afresh.
+  const customer = useAppStore((s) => rowById(s.customers, textOf(appointment.customer_id)));
+  const names = useAppStore(useShallow((s) => serviceNames(rowsOfVisit(s.dayServiceLines, appointment.id), s.services, s.barbers)));
   const barbers = useAppStore((s) => s.barbers);
-  const services = useAppStore((s) => s.services);
-  const dayServiceLines = useAppStore((s) => s.dayServiceLines);
   const currentUser = useAppStore((s) => s.currentUser);
   const [opening, setOpening] = useState(false);
 
   const status = statusOf(appointment);
-  const customer = rowById(customers, textOf(appointment.customer_id));
   const customerName = textOf(customer?.name);
-  const names = serviceNames(rowsOfVisit(dayServiceLines, appointment.id), services, barbers);
   const start = textOf(appointment.start_time);
   const end = addMinutesToTime(start, numberOf(appointment.duration_minutes));
   const active = isActiveStatus(status);
@@ -79,7 +89,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
   const whatsappTitle = (what: string) => `${what} ${customerName || 'الزبون'} عبر واتساب (${waNumber})`;
 
   return (
-    <article className={`rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="appointment-card"
+    <article className={`list-row [--row-height:6.125rem] rounded-xl border border-slate-200 bg-white p-4 ${cardShadow}`} data-testid="appointment-card"
              data-appointment={String(appointment.id)} data-status={status}>
       <div className="flex items-start gap-4">
         <div dir="ltr" className="w-20 shrink-0 rounded-lg bg-slate-100 px-2 py-1.5 text-center text-sm font-bold text-slate-700">
@@ -120,9 +130,9 @@ export function AppointmentCard(props: AppointmentCardProps) {
         {!hasBarber && status !== 'cancelled' && !completed && (
           <>
             <button type="button" className={`${actionClass} bg-purple-600 text-white hover:bg-purple-700`}
-                    title="إسناد تلقائي لأول حلاق متاح" onClick={props.onAutoAssign}>⚡ توزيع تلقائي</button>
+                    title="إسناد تلقائي لأول حلاق متاح" onClick={() => actions.onAutoAssign(appointment)}>⚡ توزيع تلقائي</button>
             <select className="rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs" value="" aria-label="إسناد لحلاق..."
-                    onChange={(event) => event.target.value !== '' && props.onAssign(event.target.value)}>
+                    onChange={(event) => event.target.value !== '' && actions.onAssign(appointment, event.target.value)}>
               <option value="" disabled>إسناد لحلاق...</option>
               {barbers.map((barber) => (
                 <option key={String(barber.id)} value={String(barber.id)}>{textOf(barber.name)}</option>
@@ -132,7 +142,7 @@ export function AppointmentCard(props: AppointmentCardProps) {
         )}
         {active && (
           <button type="button" className={`${actionClass} bg-green-700 text-white hover:bg-green-800`}
-                  title="إنهاء الخدمة وقبض المبلغ مباشرة دون المرور بالحالات الوسطى" onClick={props.onCheckout}>
+                  title="إنهاء الخدمة وقبض المبلغ مباشرة دون المرور بالحالات الوسطى" onClick={() => actions.onCheckout(appointment)}>
             ✓ إنهاء وقبض
           </button>
         )}
@@ -147,24 +157,24 @@ export function AppointmentCard(props: AppointmentCardProps) {
         )}
         {appointmentStatusActions[status].map((action) => (
           <button key={action.status} type="button" className={`${actionClass} ${action.colour}`}
-                  onClick={() => props.onStatusChange(action.status)}>{action.label}</button>
+                  onClick={() => actions.onStatusChange(appointment, action.status)}>{action.label}</button>
         ))}
         {!completed && (
           <>
-            <button type="button" className={outlineAction} onClick={props.onEdit}>✏️ تعديل</button>
-            <button type="button" className={`${outlineAction} text-red-700`} onClick={props.onDelete}
+            <button type="button" className={outlineAction} onClick={() => actions.onEdit(appointment)}>✏️ تعديل</button>
+            <button type="button" className={`${outlineAction} text-red-700`} onClick={() => actions.onDelete(appointment)}
                     title="حذف الموعد نهائياً — متاح للمواعيد غير المكتملة التي لا قيود مالية عليها">🗑️ حذف</button>
           </>
         )}
         {completed && currentUser?.role === 'owner' && (
           <>
-            <button type="button" className={outlineAction} onClick={props.onCorrect}
+            <button type="button" className={outlineAction} onClick={() => actions.onCorrect(appointment)}
                     title="تصحيح الخصم أو الدفعات أو الإعفاء مع عكس محاسبي كامل">✏️ تصحيح القبض</button>
-            <button type="button" className={`${outlineAction} text-red-700`} onClick={props.onUndo}
+            <button type="button" className={`${outlineAction} text-red-700`} onClick={() => actions.onUndo(appointment)}
                     title="إلغاء الإكمال وإرجاع الموعد إلى قيد التنفيذ مع عكس كل القيود">↩️ تراجع عن الإكمال</button>
           </>
         )}
       </div>
     </article>
   );
-}
+}, sameCard);

@@ -2,8 +2,10 @@
  * The selected day as a timeline: a column for visits without a barber and
  * one per active barber, hours running down, each visit a block placed by its
  * start and sized by its duration. A click on an active block checks it out;
- * the owner's click on a completed block corrects its checkout.
+ * the owner's click on a completed block corrects its checkout. The board is
+ * drawn again when the day changes, not when a dialog of the page opens.
  */
+import { memo } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
@@ -56,7 +58,7 @@ function ClosedHours({ span }: { span: BoardSpan }) {
   );
 }
 
-export function AppointmentsBoard({ onCheckout, onCorrect }: AppointmentsBoardProps) {
+export const AppointmentsBoard = memo(function AppointmentsBoard({ onCheckout, onCorrect }: AppointmentsBoardProps) {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
   const customers = useAppStore((s) => s.customers);
@@ -176,4 +178,4 @@ export function AppointmentsBoard({ onCheckout, onCorrect }: AppointmentsBoardPr
       </div>
     </div>
   );
-}
+});

@@ -4,9 +4,10 @@
  * from booking to checkout, correction and undo. Work happens in the store's
  * actions; the page only decides which dialog is open on which visit.
  */
-import { useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { HelpButton } from '../shell/HelpButton.tsx';
+import { dialogLayer } from '../shell/kit/Modal.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import type { Row } from '../storage/storageAdapter.ts';
@@ -15,7 +16,7 @@ import { todayLocalDate } from '../store/dates.ts';
 import { useAppStore } from '../store/index.ts';
 import { findById } from '../store/rowReaders.ts';
 import { type AppointmentStatus, appointmentStatusLabels } from '../store/vocabulary.ts';
-import { AppointmentCard } from './AppointmentCard.tsx';
+import { AppointmentCard, type AppointmentCardActions } from './AppointmentCard.tsx';
 import { BulkCloseDialog, DeleteAppointmentDialog, UndoCompletionDialog } from './AppointmentDialogs.tsx';
 import {
   autoAssignNotice,
@@ -55,6 +56,11 @@ function Chip({ on, onClick, children }: { on: boolean; onClick: () => void; chi
   );
 }
 
+/** The cards of the list: passed over whole while only a dialog of the page opens or closes. */
+const DayCards = memo(function DayCards({ visits, actions }: { visits: readonly Row[]; actions: AppointmentCardActions }) {
+  return visits.map((appointment) => <AppointmentCard key={String(appointment.id)} appointment={appointment} actions={actions} />);
+});
+
 export function AppointmentsPage() {
   const appointments = useAppStore((s) => s.appointments);
   const barbers = useAppStore((s) => s.barbers);
@@ -91,22 +97,36 @@ export function AppointmentsPage() {
   }, [printing, salonName, selectedDate]);
 
   const today = todayLocalDate();
-  const open = (kindOf: VisitDialog) => (appointment: Row) => setDialog({ kind: kindOf, appointment });
   const close = () => setDialog(null);
 
-  const autoAssign = async (appointment: Row) => {
+  const autoAssign = useCallback(async (appointment: Row) => {
     try {
       const barberId = await autoAssignBarber(String(appointment.id));
       showNotice(autoAssignNotice({ barberId }, appointment, barbers));
     } catch (error) {
       showNotice(autoAssignNotice({ error }, appointment, barbers));
     }
-  };
+  }, [autoAssignBarber, barbers, showNotice]);
+
+  // The same object from one drawing to the next, so that only the cards whose visit changed are drawn again.
+  const cardActions = useMemo((): AppointmentCardActions => {
+    const open = (kind: VisitDialog) => (appointment: Row) => setDialog({ kind, appointment });
+    return {
+      onStatusChange: (appointment, status) => void updateAppointmentStatus(String(appointment.id), status),
+      onCheckout: open('checkout'),
+      onAssign: (appointment, barberId) => void assignBarber(String(appointment.id), barberId),
+      onAutoAssign: (appointment) => void autoAssign(appointment),
+      onEdit: open('edit'),
+      onCorrect: open('correct'),
+      onUndo: open('undo'),
+      onDelete: open('delete'),
+    };
+  }, [updateAppointmentStatus, assignBarber, autoAssign]);
 
   const served = appointments.filter((row) => row.status === 'arrived' || row.status === 'in_progress').length;
   const walkIns = appointments.filter((row) => Boolean(row.is_walk_in)).length;
-  const ofKind = appointments.filter((row) => passesKind(row, kind));
-  const listed = ofKind.filter((row) => statusFilter === null || row.status === statusFilter);
+  const ofKind = useMemo(() => appointments.filter((row) => passesKind(row, kind)), [appointments, kind]);
+  const listed = useMemo(() => ofKind.filter((row) => statusFilter === null || row.status === statusFilter), [ofKind, statusFilter]);
   const notes = dayNotice(selectedDate, today, isDayClosed(dailyClosings, selectedDate));
 
   const list = (
@@ -132,23 +152,7 @@ export function AppointmentsPage() {
           <div>{emptyListText(statusFilter)}</div>
         </div>
       ) : (
-        listed.map((appointment) => {
-          const id = String(appointment.id);
-          return (
-            <AppointmentCard
-              key={id}
-              appointment={appointment}
-              onStatusChange={(status) => void updateAppointmentStatus(id, status)}
-              onCheckout={() => open('checkout')(appointment)}
-              onAssign={(barberId) => void assignBarber(id, barberId)}
-              onAutoAssign={() => void autoAssign(appointment)}
-              onEdit={() => open('edit')(appointment)}
-              onCorrect={() => open('correct')(appointment)}
-              onUndo={() => open('undo')(appointment)}
-              onDelete={() => open('delete')(appointment)}
-            />
-          );
-        })
+        <DayCards visits={listed} actions={cardActions} />
       )}
     </div>
   );
@@ -204,14 +208,14 @@ export function AppointmentsPage() {
           {loadFailureText(loadError)}
         </div>
       ) : view === 'board' ? (
-        <AppointmentsBoard onCheckout={open('checkout')} onCorrect={open('correct')} />
+        <AppointmentsBoard onCheckout={cardActions.onCheckout} onCorrect={cardActions.onCorrect} />
       ) : (
         list
       )}
 
       {printing && <PrintableBoard />}
 
-      {/* At the foot of the window, over the page's area, which lays out apart. */}
+      {/* At the foot of the window, over the page's area, which lays out apart, as the dialogs are. */}
       {notice !== null && createPortal(
         <div className={`fixed bottom-6 left-1/2 z-[60] flex max-w-xl -translate-x-1/2 items-start gap-3 rounded-xl px-4 py-3 text-sm text-white shadow-lg ${
           notice.ok ? 'bg-green-700' : 'bg-amber-700'}`} role="status" data-testid="assign-notice">
@@ -220,7 +224,7 @@ export function AppointmentsPage() {
           <button type="button" title="إغلاق الرسالة" aria-label="إغلاق الرسالة" onClick={dismissNotice}
                   className="text-lg leading-none text-white/80 hover:text-white">×</button>
         </div>,
-        document.body,
+        dialogLayer(),
       )}
 
       {bookingOpen && <NewBookingDialog onClose={() => setBookingOpen(false)} />}

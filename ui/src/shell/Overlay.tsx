@@ -1,11 +1,12 @@
 /*
  * A full-height dialog layer for the maker's news and catalogue: a dark
  * backdrop that closes it, a header with a "✕", a scrolling body and a
- * footer. Never printed. Drawn in the document's body, without a shadow, as
+ * footer. Never printed. Drawn in the dialogs' layer, without a shadow, as
  * the dialog frame is.
  */
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { dialogLayer } from './kit/Modal.tsx';
 import { useDialogFocus } from './kit/useDialogFocus.ts';
 
 export interface OverlayProps {
@@ -36,6 +37,6 @@ export function Overlay({ title, subtitle, onClose, footer, children, testId }: 
         <div className="space-y-2 border-t border-slate-200 px-5 py-3 text-sm">{footer}</div>
       </div>
     </div>,
-    document.body,
+    dialogLayer(),
   );
 }

@@ -4,10 +4,11 @@
  * "✕" and a click on the backdrop ask to close, no key does. Focus stays
  * in the panel while it is open; the panel scrolls within the window and
  * its button row (dialogFoot) stays in sight at the bottom, so what is
- * scrolled to stops above it. The layer is drawn in the document's body, over
- * the whole window: the page's area lays out its content apart. The panel
- * casts no blurred shadow: the backdrop sets it apart, and a blur costs
- * WebKit's software painter on every frame the dialog draws.
+ * scrolled to stops above it. The layer is drawn over the whole window, in
+ * the body's standing element for dialogs (dialogLayer): the page's area lays
+ * out its content apart. The panel casts no blurred shadow: the backdrop sets
+ * it apart, and a blur costs WebKit's software painter on every frame the
+ * dialog draws.
  */
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
@@ -20,6 +21,19 @@ export interface ModalProps {
   readonly wide?: boolean | undefined;
   /** Keeps the layer in print, for dialogs whose content is printed (the receipt). */
   readonly printable?: boolean | undefined;
+}
+
+/**
+ * Where whatever is drawn over the page goes: an element of the body's own
+ * (index.html), so that opening or closing a dialog leaves the body's
+ * children as they are. The spacing utilities' rule on a last child makes
+ * WebKit work out the style of the whole page again whenever the body's last
+ * child changes: 100 ms and more on a day of 200 visits.
+ */
+export function dialogLayer(): HTMLElement {
+  const layer = document.getElementById('dialogs');
+  if (layer === null) throw new Error('#dialogs is missing from index.html');
+  return layer;
 }
 
 export function Modal({ title, onClose, children, wide = false, printable = false }: ModalProps) {
@@ -50,6 +64,6 @@ export function Modal({ title, onClose, children, wide = false, printable = fals
         {children}
       </div>
     </div>,
-    document.body,
+    dialogLayer(),
   );
 }
