@@ -30,6 +30,9 @@ TEST_F(BarberStatement, RefusesAQueryItCannotReadAndRunsNothing) {
 }
 
 TEST_F(BarberStatement, AnswersAWindowOfHisLinesByDateWithTheTotalsOfAll) {
+  insert("customers", {{"id", "c1"}, {"name", "زبون"}, {"created_at", "x"}});
+  insert("services", {{"id", "s1"}, {"name", "قص"}, {"price", 1}, {"created_at", "x"}});
+  for (const char* id : {"b1", "b2"}) insert("barbers", {{"id", id}, {"name", "حلاق"}, {"created_at", "x"}});
   for (const char* id : {"a1", "a2", "a3"})
     insert("appointments", {{"id", id}, {"customer_id", "c1"}, {"date", id == std::string("a2") ? "2024-01-01" : "2024-02-01"},
                             {"start_time", "10:00"}, {"duration_minutes", 30}, {"status", "completed"},
