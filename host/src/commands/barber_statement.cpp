@@ -141,10 +141,11 @@ CommandResult statement(sqlite3* db, const json& query) {
   }
   if (rc != SQLITE_DONE) return CommandResult::failure(lines.error());
 
-  // The debts of the period's completed visits, few beside the lines, each visit's in rowid order.
+  // The debts of the period's completed visits, each visit's in rowid order. Debts are few beside visits:
+  // CROSS JOIN keeps them the outer loop, each visit then found by its id.
   Statement debts(db, std::string("SELECT debt.appointment_id, debt.barber_shares, debt.amount_syp, debt.paid_amount, "
                                   "debt.exchange_rate FROM debts AS debt "
-                                  "JOIN appointments AS visit ON visit.id = debt.appointment_id WHERE ") +
+                                  "CROSS JOIN appointments AS visit ON visit.id = debt.appointment_id WHERE ") +
                           kVisitsOfPeriod + " ORDER BY debt.rowid");
   if (!debts.prepared() || !bind_period(debts)) return CommandResult::failure(debts.error());
   std::unordered_map<std::string, std::vector<DebtShare>> shares;
