@@ -95,6 +95,7 @@ TEST(JsonReader, EveryCommandReadingJsonRefusesANulThenJunkAndWritesNothing) {
       {"sum_rows", {{"collection", "customers"}, {"query", "{}" + junk}}},
       {"sum_visits", {{"query", "{}" + junk}}},
       {"rank_customers", {{"query", "{}" + junk}}},
+      {"barber_statement", {{"query", R"({"barber_id":"b1","from":"","to":""})" + junk}}},
       {"read_collections", {{"collections", R"(["customers"])" + junk}}},
       {"restore_backup", {{"json", R"({"customers":[]})" + junk}}},
   };

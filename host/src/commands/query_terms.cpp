@@ -8,6 +8,7 @@
 #include <set>
 
 #include "commands/collection_values.hpp"
+#include "commands/json_input.hpp"
 
 namespace kavelo {
 
@@ -104,6 +105,16 @@ Refusal add_where(const json& query, const ColumnOf& column_of, Sql& sql) {
     if (auto r = add_term((*terms)[i], column_of, sql)) return r;
   }
   return std::nullopt;
+}
+
+CommandResult run_with_query(ArgReader& a, CommandResult (*answer)(sqlite3* db, const json& query)) {
+  DbState* db = a.db();
+  const std::string* query = a.text("query");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  auto g = db->lock();
+  Parsed<json> parsed = parse_object(*query);
+  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
+  return answer(g.db(), std::get<json>(parsed));
 }
 
 void write_number(std::string& out, double d) {

@@ -1,5 +1,6 @@
 /*
-** The parts of a read query that find_rows, sum_rows and sum_visits share:
+** The parts of a read query that find_rows, sum_rows, sum_visits and the
+** statements share: the query argument read and answered under the lock,
 ** the table's own columns, the statement text with its bound parameters,
 ** and the where terms, each checked before it becomes SQL.
 **
@@ -24,6 +25,7 @@
 
 #include "commands/collection_values.hpp"
 #include "db/statement.hpp"
+#include "lib/dispatcher.hpp"
 
 namespace kavelo {
 
@@ -76,6 +78,9 @@ Refusal list_of(const nlohmann::json& query, const char* key, const nlohmann::js
 
 /* A whole number from 0 to max under key, when the key is there. */
 Refusal count_of(const nlohmann::json& query, const char* key, std::uint64_t max, std::optional<std::int64_t>& out);
+
+/* A command whose one argument is a query object: parsed, then answered under the database lock. */
+CommandResult run_with_query(ArgReader& a, CommandResult (*answer)(sqlite3* db, const nlohmann::json& query));
 
 /* " WHERE term AND term ..." from the query's where list, nothing when it is empty. */
 Refusal add_where(const nlohmann::json& query, const ColumnOf& column_of, Sql& sql);

@@ -430,15 +430,7 @@ CommandResult run_sum_visits(ArgReader& a) {
   return sum_visits(*db, *query);
 }
 
-CommandResult run_rank_customers(ArgReader& a) {
-  DbState* db = a.db();
-  const std::string* query = a.text("query");
-  if (a.failed()) return CommandResult::failure(a.failure());
-  auto g = db->lock();
-  Parsed<json> parsed = parse_object(*query);
-  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
-  return rank_statement(g.db(), std::get<json>(parsed));
-}
+CommandResult run_rank_customers(ArgReader& a) { return run_with_query(a, rank_statement); }
 
 }  // namespace
 

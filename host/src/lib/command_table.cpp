@@ -5,6 +5,7 @@
 #include "dispatcher.hpp"
 
 #include "commands/backups.hpp"
+#include "commands/barber_statement.hpp"
 #include "commands/collections.hpp"
 #include "commands/data_folder.hpp"
 #include "commands/demo_data.hpp"
@@ -24,6 +25,7 @@ const CommandTable& command_table() {
     add_schema_commands(t);
     add_collection_commands(t);
     add_visit_total_commands(t);
+    add_barber_statement_commands(t);
     add_settings_commands(t);
     add_system_commands(t);
     add_file_commands(t);

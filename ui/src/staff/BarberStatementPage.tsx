@@ -1,8 +1,9 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
- * every barber's net due. The statement reads the period's visits, lines,
- * staff records and payouts, the summary the host's totals of them; each
- * reads again when one of them changes. Until they are read the dues stay
+ * every barber's net due. Both read the host's totals of the period; the
+ * statement also the host's figures of that barber's service lines with the
+ * window of them drawn, and his staff records. Each reads again when one of
+ * them changes. Until they are read the dues stay
  * unknown, and a failed read is shown instead of dues that would look true.
  */
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
@@ -16,10 +17,11 @@ import { printWithTitle } from '../shell/printWithTitle.ts';
 import { useNavFocus } from '../shell/useNavFocus.ts';
 import { DataTable, periodLine, PrintButton, PrintHeader } from '../shell/kit/reportParts.tsx';
 import { Loading } from '../shell/kit/useLoaded.tsx';
-import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
 import type { Loaded } from '../shell/kit/loaded.ts';
+import { useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
-import { barberStatement, statementDataOf, statementSummaryOfTotals } from './barberStatement.ts';
+import { barberStatementOfReads, statementSummaryOfTotals } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
 import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
 import { choiceClass, EmptyState } from './staffUi.tsx';
@@ -32,7 +34,7 @@ type Tab = 'individual' | 'summary';
 const followed = ['appointments', 'appointment_services', 'attendance', 'pay_adjustments', 'cash_transactions', 'debts'];
 
 export function BarberStatementPage() {
-  const readBarberPayRows = useAppStore((s) => s.readBarberPayRows);
+  const readBarberStatement = useAppStore((s) => s.readBarberStatement);
   const readBarberPayTotals = useAppStore((s) => s.readBarberPayTotals);
   const barbers = useAppStore((s) => s.barbers);
   const salonName = useAppStore((s) => s.salonName);
@@ -49,11 +51,22 @@ export function BarberStatementPage() {
   const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
   const [payingOut, setPayingOut] = useState(false);
 
-  const loadRows = useCallback(
-    async () => (tab === 'individual' ? readBarberPayRows(range.from, range.to) : null),
-    [tab, readBarberPayRows, range.from, range.to],
+  // The service rows are read a window at a time, from the top again for another barber or period.
+  const statementKey = `${barberId ?? ''}|${range.from}|${range.to}`;
+  const [rowsShown, drawMoreRows] = useWindowCount(statementKey);
+  const loadStatement = useCallback(
+    async () => (tab === 'individual' && barberId !== null
+      ? { statementKey, reads: await readBarberStatement(barberId, range.from, range.to, rowsShown) }
+      : null),
+    [tab, barberId, statementKey, readBarberStatement, range.from, range.to, rowsShown],
   );
-  const periodRows = useFollowedLoad(followed, loadRows);
+  const read = useFollowedLoad(followed, loadStatement);
+  // While more rows of the same statement are read, the rows already drawn stay.
+  const lastRead = useLastAnswer(read);
+  const statementRead = useMemo<Loaded<Awaited<ReturnType<typeof loadStatement>>>>(
+    () => (read.kind === 'loading' && lastRead?.statementKey === statementKey ? { kind: 'done', value: lastRead } : read),
+    [read, lastRead, statementKey],
+  );
   const loadTotals = useCallback(
     async () => (tab === 'summary' ? readBarberPayTotals(range.from, range.to) : null),
     [tab, readBarberPayTotals, range.from, range.to],
@@ -75,13 +88,12 @@ export function BarberStatementPage() {
   };
 
   const barber = barbers.find((row) => row.id === barberId);
-  const dataOf = useMemo(
-    () => statementDataOf(periodRows, { advances, openDebts, customers, services }),
-    [periodRows, advances, openDebts, customers, services],
-  );
+  // No dues (and no payout) until the statement is read, nor after the read failed.
   const statement = useMemo(
-    () => (barber !== undefined && dataOf !== undefined ? barberStatement(barber, range.from, range.to, dataOf(barber.id)) : undefined),
-    [barber, dataOf, range.from, range.to],
+    () => (barber !== undefined && statementRead.kind === 'done' && statementRead.value?.statementKey === statementKey
+      ? barberStatementOfReads(barber, range.from, range.to, statementRead.value.reads, { advances, openDebts, customers, services })
+      : undefined),
+    [barber, statementRead, statementKey, range.from, range.to, advances, openDebts, customers, services],
   );
   const summaryFigures = useMemo(
     () => (periodTotals.kind === 'done' && periodTotals.value !== null
@@ -201,10 +213,10 @@ export function BarberStatementPage() {
                     isolationClass: 'printing-statement',
                   })} />
                 </div>
-                {figures(periodRows, () => statement !== undefined && (
+                {figures(statementRead, () => statement !== undefined && (
                   <div className="statement-print-area">
                     <PrintHeader title={`${salonName} — كشف حساب الحلاق`} lines={[textOf(barber.name), period]} />
-                    <StatementDetails barber={barber} statement={statement} />
+                    <StatementDetails barber={barber} statement={statement} onMoreRows={drawMoreRows} />
                   </div>
                 ))}
               </>

@@ -1,4 +1,4 @@
-/* The statement block of one barber: cards, how the dues were reached, services, attendance, adjustments, advances. */
+/* The statement block of one barber: cards, how the dues were reached, services (a window of them), attendance, adjustments, advances. */
 import type { ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { weekdayNames } from '../store/dates.ts';
@@ -6,7 +6,8 @@ import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../shell/kit/reportParts.tsx';
-import { weekStartDayOf, type BarberPayResult } from './barberPay.ts';
+import { MoreButton } from '../shell/kit/useRowWindow.tsx';
+import { weekStartDayOf, type PayFigures } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
@@ -29,7 +30,7 @@ function Line({ label, children, strong = false }: { label: string; children: Re
   );
 }
 
-function modelLines(pay: BarberPayResult, barber: Row): ReactNode {
+function modelLines(pay: PayFigures, barber: Row): ReactNode {
   const wage = formatMoney(pay.fixedWage);
   const unpaid = (deduction: number) =>
     deduction > 0 && <Line label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`}>−{formatMoney(deduction)}</Line>;
@@ -76,15 +77,15 @@ function modelLines(pay: BarberPayResult, barber: Row): ReactNode {
   }
 }
 
-function totalCaption(pay: BarberPayResult): string {
+function totalCaption(pay: PayFigures): string {
   if (pay.payModel === 'commission') return `إجمالي العمولات (${pay.completedCount} خدمة)`;
   return pay.commissionDues > 0 ? 'إجمالي المستحق (الأساس + العمولة)' : 'إجمالي المستحق';
 }
 
 const signed = (row: Row): string => `${row.kind === 'penalty' ? '−' : '+'}${formatMoney(numberOf(row.amount))}`;
 
-export function StatementDetails({ barber, statement }: { barber: Row; statement: BarberStatement }) {
-  const { pay, rows, totals } = statement;
+export function StatementDetails({ barber, statement, onMoreRows }: { barber: Row; statement: BarberStatement; onMoreRows: () => void }) {
+  const { pay, rows, rowCount, totals } = statement;
   return (
     <div className="space-y-4">
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
@@ -129,7 +130,7 @@ export function StatementDetails({ barber, statement }: { barber: Row; statement
         </Section>
       )}
 
-      <Section title={`تفصيل المهام المنفّذة (${rows.length})`} testId="statement-rows">
+      <Section title={`تفصيل المهام المنفّذة (${rowCount})`} testId="statement-rows">
         <DataTable
           columns={['التاريخ', 'الزبون', 'الخدمة', 'المفوتر', 'المقبوض فعلياً', 'النسبة', 'العمولة', 'المؤجَّل']}
           empty="لا خدمات مكتملة ضمن الفترة"
@@ -152,6 +153,7 @@ export function StatementDetails({ barber, statement }: { barber: Row; statement
           ])}
           footer={['المجموع', '', '', formatMoney(totals.billed), formatMoney(totals.received), '', formatMoney(totals.commission), formatMoney(totals.deferred)]}
         />
+        {rowCount > rows.length && <MoreButton onMore={onMoreRows} />}
         {statement.deferredInDebts > 0 && (
           <p className="mt-2 text-sm text-orange-700">
             إجمالي عمولتك المؤجّلة غير المحصّلة في ذمة الزبائن (كل الديون المفتوحة، لا ضمن الفترة فقط): <b>{formatMoney(statement.deferredInDebts)}</b>. تُستردّ تلقائياً عند سداد الزبائن لديونهم.

@@ -1,6 +1,6 @@
 import { expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
-import { barberStatement, statementDataOf, statementSummary, type StatementData } from './barberStatement.ts';
+import { barberStatement, statementSummary, type StatementData } from './barberStatement.ts';
 
 const noRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [], debts: [] };
 const barber: Row = { id: 'b1', pay_model: 'weekly', fixed_wage: 70_000, work_days: [1, 2, 3, 4, 5, 6, 0], start_time: '09:00', end_time: '17:00', break_minutes: 60 };
@@ -39,13 +39,4 @@ it('gathers one barber statement for a pay week, with the payouts of that week o
   expect(statement.handAdjustments).toHaveLength(1);
   expect(statementSummary([barber, { id: 'b2' }], '2026-12-12', '2026-12-18', (id) => (id === 'b1' ? data : { ...data, ...noRows })))
     .toMatchObject({ total: 61_100 });
-});
-
-it('has no figures to show until the period is read, nor after the read failed; then each barber has his own rows', () => {
-  const { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts, ...held } = data;
-  const rows = { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts };
-  expect(statementDataOf({ kind: 'failed', error: 'database is locked' }, held)).toBeUndefined();
-  expect(statementDataOf({ kind: 'loading' }, held)).toBeUndefined();
-  const dataOf = statementDataOf({ kind: 'done', value: rows }, held);
-  expect([dataOf?.('b1'), dataOf?.('b2')]).toEqual([data, { ...data, ...noRows }]);
 });

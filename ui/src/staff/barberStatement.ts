@@ -1,14 +1,12 @@
 /*
  * What the barber statement page shows, gathered from the pay rule and the
  * statement rows: one barber's figures for a period, or every barber's net.
- * The period's rows are split by barber once per read, so each barber's pay
- * costs what his own rows cost; the pay rule itself keeps every filter.
- * Every barber's net is also had from the host's totals of the period, so
+ * Over the rows themselves they are the rule; the page has them from the
+ * host's figures of the period and the window of service rows it draws, so
  * that a long period is not read row by row.
  */
-import type { Row } from '../storage/storageAdapter.ts';
-import { groupBy, textOf } from '../store/rowReaders.ts';
-import type { Loaded } from '../shell/kit/loaded.ts';
+import type { BarberStatementLines, Row } from '../storage/storageAdapter.ts';
+import { textOf } from '../store/rowReaders.ts';
 import {
   attendanceCounts,
   barberAdvancesOf,
@@ -21,22 +19,8 @@ import {
   type PayFigures,
 } from './barberPay.ts';
 import { paidToBarberIn } from './statementPeriod.ts';
-import { buildBarberStatementRows, deferredCommissionInDebts, type BarberStatementRow } from './statementRows.ts';
+import { buildBarberStatementRows, deferredCommissionInDebts, namedStatementRow, type BarberStatementRow } from './statementRows.ts';
 import { attendanceWorkedMinutes, scheduledWorkMinutes } from './workTime.ts';
-
-/** A period's rows behind the barbers' pay and statements. */
-export interface BarberPayRows {
-  /** The completed visits of the period. */
-  readonly appointments: readonly Row[];
-  /** Their service lines; those of one date in stored order. */
-  readonly appointmentServices: readonly Row[];
-  readonly attendance: readonly Row[];
-  readonly payAdjustments: readonly Row[];
-  /** The barber payments of the cash box in the period. */
-  readonly cashTransactions: readonly Row[];
-  /** The debts left on those visits, paid ones too. */
-  readonly debts: readonly Row[];
-}
 
 /**
  * A period's totals behind every barber's pay, summed by the host, each by
@@ -53,6 +37,15 @@ export interface BarberPayTotals {
   readonly paid: ReadonlyMap<unknown, number>;
 }
 
+/** What one barber's statement of a period is read from: the barbers' totals, his service lines and his staff records. */
+export interface BarberStatementReads {
+  readonly totals: BarberPayTotals;
+  /** His completed service lines' totals, and the first of them by date. */
+  readonly lines: BarberStatementLines;
+  readonly attendance: readonly Row[];
+  readonly payAdjustments: readonly Row[];
+}
+
 export interface StatementData {
   readonly appointments: readonly Row[];
   readonly appointmentServices: readonly Row[];
@@ -67,54 +60,15 @@ export interface StatementData {
   readonly cashTransactions: readonly Row[];
 }
 
-/** The rows held whole in the store; the rest is the period's. */
-export type HeldStatementData = Omit<StatementData, keyof BarberPayRows>;
-
 /** One barber's rows behind his statement. */
 export type StatementDataOf = (barberId: unknown) => StatementData;
 
-const noRows: BarberPayRows = { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], cashTransactions: [], debts: [] };
-
-function splitByBarber(rows: BarberPayRows): Map<unknown, BarberPayRows> {
-  const visits = new Map(rows.appointments.map((row) => [row.id, row]));
-  const lines = groupBy(rows.appointmentServices, 'barber_id');
-  const attendance = groupBy(rows.attendance, 'barber_id');
-  const adjustments = groupBy(rows.payAdjustments, 'barber_id');
-  const payouts = groupBy(rows.cashTransactions, 'ref_id');
-  const barberIds = new Set([...lines.keys(), ...attendance.keys(), ...adjustments.keys(), ...payouts.keys()]);
-  return new Map(
-    [...barberIds].map((id) => {
-      const own = lines.get(id) ?? [];
-      const ownVisits = new Set(own.map((line) => visits.get(line.appointment_id)).filter((visit) => visit !== undefined));
-      return [id, {
-        appointments: [...ownVisits],
-        appointmentServices: own,
-        attendance: attendance.get(id) ?? [],
-        payAdjustments: adjustments.get(id) ?? [],
-        cashTransactions: payouts.get(id) ?? [],
-        debts: rows.debts,
-      }];
-    }),
-  );
-}
-
-const splits = new WeakMap<BarberPayRows, Map<unknown, BarberPayRows>>();
-
-/** Each barber's share of the period's rows beside the held rows; split once per list of rows read. */
-export function periodStatementData(rows: BarberPayRows, held: HeldStatementData): StatementDataOf {
-  let split = splits.get(rows);
-  if (split === undefined) splits.set(rows, (split = splitByBarber(rows)));
-  const own = split;
-  return (barberId) => ({ ...held, ...(own.get(barberId) ?? noRows) });
-}
-
-/**
- * The rows behind the figures once the period has been read; none while the
- * read is pending or after it failed, so that no dues (and no payout) rest
- * on services that could not be read.
- */
-export function statementDataOf(rows: Loaded<BarberPayRows | null>, held: HeldStatementData): StatementDataOf | undefined {
-  return rows.kind === 'done' && rows.value !== null ? periodStatementData(rows.value, held) : undefined;
+/** The rows held whole in the store that a statement read from the host's figures takes beside them. */
+export interface HeldStatementRows {
+  readonly advances: readonly Row[];
+  readonly openDebts: readonly Row[];
+  readonly customers: readonly Row[];
+  readonly services: readonly Row[];
 }
 
 export interface StatementAttendanceLine {
@@ -125,9 +79,14 @@ export interface StatementAttendanceLine {
   difference: number | undefined;
 }
 
+/** The pay as the statement shows it: its figures and the barber's advances, without the services counted. */
+export type StatementPay = PayFigures & { barberAdvances: Row[] };
+
 export interface BarberStatement {
-  pay: BarberPayResult;
+  pay: StatementPay;
+  /** The service rows drawn, of `rowCount` in all. */
   rows: BarberStatementRow[];
+  rowCount: number;
   totals: { billed: number; received: number; commission: number; deferred: number };
   attendance: StatementAttendanceLine[];
   /** Recovered commission of repaid debts, and the rewards and penalties entered by hand. */
@@ -152,29 +111,19 @@ function payOf(barber: Row, from: string, to: string, data: StatementData): Barb
   });
 }
 
-export function barberStatement(barber: Row, from: string, to: string, data: StatementData): BarberStatement {
-  const pay = payOf(barber, from, to, data);
-  const rows = buildBarberStatementRows({
-    barber,
-    completedServices: pay.completedServices,
-    appointments: data.appointments,
-    customers: data.customers,
-    services: data.services,
-    debts: data.debts,
-  });
-  const sum = (pick: (row: BarberStatementRow) => number) => rows.reduce((total, row) => total + pick(row), 0);
+/** The rest of a statement once its pay and service rows are known: his attendance and adjustments of the period. */
+function statementOf(
+  barber: Row,
+  from: string,
+  to: string,
+  figures: Pick<BarberStatement, 'pay' | 'rows' | 'rowCount' | 'totals'>,
+  staff: { readonly attendance: readonly Row[]; readonly payAdjustments: readonly Row[]; readonly openDebts: readonly Row[] },
+): BarberStatement {
   const own = (row: Row) => row.barber_id === barber.id && inPeriod(row.date, from, to);
-  const adjustments = data.payAdjustments.filter(own).sort(byDate);
+  const adjustments = staff.payAdjustments.filter(own).sort(byDate);
   return {
-    pay,
-    rows,
-    totals: {
-      billed: sum((row) => row.billed),
-      received: sum((row) => row.received),
-      commission: sum((row) => row.commission),
-      deferred: sum((row) => row.deferredInDebt),
-    },
-    attendance: data.attendance
+    ...figures,
+    attendance: staff.attendance
       .filter(own)
       .sort(byDate)
       .map((row) => {
@@ -184,12 +133,46 @@ export function barberStatement(barber: Row, from: string, to: string, data: Sta
       }),
     recoveredAdjustments: adjustments.filter((row) => row.ref_type),
     handAdjustments: adjustments.filter((row) => !row.ref_type),
-    deferredInDebts: deferredCommissionInDebts(data.openDebts, barber.id),
+    deferredInDebts: deferredCommissionInDebts(staff.openDebts, barber.id),
   };
 }
 
+/** The statement over every row handed in: the rule the host's figures answer for. */
+export function barberStatement(barber: Row, from: string, to: string, data: StatementData): BarberStatement {
+  const { completedServices, ...pay } = payOf(barber, from, to, data);
+  const rows = buildBarberStatementRows({
+    barber,
+    completedServices,
+    appointments: data.appointments,
+    customers: data.customers,
+    services: data.services,
+    debts: data.debts,
+  });
+  const sum = (pick: (row: BarberStatementRow) => number) => rows.reduce((total, row) => total + pick(row), 0);
+  const totals = {
+    billed: sum((row) => row.billed),
+    received: sum((row) => row.received),
+    commission: sum((row) => row.commission),
+    deferred: sum((row) => row.deferredInDebt),
+  };
+  return statementOf(barber, from, to, { pay, rows, rowCount: rows.length, totals }, data);
+}
+
+/**
+ * The statement from the host's figures of the period: the pay from the
+ * barbers' totals, the service rows' totals and the window of them drawn,
+ * beside his own staff records of the period.
+ */
+export function barberStatementOfReads(barber: Row, from: string, to: string, reads: BarberStatementReads, held: HeldStatementRows): BarberStatement {
+  const { lines } = reads;
+  const pay = { ...payOfTotals(barber, from, to, reads.totals, held.advances), barberAdvances: barberAdvancesOf(held.advances, barber.id).rows };
+  const rows = lines.rows.map((line) => namedStatementRow(line, held.customers, held.services));
+  const totals = { billed: lines.billed, received: lines.received, commission: lines.commission, deferred: lines.deferred };
+  return statementOf(barber, from, to, { pay, rows, rowCount: lines.count, totals }, { ...reads, openDebts: held.openDebts });
+}
+
 /** The wage before deductions: weeks or months of the period times the wage. */
-export function wageBasis(pay: BarberPayResult): number {
+export function wageBasis(pay: PayFigures): number {
   return pay.fixedWage * (pay.payModel === 'weekly' ? pay.wageWeeks : pay.wageMonths);
 }
 

@@ -3,7 +3,7 @@
  * customer actually paid for it, and how much of the barber's commission on
  * it still waits in a customer debt or has since been recovered from one.
  */
-import type { Row } from '../storage/storageAdapter.ts';
+import type { BarberStatementLine, Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { groupBy, nameOf, numberOf, rateOf } from '../store/rowReaders.ts';
 import { parseJsonArray } from '../store/lists.ts';
@@ -21,16 +21,19 @@ export interface BarberStatementRow {
   recoveredDeferred: number;
 }
 
-export interface BarberStatementInput {
+export interface StatementLinesInput {
   readonly barber: Row;
   readonly completedServices: readonly Row[];
   readonly appointments: readonly Row[];
-  readonly customers: readonly Row[];
-  readonly services: readonly Row[];
   readonly debts: readonly Row[];
 }
 
-/** The barber's commission share recorded on a debt, when the debt holds one for him. */
+export interface BarberStatementInput extends StatementLinesInput {
+  readonly customers: readonly Row[];
+  readonly services: readonly Row[];
+}
+
+/** The barber's share recorded on a debt, when the debt holds one for him. */
 function barberShareOf(debt: Row, barberId: unknown): number | undefined {
   const entry = parseJsonArray(debt.barber_shares).find(
     (share): share is Row => typeof share === 'object' && share !== null && (share as Row).barber_id === barberId,
@@ -41,11 +44,12 @@ function barberShareOf(debt: Row, barberId: unknown): number | undefined {
 const optionalNumber = (value: unknown): number | undefined =>
   typeof value === 'number' && Number.isFinite(value) ? value : undefined;
 
-export function buildBarberStatementRows(input: BarberStatementInput): BarberStatementRow[] {
+/** Each completed service's figures, by the visit's date, a date's services in the order given. */
+export function statementLines(input: StatementLinesInput): BarberStatementLine[] {
   const debtsByAppointment = groupBy(input.debts, 'appointment_id');
   const servicesByAppointment = groupBy(input.completedServices, 'appointment_id');
   const appointmentsById = new Map(input.appointments.map((row) => [row.id, row]));
-  const rows: BarberStatementRow[] = [];
+  const lines: BarberStatementLine[] = [];
 
   for (const service of input.completedServices) {
     const appointment = appointmentsById.get(service.appointment_id);
@@ -60,33 +64,53 @@ export function buildBarberStatementRows(input: BarberStatementInput): BarberSta
       numberOf(appointment.final_amount) > 0 && barberTotal > 0 ? roundHalfUp((paid * price) / barberTotal) : paid;
     const fraction = barberTotal > 0 ? price / barberTotal : 1;
 
-    let deferredInDebt = 0;
-    let recoveredDeferred = 0;
+    let deferred = 0;
+    let recovered = 0;
     for (const debt of debtsByAppointment.get(service.appointment_id) ?? []) {
       const share = barberShareOf(debt, input.barber.id);
       if (share === undefined) continue;
       const debtSyp = numberOf(debt.amount_syp);
       const paidShare =
         debtSyp > 0 ? Math.min(1, Math.max(0, (numberOf(debt.paid_amount) * rateOf(debt.exchange_rate)) / debtSyp)) : 0;
-      deferredInDebt += roundHalfUp(share * (1 - paidShare) * fraction);
-      recoveredDeferred += roundHalfUp(share * paidShare * fraction);
+      deferred += roundHalfUp(share * (1 - paidShare) * fraction);
+      recovered += roundHalfUp(share * paidShare * fraction);
     }
 
-    rows.push({
-      serviceId: String(service.id ?? ''),
+    lines.push({
+      id: service.id,
       date: String(appointment.date ?? ''),
-      customerName: nameOf(input.customers, appointment.customer_id) ?? 'زبون',
-      serviceName: nameOf(input.services, service.service_id) ?? 'خدمة',
+      customer_id: appointment.customer_id,
+      service_id: service.service_id,
       billed: price,
       received,
-      commissionRate: numberOf(service.commission_rate),
+      commission_rate: numberOf(service.commission_rate),
       commission: numberOf(service.commission_amount),
-      deferredInDebt,
-      recoveredDeferred,
+      deferred,
+      recovered,
     });
   }
   // A stable sort keeps one date's services in their stored order.
-  return rows.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+  return lines.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+}
+
+/** A line as the statement shows it, its customer and service by name. */
+export function namedStatementRow(line: BarberStatementLine, customers: readonly Row[], services: readonly Row[]): BarberStatementRow {
+  return {
+    serviceId: String(line.id ?? ''),
+    date: line.date,
+    customerName: nameOf(customers, line.customer_id) ?? 'زبون',
+    serviceName: nameOf(services, line.service_id) ?? 'خدمة',
+    billed: line.billed,
+    received: line.received,
+    commissionRate: line.commission_rate,
+    commission: line.commission,
+    deferredInDebt: line.deferred,
+    recoveredDeferred: line.recovered,
+  };
+}
+
+export function buildBarberStatementRows(input: BarberStatementInput): BarberStatementRow[] {
+  return statementLines(input).map((line) => namedStatementRow(line, input.customers, input.services));
 }
 
 /** The barber's commission still held in debts that customers have not finished paying. */

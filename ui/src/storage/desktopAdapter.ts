@@ -17,7 +17,7 @@ import { CollectionReplica, type CompactRows, expandRows, type RowChanges } from
 import { assertAllowedCollection, assertAllowedSteps, type Collection } from './collections.ts';
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
-import type { CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import type { BarberStatementLines, BarberStatementQuery, CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -168,6 +168,10 @@ export class DesktopAdapter implements StorageAdapter {
 
   rankCustomers(query: CustomerRankQuery): Promise<CustomerRanking> {
     return fetchParsed('rank_customers', { query: JSON.stringify(query) });
+  }
+
+  barberStatement(query: BarberStatementQuery): Promise<BarberStatementLines> {
+    return fetchParsed('barber_statement', { query: JSON.stringify(query) });
   }
 
   cashTotals(before: string | null): Promise<CashTotals> {

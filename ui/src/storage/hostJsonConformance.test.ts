@@ -39,6 +39,7 @@ const entryPoints: readonly EntryPoint[] = [
   { command: 'sum_rows', args: (query) => ({ collection: 'cash_transactions', query }) },
   { command: 'sum_visits', args: (query) => ({ query }) },
   { command: 'rank_customers', args: (query) => ({ query }) },
+  { command: 'barber_statement', args: (query) => ({ query }) },
   { command: 'read_collections', args: (collections) => ({ collections }) },
   { command: 'restore_backup', args: (json) => ({ json }) },
 ];

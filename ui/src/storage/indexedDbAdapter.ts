@@ -17,8 +17,8 @@ import {
 import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from './browserDatabase.ts';
 import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
-import type { CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
-import { rankCustomersInRows, sumVisitsInRows } from './visitTotals.ts';
+import type { BarberStatementLines, BarberStatementQuery, CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import { barberStatementInRows, rankCustomersInRows, sumVisitsInRows } from './visitTotals.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -186,6 +186,12 @@ export class IndexedDbAdapter implements StorageAdapter {
     const db = await this.db;
     const [customers, visits] = await Promise.all([db.getAll('customers'), db.getAll('appointments')]);
     return rankCustomersInRows(customers, visits, query);
+  }
+
+  async barberStatement(query: BarberStatementQuery): Promise<BarberStatementLines> {
+    const db = await this.db;
+    const [visits, lines, debts] = await Promise.all([db.getAll('appointments'), db.getAll('appointment_services'), db.getAll('debts')]);
+    return barberStatementInRows(visits, lines, debts, query);
   }
 
   /** The browser adds its totals from the rows at each call: nothing is kept to get ready. */

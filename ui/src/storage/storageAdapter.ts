@@ -157,6 +157,39 @@ export interface CashTotals {
   readonly balance: number | null;
 }
 
+/** One barber's completed service lines of a period, both dates included: the window `offset`, `limit` of them. */
+export interface BarberStatementQuery {
+  readonly barber_id: string;
+  readonly from: string;
+  readonly to: string;
+  readonly offset?: number;
+  readonly limit?: number;
+}
+
+/** A line of a barber's statement, its customer and service by id. */
+export interface BarberStatementLine {
+  readonly id: unknown;
+  readonly date: string;
+  readonly customer_id: unknown;
+  readonly service_id: unknown;
+  readonly billed: number;
+  readonly received: number;
+  readonly commission_rate: number;
+  readonly commission: number;
+  readonly deferred: number;
+  readonly recovered: number;
+}
+
+/** How many lines the barber has in the period, their totals, and the window asked for. */
+export interface BarberStatementLines {
+  readonly count: number;
+  readonly billed: number;
+  readonly received: number;
+  readonly commission: number;
+  readonly deferred: number;
+  readonly rows: readonly BarberStatementLine[];
+}
+
 export const maxInValues = 1000;
 export const maxFindLimit = 10000;
 
@@ -179,6 +212,7 @@ export interface StorageAdapter {
   prepareKeptTotals(): Promise<void>;
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
   rankCustomers(query: CustomerRankQuery): Promise<CustomerRanking>;
+  barberStatement(query: BarberStatementQuery): Promise<BarberStatementLines>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
   /**

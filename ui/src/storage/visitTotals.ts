@@ -5,10 +5,13 @@
  * the names the query uses ("visit.date", "line.barber_id"), which the
  * find and sum queries' own terms then read; rows are added in the order
  * given, the collection's own. The ranking of the customers is the host's
- * rank_customers over the same rows.
+ * rank_customers over the same rows, and its barber_statement the
+ * statement rule over them.
  */
 import { cellOf, checkedCount, groupRows, totalOf } from './rowQuery.ts';
-import { maxFindLimit, type CustomerRankQuery, type CustomerRanking, type Row, type VisitSumGroup, type VisitSumQuery } from './storageAdapter.ts';
+import { inPeriod } from '../staff/barberPay.ts';
+import { statementLines } from '../staff/statementRows.ts';
+import { maxFindLimit, type BarberStatementLines, type BarberStatementLine, type BarberStatementQuery, type CustomerRankQuery, type CustomerRanking, type Row, type VisitSumGroup, type VisitSumQuery } from './storageAdapter.ts';
 
 /** What a visit brought in: the pounds received, else its final amount. */
 export const visitRevenue: readonly string[] = ['visit.paid_amount_syp', 'visit.final_amount'];
@@ -86,5 +89,33 @@ export function rankCustomersInRows(customers: readonly Row[], visits: readonly 
     count: ranked.length,
     excepted: except.map((id) => byCustomer.get(id) ?? { group: { 'visit.customer_id': id }, count: 0, sums: [0], distinct: [] }),
     ranked: ranked.slice(offset, limit === undefined ? undefined : offset + limit),
+  };
+}
+
+/** The host's barber_statement over the collections' rows. */
+export function barberStatementInRows(
+  visits: readonly Row[],
+  lines: readonly Row[],
+  debts: readonly Row[],
+  query: BarberStatementQuery,
+): BarberStatementLines {
+  const { barber_id: barberId, from, to } = query;
+  const limit = checkedCount(query.limit, maxFindLimit, String(maxFindLimit), 'limit');
+  const offset = checkedCount(query.offset, Number.MAX_SAFE_INTEGER, '9223372036854775807', 'offset') ?? 0;
+  const completed = new Map(visits.filter((row) => row.status === 'completed' && inPeriod(row.date, from, to)).map((row) => [row.id, row]));
+  const all = statementLines({
+    barber: { id: barberId },
+    completedServices: lines.filter((row) => row.barber_id === barberId && completed.has(row.appointment_id)),
+    appointments: [...completed.values()],
+    debts,
+  });
+  const sum = (pick: (line: BarberStatementLine) => number): number => all.reduce((total, line) => total + pick(line), 0);
+  return {
+    count: all.length,
+    billed: sum((line) => line.billed),
+    received: sum((line) => line.received),
+    commission: sum((line) => line.commission),
+    deferred: sum((line) => line.deferred),
+    rows: all.slice(offset, limit === undefined ? undefined : offset + limit),
   };
 }

@@ -4,9 +4,10 @@
  * a fractional rate, so that sums depend on the order of the additions;
  * visits moved, cancelled and deleted, lines written again, staff records
  * deleted), in the real host and in the browser storage alike, every
- * barber's pay and the barbers' summary from the totals, and the customers'
- * split and ranking from the totals, are exactly what the pure rules give
- * over the whole collections.
+ * barber's pay, his statement from the host's figures of his lines, and the
+ * barbers' summary from the totals, and the customers' split and ranking
+ * from the totals, are exactly what the pure rules give over the whole
+ * collections.
  */
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
@@ -14,7 +15,7 @@ import { describe, expect, it } from 'vitest';
 import { customerRanking, rankingRows, statementSummary, summaryOfTotals } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
 import { datedIn } from '../reports/visitFigures.ts';
-import { barberStatement, payOfTotals, statementSummary as barbersSummary, statementSummaryOfTotals, type StatementData } from '../staff/barberStatement.ts';
+import { barberStatement, barberStatementOfReads, payOfTotals, statementSummary as barbersSummary, statementSummaryOfTotals, type StatementData } from '../staff/barberStatement.ts';
 import { IndexedDbAdapter } from '../storage/indexedDbAdapter.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
@@ -154,11 +155,14 @@ describe('the totals of long periods', () => {
           const where = `${name} round ${round} ${from}..${to}`;
           const totals = await state.readBarberPayTotals(from, to);
           for (const barber of barbers) {
-            const { pay } = barberStatement(barber, from, to, all);
+            const oracle = barberStatement(barber, from, to, all);
+            const { pay } = oracle;
+            const read = await state.readBarberStatement(String(barber.id), from, to, 5);
+            expect(barberStatementOfReads(barber, from, to, read, all), `${where} ${String(barber.id)} statement`)
+              .toEqual({ ...oracle, rows: oracle.rows.slice(0, 5) });
             const fromTotals = payOfTotals(barber, from, to, totals, all.advances);
             // The rows the pay was counted from are all that the totals leave out.
-            expect({ ...fromTotals, completedServices: pay.completedServices, barberAdvances: pay.barberAdvances }, `${where} ${String(barber.id)}`)
-              .toEqual(pay);
+            expect({ ...fromTotals, barberAdvances: pay.barberAdvances }, `${where} ${String(barber.id)}`).toEqual(pay);
           }
           expect(statementSummaryOfTotals(barbers, from, to, totals, all.advances), where).toEqual(barbersSummary(barbers, from, to, () => all));
 

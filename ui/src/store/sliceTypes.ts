@@ -17,7 +17,7 @@ import type { BackupData, FullBackup } from '../settings/backupDocument.ts';
 import type { NewsItem } from '../shell/newsFeed.ts';
 import type { CatalogueListing } from '../shell/productCatalogue.ts';
 import type { ProgressListener } from '../shell/updateInstall.ts';
-import type { BarberPayRows, BarberPayTotals } from '../staff/barberStatement.ts';
+import type { BarberPayTotals, BarberStatementReads } from '../staff/barberStatement.ts';
 import type { AttendanceEntry } from '../staff/hrRecords.ts';
 import type { DataPaths, ShellUpdate } from '../storage/hostCommands.ts';
 import type { Row, WriteStep } from '../storage/storageAdapter.ts';
@@ -249,7 +249,8 @@ export interface StaffReads {
   readStaffRecords(from: string, to: string): Promise<{ attendance: Row[]; payAdjustments: Row[] }>;
   /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
   readHandAdjustments(barberId: string, count: number): Promise<AdjustmentWindow>;
-  readBarberPayRows(from: string, to: string): Promise<BarberPayRows>;
+  /** One barber's statement of the period, with its first `shown` service lines. */
+  readBarberStatement(barberId: string, from: string, to: string, shown: number): Promise<BarberStatementReads>;
   readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;
 }
 

@@ -1,15 +1,16 @@
 /*
  * The staff pages' period reads against the pay rule and the staff records
  * over every row: on random histories in the real host (years apart, every
- * pay model, visits moved and cancelled, rows deleted), each barber's
- * statement and the summary from the period's rows equal those from all
- * rows. Amounts are whole pounds, as the store writes them, so that sums do
- * not depend on the order the lines were read in.
+ * pay model, visits moved and cancelled, rows deleted, debts in dollars
+ * partly paid), each barber's statement from the host's figures and the
+ * window of his service rows, and the summary from the host's totals, equal
+ * what the rules give over all rows. Amounts of visits are whole pounds, as
+ * the store writes them.
  */
 import { describe, expect, it } from 'vitest';
 import type { Row } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
-import { barberStatement, periodStatementData, statementSummary, type BarberStatement, type StatementData } from '../staff/barberStatement.ts';
+import { barberStatement, barberStatementOfReads, statementSummary, statementSummaryOfTotals, type StatementData } from '../staff/barberStatement.ts';
 import { hrReportRows } from '../staff/hrRecords.ts';
 import { payModelBarbers } from './payModelFixture.ts';
 import { useRealHost } from './testHost.ts';
@@ -58,9 +59,17 @@ function historyOf(random: SeededRandom, visits: number): History {
     }
     if (random.next() < 0.05) {
       debts.push({
-        id: `d${i}`, customer_id: 'c1', appointment_id: id, amount: final, amount_syp: final, paid_amount: random.pick([0, final / 2, final]),
-        exchange_rate: 1, status: random.pick(['open', 'paid']), date,
-        barber_shares: JSON.stringify([{ barber_id: random.pick(barberIds), amount: 200 }]), created_at: stampOf(date, random),
+        id: `d${i}`, customer_id: 'c1', appointment_id: id, amount: final, amount_syp: final,
+        // Some in dollars at a rate with a fraction, paid in part; two barbers' shares on some.
+        ...(random.next() < 0.5
+          ? { paid_amount: random.pick([0, final / 2, final]), exchange_rate: 1 }
+          : { paid_amount: random.pick([0.37, 1.5, final]), exchange_rate: 1_300.7 }),
+        status: random.pick(['open', 'paid']), date,
+        barber_shares: JSON.stringify([
+          { barber_id: random.pick(barberIds), amount: random.pick([200, 333, 1_250.5]) },
+          ...(random.next() < 0.3 ? [{ barber_id: random.pick(barberIds), amount: 125 }] : []),
+        ]),
+        created_at: stampOf(date, random),
       });
     }
   }
@@ -102,11 +111,6 @@ async function edit(random: SeededRandom, history: History): Promise<void> {
     for (let i = 0; i < 10; i++) await adapter.delete(collection, String(random.pick(rows).id));
   }
 }
-
-const withoutLineOrder = (statement: BarberStatement) => ({
-  ...statement,
-  pay: { ...statement.pay, completedServices: statement.pay.completedServices.map((row) => String(row.id)).sort() },
-});
 
 describe('the staff period reads', () => {
   it.each([11, 12])('give every barber the statement and the summary that all rows give (seed %i)', async (seed) => {
@@ -150,12 +154,18 @@ describe('the staff period reads', () => {
       periods.push([a ?? '', b ?? '']);
     }
     for (const [from, to] of periods) {
-      const dataOf = periodStatementData(await state.readBarberPayRows(from, to), held);
       for (const barber of state.barbers) {
-        expect(withoutLineOrder(barberStatement(barber, from, to, dataOf(barber.id))), `${String(barber.id)} ${from}..${to}`)
-          .toEqual(withoutLineOrder(barberStatement(barber, from, to, all)));
+        const oracle = barberStatement(barber, from, to, all);
+        // Every row, and a window of the first ones beside the figures of all of them.
+        for (const shown of [10_000, 7]) {
+          const read = await state.readBarberStatement(String(barber.id), from, to, shown);
+          expect(barberStatementOfReads(barber, from, to, read, held), `${String(barber.id)} ${from}..${to} ${shown}`)
+            .toEqual({ ...oracle, rows: oracle.rows.slice(0, shown) });
+        }
       }
-      expect(statementSummary(state.barbers, from, to, dataOf)).toEqual(statementSummary(state.barbers, from, to, () => all));
+      const totals = await state.readBarberPayTotals(from, to);
+      expect(statementSummaryOfTotals(state.barbers, from, to, totals, held.advances))
+        .toEqual(statementSummary(state.barbers, from, to, () => all));
 
       const records = await state.readStaffRecords(from, to);
       expect(hrReportRows(state.barbers, { ...records, leaves: [] }, from, to))

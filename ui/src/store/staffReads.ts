@@ -1,18 +1,20 @@
 /*
  * Staff history read from the host for the page that shows it: a day's
  * attendance, a period's attendance and pay adjustments, the hand-entered
- * adjustments a window at a time, the rows a period's barber pay is
- * computed from, and, for every barber's pay over a long period, the host's
- * totals of those rows in their place. None of it is held in the store; a
+ * adjustments a window at a time, every barber's pay over a period as the
+ * host's totals of its rows, and one barber's statement: those totals, the
+ * host's figures of his service lines with a window of them, and his own
+ * staff records of the period. None of it is held in the store; a
  * page reads again when a collection it follows changes. A period is both
  * dates included, compared as date text, and never an empty date: what
  * `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
+import type { BarberPayTotals } from '../staff/barberStatement.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
-import { periodTerms, readRowsOfVisits } from './visitReads.ts';
+import { periodTerms } from './visitReads.ts';
 import type { StaffReads } from './sliceTypes.ts';
 
 /** Ids in lists of at most `maxInValues`. */
@@ -70,6 +72,43 @@ async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: s
   return totals;
 }
 
+/** Every barber's totals of the period, summed by the host. */
+async function readPayTotals(adapter: StorageAdapter, from: string, to: string): Promise<BarberPayTotals> {
+  const [lines, attendance, adjustments, paid] = await Promise.all([
+    adapter.sumVisits({
+      of: 'lines',
+      where: [...periodTerms(from, to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }],
+      group_by: ['line.barber_id'],
+      sums: ['line.price_at_time', 'line.commission_amount'],
+      distinct: ['visit.date'],
+    }),
+    adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] }),
+    readAdjustmentTotals(adapter, from, to),
+    adapter.sumRows('cash_transactions', {
+      where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
+      group_by: ['ref_id'],
+      sums: ['amount_syp'],
+    }),
+  ]);
+  const daysByStatus = new Map<unknown, Map<string, number>>();
+  for (const { group, count } of attendance) {
+    const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
+    days.set(textOf(group.status), (days.get(textOf(group.status)) ?? 0) + count);
+    daysByStatus.set(group.barber_id, days);
+  }
+  return {
+    lines: new Map(lines.map(({ group, count, sums: [revenue, commission], distinct: [dates] }) => [group['line.barber_id'], {
+      completedCount: count,
+      totalRevenue: revenue ?? 0,
+      commissionDues: commission ?? 0,
+      serviceDates: dates ?? 0,
+    }])),
+    attendance: daysByStatus,
+    adjustments,
+    paid: new Map(paid.map(({ group, sums }) => [group.ref_id, sums.amount_syp ?? 0])),
+  };
+}
+
 /** Newest first as the lists sort them: by date, then by creation, ties in stored order. */
 const newestFirst: readonly QueryOrder[] = [
   { column: 'date', descending: true },
@@ -98,58 +137,17 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
       return { rows: rows.slice(0, count), more: rows.length > count };
     },
 
-    async readBarberPayRows(from, to) {
-      const { adapter } = get();
-      const [visits, attendance, payAdjustments, cashTransactions] = await Promise.all([
-        // By the period alone: a status term would lead the engine through every completed visit ever made.
-        find('appointments', { where: periodTerms(from, to), order: [{ column: 'date' }] }),
-        find('attendance', { where: periodTerms(from, to) }),
-        find('pay_adjustments', { where: periodTerms(from, to) }),
-        find('cash_transactions', { where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }] }),
+    async readBarberStatement(barberId, from, to, shown) {
+      const own: QueryTerm[] = [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+      const [totals, lines, attendance, payAdjustments] = await Promise.all([
+        readPayTotals(get().adapter, from, to),
+        get().adapter.barberStatement({ barber_id: barberId, from, to, limit: shown }),
+        find('attendance', { where: own }),
+        find('pay_adjustments', { where: own }),
       ]);
-      const appointments = visits.filter((row) => row.status === 'completed');
-      const [appointmentServices, debts] = await Promise.all([
-        readRowsOfVisits(adapter, 'appointment_services', appointments),
-        findIn(adapter, 'debts', 'appointment_id', chunksOf(appointments.map((row) => String(row.id)))),
-      ]);
-      return { appointments, appointmentServices, attendance, payAdjustments, cashTransactions, debts };
+      return { totals, lines, attendance, payAdjustments };
     },
 
-    async readBarberPayTotals(from, to) {
-      const { adapter } = get();
-      const [lines, attendance, adjustments, paid] = await Promise.all([
-        adapter.sumVisits({
-          of: 'lines',
-          where: [...periodTerms(from, to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }],
-          group_by: ['line.barber_id'],
-          sums: ['line.price_at_time', 'line.commission_amount'],
-          distinct: ['visit.date'],
-        }),
-        adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] }),
-        readAdjustmentTotals(adapter, from, to),
-        adapter.sumRows('cash_transactions', {
-          where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
-          group_by: ['ref_id'],
-          sums: ['amount_syp'],
-        }),
-      ]);
-      const daysByStatus = new Map<unknown, Map<string, number>>();
-      for (const { group, count } of attendance) {
-        const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
-        days.set(textOf(group.status), (days.get(textOf(group.status)) ?? 0) + count);
-        daysByStatus.set(group.barber_id, days);
-      }
-      return {
-        lines: new Map(lines.map(({ group, count, sums: [revenue, commission], distinct: [dates] }) => [group['line.barber_id'], {
-          completedCount: count,
-          totalRevenue: revenue ?? 0,
-          commissionDues: commission ?? 0,
-          serviceDates: dates ?? 0,
-        }])),
-        attendance: daysByStatus,
-        adjustments,
-        paid: new Map(paid.map(({ group, sums }) => [group.ref_id, sums.amount_syp ?? 0])),
-      };
-    },
+    readBarberPayTotals: (from, to) => readPayTotals(get().adapter, from, to),
   };
 }

@@ -158,8 +158,6 @@ async function edit(adapter: DesktopAdapter, random: SeededRandom): Promise<void
   await write(adapter, history(random, 60));
 }
 
-const byId = (rows: readonly Row[]): Row[] => [...rows].sort((a, b) => String(a.id).localeCompare(String(b.id)));
-
 async function everyRow(adapter: DesktopAdapter): Promise<History> {
   const [visits, lines, payments, debts] = await Promise.all(
     ['appointments', 'appointment_services', 'payments', 'debts'].map((name) => adapter.getAll(name)),
@@ -214,9 +212,7 @@ describe('reads of other days against the rules over every row', () => {
         for (const barber of barbers) {
           const mine = barberStatement(barber, range.from, range.to, fromPeriod);
           const oracle = barberStatement(barber, range.from, range.to, fromAll);
-          // The pay's own list of lines is not shown; the statement's rows are, by date.
-          const sameOrder = (s: typeof mine) => ({ ...s, pay: { ...s.pay, completedServices: byId(s.pay.completedServices) } });
-          expect(sameOrder(mine), `${where} ${String(barber.id)}`).toEqual(sameOrder(oracle));
+          expect(mine, `${where} ${String(barber.id)}`).toEqual(oracle);
         }
 
         for (const customerId of customerIds.slice(1)) {
