@@ -40,7 +40,7 @@ TEST(Schema, NewFileGetsEveryTableIndexUpgradeColumnMarkerAndTheWalkInRow) {
   EXPECT_EQ(tables, std::vector<std::string>(ALLOWED_COLLECTIONS.begin(), ALLOWED_COLLECTIONS.end()));
   auto indexes = names_of(host.db(),
                           "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
-  EXPECT_EQ(indexes.size(), 33u);
+  EXPECT_EQ(indexes.size(), 34u);
   EXPECT_EQ(indexes.front(), "idx_appointments_date");
   EXPECT_EQ(indexes.back(), "idx_payables_unconverted");
 

@@ -367,15 +367,17 @@ CREATE INDEX IF NOT EXISTS idx_leaves_barber ON leaves(barber_id);
 // Each one is used by a read that the interface makes by key: visits of a
 // customer, visits of one status in a period (without it the planner takes
 // every visit of the status and drops those outside the period), debts of a
-// visit and of a period, pay adjustments of a record, the newest cash rows of one type, and
+// visit and of a period, pay adjustments of a record, the newest cash rows of one type,
+// the newest log entry of each kind and the log's count by kind, and
 // the cash rows recorded after a day's closing. The last two hold only the
 // rows the start's amount repair looks for, so that repair costs the same on
 // twenty years of debts as on none.
-const std::array<const char*, 9> LOOKUP_INDEXES = {
+const std::array<const char*, 10> LOOKUP_INDEXES = {
     "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)",
     "CREATE INDEX IF NOT EXISTS idx_appointments_status_date ON appointments(status, date)",
     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)",
     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_created ON cash_transactions(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_activity_log_kind_created ON activity_log(entity_type, created_at)",
     "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)",
     "CREATE INDEX IF NOT EXISTS idx_debts_date ON debts(date)",
     "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)",

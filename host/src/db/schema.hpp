@@ -20,7 +20,7 @@ extern const std::array<const char*, 35> COLUMN_MIGRATIONS;
 /* CREATE INDEX IF NOT EXISTS for the reads by key and for the amount
 ** repair among the column upgrades, run one by one after those upgrades
 ** (they index upgraded columns); failures are dropped. */
-extern const std::array<const char*, 9> LOOKUP_INDEXES;
+extern const std::array<const char*, 10> LOOKUP_INDEXES;
 
 /* The built-in customer who stands for every unregistered one. */
 inline constexpr const char* WALK_IN_INSERT_SQL =
