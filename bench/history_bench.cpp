@@ -35,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_host.hpp"
+#include "dataset.hpp"
 
 using namespace kavelo;
 using nlohmann::json;
