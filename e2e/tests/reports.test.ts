@@ -201,6 +201,36 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.ok(!sheet.text.includes('الشركاء وتوزيع الأرباح') && !sheet.text.includes('هذا الأسبوع'), sheet.text);
   });
 
+  it('a statement longer than one window totals every row and draws the rest on more', async (app) => {
+    // Sixty old expenses of 100 beside the day's 9000, and as many old debts of a second customer, paid long ago.
+    await app.insertRow('customers', { id: 'c2', name: 'رامي الشامي', phone: '0933000000' });
+    for (let i = 0; i < 60; i++) {
+      const date = `2019-01-${String(1 + (i % 28)).padStart(2, '0')}`;
+      await app.insertRow('expenses', { id: `old-e${i}`, amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, date, method: 'card' });
+      await app.insertRow('debts', { id: `old-d${i}`, customer_id: 'c2', amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, paid_amount: 100, status: 'paid', date });
+    }
+    await openPage(app, 'dashboard');
+    await openPage(app, 'financial_statements');
+    await clickButton(app, 'كل الفترات', '[data-testid=period-selector]');
+    const rowsOf = (table: string) => app.evaluate<number>(`return document.querySelectorAll('[data-testid=${table}] tbody tr').length;`);
+    for (const [tab, table, total, card, all] of [
+      ['💸 مصروفات الصالون', 'expense-details', 15000, 'إجمالي المصروفات (كل الفترات)', 61],
+      // The day's 5000 and 1000 pounds of debts and the sixty old ones.
+      ['🧾 ديون الزبائن', 'owed-details', 12000, 'إجمالي الديون (تاريخياً)', 62],
+    ] as const) {
+      await clickButton(app, tab);
+      await waitForText(app, `[data-testid=${table}]`, (t) => t.includes('2019'), 'the old rows');
+      assert.equal(await amountOf(app, `[data-stat="${card}"] [data-value]`), total, tab);
+      assert.equal(await rowsOf(table), 50, tab);
+      await clickButton(app, 'عرض المزيد', `[data-testid=${table}]`);
+      await app.driver.wait(async () => (await rowsOf(table)) === all, 20_000, `${tab}: the rest drawn`);
+    }
+    // The balances cover every debt: the first customer's open ones lead, the second's sixty paid ones follow.
+    await waitForText(app, '[data-testid=party-balances] tbody tr:first-child', (t) => t.includes('مازن الحلبي'), 'the open balance first');
+    await waitForText(app, '[data-testid=party-balances] tbody tr:last-child', (t) => t.includes('رامي الشامي') && t.includes('60'), 'the paid balance');
+    assert.equal(await amountOf(app, '[data-stat="المحصّل"] [data-value]'), 1000 + 400 + 6000);
+  });
+
   it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {
     await openPage(app, 'dashboard');
     // The debtor's name leads to his statement.

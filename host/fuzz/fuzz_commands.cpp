@@ -91,6 +91,7 @@ const Command kCommands[] = {
     {"write_batch", {}, false, false, {}, "steps"},
     {"cash_totals", {"before"}, false, true},
     {"sum_visits", {"query"}, false, true},
+    {"owed_balances", {"query"}, true, true},
 };
 
 }  // namespace
