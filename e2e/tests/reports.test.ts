@@ -202,12 +202,11 @@ describeApp('the owner\'s reports and statements', (it) => {
   });
 
   it('a statement longer than one window totals every row and draws the rest on more', async (app) => {
-    // Sixty old expenses of 100 beside the day's 9000, and as many old debts of a second customer, paid long ago.
-    await app.insertRow('customers', { id: 'c2', name: 'رامي الشامي', phone: '0933000000' });
+    // Sixty old expenses of 100 beside the day's 9000, and sixty old debts of 100 that the customer paid long ago.
     for (let i = 0; i < 60; i++) {
       const date = `2019-01-${String(1 + (i % 28)).padStart(2, '0')}`;
       await app.insertRow('expenses', { id: `old-e${i}`, amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, date, method: 'card' });
-      await app.insertRow('debts', { id: `old-d${i}`, customer_id: 'c2', amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, paid_amount: 100, status: 'paid', date });
+      await app.insertRow('debts', { id: `old-d${i}`, customer_id: 'c1', amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, paid_amount: 100, status: 'paid', date });
     }
     await openPage(app, 'dashboard');
     await openPage(app, 'financial_statements');
@@ -225,10 +224,10 @@ describeApp('the owner\'s reports and statements', (it) => {
       await clickButton(app, 'عرض المزيد', `[data-testid=${table}]`);
       await app.driver.wait(async () => (await rowsOf(table)) === all, 20_000, `${tab}: the rest drawn`);
     }
-    // The balances cover every debt: the first customer's open ones lead, the second's sixty paid ones follow.
-    await waitForText(app, '[data-testid=party-balances] tbody tr:first-child', (t) => t.includes('مازن الحلبي'), 'the open balance first');
-    await waitForText(app, '[data-testid=party-balances] tbody tr:last-child', (t) => t.includes('رامي الشامي') && t.includes('60'), 'the paid balance');
+    // The customer's balance counts every debt, the paid ones too; what is open is unchanged.
+    await waitForText(app, '[data-testid=party-balances] tbody', (t) => t.includes('مازن الحلبي') && /\b62\b/.test(t), 'his 62 debts');
     assert.equal(await amountOf(app, '[data-stat="المحصّل"] [data-value]'), 1000 + 400 + 6000);
+    assert.equal(await amountOf(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
   });
 
   it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {
