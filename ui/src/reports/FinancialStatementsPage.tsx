@@ -18,9 +18,8 @@ import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, type PeriodKey, type PeriodRange } from './periods.ts';
 import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../shell/kit/reportParts.tsx';
-import { Loading } from '../shell/kit/useLoaded.tsx';
+import { Loading, LoadFailure } from '../shell/kit/useLoaded.tsx';
 import { StatCard } from './StatCard.tsx';
-import { LoadFailure } from '../shell/kit/useLoaded.tsx';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { useKeptLoad } from '../cash/useKeptLoad.ts';
 import { expenseGroupsOfTotals, uncategorisedLabel } from './reportFigures.ts';
