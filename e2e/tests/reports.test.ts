@@ -201,6 +201,35 @@ describeApp('the owner\'s reports and statements', (it) => {
     assert.ok(!sheet.text.includes('الشركاء وتوزيع الأرباح') && !sheet.text.includes('هذا الأسبوع'), sheet.text);
   });
 
+  it('a statement longer than one window totals every row and draws the rest on more', async (app) => {
+    // Sixty old expenses of 100 beside the day's 9000, and sixty old debts of 100 that the customer paid long ago.
+    for (let i = 0; i < 60; i++) {
+      const date = `2019-01-${String(1 + (i % 28)).padStart(2, '0')}`;
+      await app.insertRow('expenses', { id: `old-e${i}`, amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, date, method: 'card' });
+      await app.insertRow('debts', { id: `old-d${i}`, customer_id: 'c1', amount: 100, currency: 'SYP', exchange_rate: 1, amount_syp: 100, paid_amount: 100, status: 'paid', date });
+    }
+    await openPage(app, 'dashboard');
+    await openPage(app, 'financial_statements');
+    await clickButton(app, 'كل الفترات', '[data-testid=period-selector]');
+    const rowsOf = (table: string) => app.evaluate<number>(`return document.querySelectorAll('[data-testid=${table}] tbody tr').length;`);
+    for (const [tab, table, total, card, all] of [
+      ['💸 مصروفات الصالون', 'expense-details', 15000, 'إجمالي المصروفات (كل الفترات)', 61],
+      // The day's 5000 and 1000 pounds of debts and the sixty old ones.
+      ['🧾 ديون الزبائن', 'owed-details', 12000, 'إجمالي الديون (تاريخياً)', 62],
+    ] as const) {
+      await clickButton(app, tab);
+      await waitForText(app, `[data-testid=${table}]`, (t) => t.includes('2019'), 'the old rows');
+      assert.equal(await amountOf(app, `[data-stat="${card}"] [data-value]`), total, tab);
+      assert.equal(await rowsOf(table), 50, tab);
+      await clickButton(app, 'عرض المزيد', `[data-testid=${table}]`);
+      await app.driver.wait(async () => (await rowsOf(table)) === all, 20_000, `${tab}: the rest drawn`);
+    }
+    // The customer's balance counts every debt, the paid ones too; what is open is unchanged.
+    await waitForText(app, '[data-testid=party-balances] tbody', (t) => t.includes('مازن الحلبي') && /\b62\b/.test(t), 'his 62 debts');
+    assert.equal(await amountOf(app, '[data-stat="المحصّل"] [data-value]'), 1000 + 400 + 6000);
+    assert.equal(await amountOf(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
+  });
+
   it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {
     await openPage(app, 'dashboard');
     // The debtor's name leads to his statement.

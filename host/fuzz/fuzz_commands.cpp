@@ -1,5 +1,5 @@
 /*
-** Fuzzing the collection, visit-total and settings commands through the
+** Fuzzing the collection, visit-total, balance and settings commands through the
 ** dispatcher, on one database in a temporary folder that lives as long as
 ** the process.
 **
@@ -24,6 +24,7 @@
 
 #include "commands/collection_values.hpp"
 #include "commands/collections.hpp"
+#include "commands/owed_balances.hpp"
 #include "commands/settings.hpp"
 #include "commands/visit_totals.hpp"
 #include "db/change_journal.hpp"
@@ -51,6 +52,7 @@ struct Host {
     add_schema_commands(table);
     add_collection_commands(table);
     add_visit_total_commands(table);
+    add_owed_balance_commands(table);
     add_settings_commands(table);
     if (!init_db(*db).ok()) std::abort();
   }
@@ -91,6 +93,7 @@ const Command kCommands[] = {
     {"write_batch", {}, false, false, {}, "steps"},
     {"cash_totals", {"before"}, false, true},
     {"sum_visits", {"query"}, false, true},
+    {"owed_balances", {"query"}, true, true},
 };
 
 }  // namespace

@@ -96,6 +96,7 @@ TEST(JsonReader, EveryCommandReadingJsonRefusesANulThenJunkAndWritesNothing) {
       {"sum_visits", {{"query", "{}" + junk}}},
       {"rank_customers", {{"query", "{}" + junk}}},
       {"barber_statement", {{"query", R"({"barber_id":"b1","from":"","to":""})" + junk}}},
+      {"owed_balances", {{"collection", "debts"}, {"query", "{}" + junk}}},
       {"read_collections", {{"collections", R"(["customers"])" + junk}}},
       {"restore_backup", {{"json", R"({"customers":[]})" + junk}}},
   };

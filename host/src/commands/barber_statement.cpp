@@ -32,6 +32,7 @@
 
 #include "commands/json_input.hpp"
 #include "commands/query_terms.hpp"
+#include "commands/row_numbers.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -39,21 +40,6 @@ namespace kavelo {
 using nlohmann::json;
 
 namespace {
-
-/* Math.round of the interface: the nearest whole number, halves up, no -0. */
-double round_half_up(double x) {
-  double r = std::floor(x);
-  if (x - r >= 0.5) r += 1;
-  return r == 0 ? 0 : r;
-}
-
-/* A cell that holds a finite number, or the fallback. */
-double number_of(sqlite3_stmt* st, int column, double fallback = 0) {
-  const int type = sqlite3_column_type(st, column);
-  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return fallback;
-  const double d = sqlite3_column_double(st, column);
-  return std::isfinite(d) ? d : fallback;
-}
 
 /* A cell that holds a finite number, or nothing. */
 std::optional<double> optional_number(sqlite3_stmt* st, int column) {

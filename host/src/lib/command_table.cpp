@@ -9,6 +9,7 @@
 #include "commands/collections.hpp"
 #include "commands/data_folder.hpp"
 #include "commands/demo_data.hpp"
+#include "commands/owed_balances.hpp"
 #include "commands/settings.hpp"
 #include "db/schema.hpp"
 
@@ -26,6 +27,7 @@ const CommandTable& command_table() {
     add_collection_commands(t);
     add_visit_total_commands(t);
     add_barber_statement_commands(t);
+    add_owed_balance_commands(t);
     add_settings_commands(t);
     add_system_commands(t);
     add_file_commands(t);

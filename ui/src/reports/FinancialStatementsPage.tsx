@@ -1,16 +1,16 @@
 /*
  * The four financial statements: the salon's expenses, staff advances,
- * customer debts and the salon's payables. The period's expenses and every
- * debt are read for their tabs, the rest comes from the store; the balances of advances,
- * debts and payables cover every period. Tables are drawn a window of rows
- * at a time; their totals cover every row.
+ * customer debts and the salon's payables. The expenses, debts and payables
+ * come from the storage as their figures and the window of rows drawn, the
+ * advances from the store; the balances of advances, debts and payables
+ * cover every period. Tables are drawn a window of rows at a time; their
+ * totals cover every row.
  */
-import { useCallback, useState, type ComponentType } from 'react';
-import type { Row } from '../storage/storageAdapter.ts';
+import { useCallback, useMemo, useState, type ComponentType } from 'react';
+import type { OwedCollection, Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
 import { formatLongDate } from '../store/dates.ts';
 import { nameOf, numberOf, textOf } from '../store/rowReaders.ts';
-import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
@@ -18,12 +18,12 @@ import { recordAmount, recordCurrency, unpaidAmount, unpaidAmountSyp } from '../
 import { PeriodSelector } from './PeriodSelector.tsx';
 import { periodRange, type PeriodKey, type PeriodRange } from './periods.ts';
 import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../shell/kit/reportParts.tsx';
-import { Loading } from '../shell/kit/useLoaded.tsx';
+import { Loading, LoadFailure } from '../shell/kit/useLoaded.tsx';
 import { StatCard } from './StatCard.tsx';
-import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
-import { expenseGroups, uncategorisedLabel } from './reportFigures.ts';
-import { advanceBalances, balanceTotals, newestFirst, partyBalances, percentOf, type PartyBalanceRow } from './statementFigures.ts';
+import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
+import { useKeptLoad } from '../cash/useKeptLoad.ts';
+import { expenseGroupsOfTotals, uncategorisedLabel } from './reportFigures.ts';
+import { advanceBalances, newestFirst, percentOf } from './statementFigures.ts';
 import { datedIn } from './visitFigures.ts';
 
 export const financialStatementTabs = [
@@ -54,38 +54,38 @@ const owedOriginal = (row: Row): string => formatMoneyWithOriginal(numberOf(row.
 const followedExpenses = ['expenses'] as const;
 
 function ExpensesTab({ all, range: { from, to }, windowFrom }: TabProps) {
-  const readExpensesIn = useAppStore((s) => s.readExpensesIn);
-  const load = useCallback(() => readExpensesIn({ from, to }), [readExpensesIn, from, to]);
-  const expenses = useFollowedLoad(followedExpenses, load);
-  if (expenses.kind === 'failed') return <LoadFailure error={expenses.error} />;
-  if (expenses.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
-  return <ExpenseTables rows={newestFirst(expenses.value)} all={all} windowFrom={windowFrom} />;
-}
-
-function ExpenseTables({ rows, all, windowFrom }: { readonly rows: readonly Row[]; readonly all: boolean; readonly windowFrom: string }) {
+  const readExpenseStatement = useAppStore((s) => s.readExpenseStatement);
+  const readExpenseRowsIn = useAppStore((s) => s.readExpenseRowsIn);
   const categories = useAppStore((s) => s.expenseCategories);
-  const total = rows.reduce((sum, e) => sum + numberOf(e.amount_syp), 0);
-  const groups = expenseGroups(categories, rows, (g) => g.count > 0);
-  const { shown, more } = useRowWindow(rows, windowFrom);
+  // The categories decide which expenses have none: another list of them is another read.
+  const loadTotals = useCallback(() => readExpenseStatement({ from, to }, categories), [readExpenseStatement, from, to, categories]);
+  const totals = useKeptLoad(followedExpenses, windowFrom, loadTotals);
+  const [shown, drawMore] = useWindowCount(windowFrom);
+  const loadRows = useCallback(() => readExpenseRowsIn({ from, to }, shown), [readExpenseRowsIn, from, to, shown]);
+  const rows = useKeptLoad(followedExpenses, windowFrom, loadRows);
+  for (const loaded of [totals, rows]) if (loaded.kind === 'failed') return <LoadFailure error={loaded.error} />;
+  if (totals.kind !== 'done' || rows.kind !== 'done') return <Loading text="جارٍ تحميل البيانات…" />;
+  const { count, total } = totals.value.all;
+  const groups = expenseGroupsOfTotals(categories, totals.value, (g) => g.count > 0);
   const empty = 'لا توجد مصروفات لهذه الفترة';
   return (
     <>
       <div className="grid grid-cols-2 gap-3">
         <StatCard label={`إجمالي المصروفات ${all ? '(كل الفترات)' : 'للفترة'}`} value={formatMoney(total)} tone="red" />
-        <StatCard label="عدد العمليات" value={rows.length} tone="slate" />
+        <StatCard label="عدد العمليات" value={count} tone="slate" />
       </div>
       <Section title="التجميع حسب التصنيف" testId="expense-groups">
         <DataTable
           columns={['التصنيف', 'عدد العمليات', 'النسبة', 'المجموع']}
           rows={groups.map((g) => [g.name, g.count, percentOf(g.total, total), formatMoney(g.total)])}
-          footer={['الإجمالي', rows.length, '', formatMoney(total)]}
+          footer={['الإجمالي', count, '', formatMoney(total)]}
           empty={empty}
         />
       </Section>
       <Section title="التفاصيل الفردية" testId="expense-details">
         <DataTable
           columns={['التاريخ', 'التصنيف', 'المستفيد', 'الطريقة', 'المبلغ']}
-          rows={shown.map((e) => [
+          rows={rows.value.rows.map((e) => [
             formatLongDate(textOf(e.date)),
             nameOf(categories, e.category_id) ?? uncategorisedLabel,
             textOf(e.beneficiary) || '—',
@@ -94,7 +94,7 @@ function ExpenseTables({ rows, all, windowFrom }: { readonly rows: readonly Row[
           ])}
           empty={empty}
         />
-        {more}
+        {rows.value.more && <MoreButton onMore={drawMore} />}
       </Section>
     </>
   );
@@ -148,22 +148,37 @@ interface OwedLabels {
   readonly noneInPeriod: string;
 }
 
-/** Debts and payables share one layout: totals of every period, balances per party, the period's rows. */
-function OwedTab({ records, groups, labels, periodRecords, detailCells, detailColumns, all, windowFrom }: {
-  records: readonly Row[];
-  groups: PartyBalanceRow[];
+/**
+ * Debts and payables share one layout: totals of every period, balances per
+ * party, the period's rows. A debt's party is named by its customer, so the
+ * customers are followed too.
+ */
+function OwedTab({ collection, labels, detailCells, detailColumns, all, range, windowFrom }: TabProps & {
+  collection: OwedCollection;
   labels: OwedLabels;
-  /** The period's records, newest first. */
-  periodRecords: readonly Row[];
   detailCells: (record: Row) => readonly (string | number)[];
   detailColumns: readonly string[];
-  all: boolean;
-  windowFrom: string;
 }) {
-  const totals = balanceTotals(records);
-  const foreign = foreignOpenBalances(records);
-  const groupWindow = useRowWindow(groups, windowFrom);
-  const detailWindow = useRowWindow(periodRecords, windowFrom);
+  const readOwedTotals = useAppStore((s) => s.readOwedTotals);
+  const readPartyBalances = useAppStore((s) => s.readPartyBalances);
+  const readOwedRecordsIn = useAppStore((s) => s.readOwedRecordsIn);
+  const followed = useMemo(() => [collection, 'customers'], [collection]);
+  const loadTotals = useCallback(() => readOwedTotals(collection), [readOwedTotals, collection]);
+  const balances = useKeptLoad(followed, collection, loadTotals);
+  const [groupsShown, drawMoreGroups] = useWindowCount(collection);
+  const loadGroups = useCallback(() => readPartyBalances(collection, groupsShown), [readPartyBalances, collection, groupsShown]);
+  const groups = useKeptLoad(followed, collection, loadGroups);
+  const detailFrom = `${collection}|${windowFrom}`;
+  const [detailsShown, drawMoreDetails] = useWindowCount(detailFrom);
+  const { from, to } = range;
+  const loadDetails = useCallback(
+    () => readOwedRecordsIn(collection, { from, to }, detailsShown),
+    [readOwedRecordsIn, collection, from, to, detailsShown],
+  );
+  const details = useKeptLoad(followed, detailFrom, loadDetails);
+  for (const loaded of [balances, groups, details]) if (loaded.kind === 'failed') return <LoadFailure error={loaded.error} />;
+  if (balances.kind !== 'done' || groups.kind !== 'done' || details.kind !== 'done') return <Loading text="جارٍ تحميل البيانات…" />;
+  const { totals, foreign } = balances.value;
   return (
     <>
       <div className="grid grid-cols-3 gap-3" data-testid="balance-totals">
@@ -176,7 +191,7 @@ function OwedTab({ records, groups, labels, periodRecords, detailCells, detailCo
       <Section title={labels.groupTitle} testId="party-balances">
         <DataTable
           columns={[labels.party, labels.count, 'الإجمالي', labels.paidColumn, 'الرصيد القائم']}
-          rows={groupWindow.shown.map((g) => [
+          rows={groups.value.rows.map((g) => [
             g.name,
             g.count,
             formatMoney(g.totalSyp),
@@ -188,44 +203,27 @@ function OwedTab({ records, groups, labels, periodRecords, detailCells, detailCo
           ])}
           empty={labels.noneAtAll}
         />
-        {groupWindow.more}
+        {groups.value.more && <MoreButton onMore={drawMoreGroups} />}
       </Section>
       <Section title={`التفاصيل الفردية ${all ? '' : 'للفترة'}`} testId="owed-details">
-        <DataTable columns={detailColumns} rows={detailWindow.shown.map(detailCells)} empty={labels.noneInPeriod} />
-        {detailWindow.more}
+        <DataTable columns={detailColumns} rows={details.value.rows.map(detailCells)} empty={labels.noneInPeriod} />
+        {details.value.more && <MoreButton onMore={drawMoreDetails} />}
       </Section>
     </>
   );
 }
 
-const followedDebts = ['debts'] as const;
-
-/** Every debt is read for the tab: its balances cover every period, paid debts too. */
 function DebtsTab(props: TabProps) {
-  const readDebts = useAppStore((s) => s.readDebts);
-  const load = useCallback(() => readDebts('all'), [readDebts]);
-  const debts = useFollowedLoad(followedDebts, load);
-  if (debts.kind === 'failed') return <LoadFailure error={debts.error} />;
-  if (debts.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
-  return <DebtTables debts={debts.value} {...props} />;
-}
-
-function DebtTables({ debts, inPeriod, all, windowFrom }: TabProps & { readonly debts: readonly Row[] }) {
   const customers = useAppStore((s) => s.customers);
-  const known = new Set(customers.map((c) => c.id));
-  const groups = partyBalances(debts.filter((d) => known.has(d.customer_id)), (d) => String(d.customer_id), (id) => nameOf(customers, id) ?? '');
   return (
     <OwedTab
-      records={debts}
-      groups={groups}
-      all={all}
-      windowFrom={windowFrom}
+      {...props}
+      collection="debts"
       labels={{
         total: 'إجمالي الديون (تاريخياً)', paid: 'المحصّل', groupTitle: 'التجميع حسب الزبون (أرصدة كل الفترات)', party: 'الزبون',
         count: 'عدد الديون', paidColumn: 'المحصّل', noneAtAll: 'لا توجد ديون مسجلة', noneInPeriod: 'لا توجد ديون لهذه الفترة',
       }}
       detailColumns={['التاريخ', 'الزبون', 'المتبقي', 'الحالة', 'الأصل']}
-      periodRecords={newestFirst(inPeriod(debts))}
       detailCells={(d) => [
         formatLongDate(textOf(d.date)), nameOf(customers, d.customer_id) ?? '—', remainder(d), statusLabel(d), owedOriginal(d),
       ]}
@@ -233,20 +231,16 @@ function DebtTables({ debts, inPeriod, all, windowFrom }: TabProps & { readonly 
   );
 }
 
-function PayablesTab({ inPeriod, all, windowFrom }: TabProps) {
-  const payables = useAppStore((s) => s.payables);
+function PayablesTab(props: TabProps) {
   return (
     <OwedTab
-      records={payables}
-      groups={partyBalances(payables, (p) => textOf(p.party_name))}
-      all={all}
-      windowFrom={windowFrom}
+      {...props}
+      collection="payables"
       labels={{
         total: 'إجمالي الالتزامات (تاريخياً)', paid: 'المدفوع', groupTitle: 'التجميع حسب الجهة (أرصدة كل الفترات)', party: 'الجهة',
         count: 'عدد الالتزامات', paidColumn: 'المدفوع', noneAtAll: 'لا توجد التزامات مسجلة', noneInPeriod: 'لا توجد التزامات لهذه الفترة',
       }}
       detailColumns={['التاريخ', 'الجهة', 'الوصف', 'المتبقي', 'الحالة', 'الأصل']}
-      periodRecords={newestFirst(inPeriod(payables))}
       detailCells={(p) => [
         formatLongDate(textOf(p.date)), textOf(p.party_name), textOf(p.description) || '—', remainder(p), statusLabel(p), owedOriginal(p),
       ]}

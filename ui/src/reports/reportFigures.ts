@@ -138,6 +138,27 @@ export interface CountedTotal {
 
 const noneCounted: CountedTotal = { count: 0, total: 0 };
 
+/** A period's expenses as the host sums them: in all, by category id, and those of no known category. */
+export interface ExpenseTotals {
+  readonly all: CountedTotal;
+  readonly byCategory: ReadonlyMap<unknown, CountedTotal>;
+  readonly uncategorised: CountedTotal;
+}
+
+/** `expenseGroups` from the host's totals. */
+export function expenseGroupsOfTotals(
+  categories: readonly Row[],
+  totals: ExpenseTotals,
+  keep: (group: CategoryGroup) => boolean,
+): CategoryGroup[] {
+  const named = categories
+    .map((c) => ({ name: textOf(c.name), ...(totals.byCategory.get(c.id) ?? noneCounted) }))
+    .filter(keep)
+    .sort(byDescending((g) => g.total));
+  const rest = { name: uncategorisedLabel, ...totals.uncategorised };
+  return keep(rest) ? [...named, rest] : named;
+}
+
 /**
  * A period's figures as the host sums them, each added over its rows in
  * their stored order: the completed visits (what they brought in), those of
@@ -152,9 +173,7 @@ export interface PeriodReportTotals {
   readonly byWorker: ReadonlyMap<unknown, CountedTotal>;
   readonly byService: ReadonlyMap<unknown, CountedTotal>;
   readonly commissions: number;
-  readonly expenses: CountedTotal;
-  readonly expensesByCategory: ReadonlyMap<unknown, CountedTotal>;
-  readonly uncategorised: CountedTotal;
+  readonly expenses: ExpenseTotals;
   readonly debtExchangeDiff: number;
   readonly payables: readonly Row[];
   readonly pay: BarberPayTotals;
@@ -185,7 +204,7 @@ export function periodReportOf(totals: PeriodReportTotals, catalogue: ReportCata
     revenue: totals.completed.total,
     walkInRevenue: totals.walkIns.total,
     walkInCount: totals.walkIns.count,
-    totalExpenses: totals.expenses.total,
+    totalExpenses: totals.expenses.all.total,
     commissions: totals.commissions,
     baseWages,
     exchangeDiff: totals.debtExchangeDiff + totals.payables.reduce((sum, p) => sum + numberOf(p.exchange_diff_syp), 0),
@@ -204,17 +223,13 @@ export function periodReportOf(totals: PeriodReportTotals, catalogue: ReportCata
     })
     .filter((row) => row.count > 0)
     .sort(byDescending((row) => row.count));
-  const named = catalogue.expenseCategories
-    .map((c) => ({ category: textOf(c.name), ...(totals.expensesByCategory.get(c.id) ?? noneCounted) }))
-    .filter((g) => g.total > 0)
-    .sort(byDescending((g) => g.total));
-  const rest = { category: uncategorisedLabel, ...totals.uncategorised };
   return {
     summary,
     completedCount: totals.completed.count,
     barbers,
     services,
-    expenses: (rest.total > 0 ? [...named, rest] : named).map(({ category, total, count }) => ({ category, total, count })),
+    expenses: expenseGroupsOfTotals(catalogue.expenseCategories, totals.expenses, (g) => g.total > 0)
+      .map(({ name, total, count }) => ({ category: name, total, count })),
     payables: totals.payables,
     payableSums: payableTotals(totals.payables),
   };

@@ -3,10 +3,10 @@
  * balances that outlive their period, so their groupings count every
  * period; the detail lists are the period's.
  */
-import type { Row } from '../storage/storageAdapter.ts';
+import type { OwedBalance, Row } from '../storage/storageAdapter.ts';
 import { roundHalfUp } from '../store/money.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
-import { foreignOpenBalances } from '../shell/foreignOpenBalances.ts';
+import { foreignOpenSums, formatOpenSums } from '../shell/foreignOpenBalances.ts';
 import { openTotals } from '../cash/owedRecordListing.ts';
 import { paidAmountSyp } from '../cash/owedRecords.ts';
 
@@ -64,6 +64,21 @@ export function balanceTotals(records: readonly Row[]): BalanceTotals {
   };
 }
 
+/** The storage's balance of one group of records: what the rules above give over them. */
+export function owedBalanceOf(group: Row, records: readonly Row[]): OwedBalance {
+  const { total, paid, open } = balanceTotals(records);
+  return { group, count: records.length, total_syp: total, paid_syp: paid, open_syp: open, foreign: foreignOpenSums(records) };
+}
+
+export function balanceTotalsOf(balance: OwedBalance): BalanceTotals {
+  return { total: balance.total_syp, paid: balance.paid_syp, open: balance.open_syp };
+}
+
+export function partyBalanceRowOf(name: string, balance: OwedBalance): PartyBalanceRow {
+  const { count, total_syp: totalSyp, paid_syp: paidSyp, open_syp: openSyp } = balance;
+  return { name, count, totalSyp, paidSyp, openSyp, foreign: formatOpenSums(balance.foreign) };
+}
+
 /** Records grouped by party, largest open balance first; parties of equal balance in the order first met. */
 export function partyBalances(
   records: readonly Row[],
@@ -76,11 +91,7 @@ export function partyBalances(
     groups.set(key, [...(groups.get(key) ?? []), record]);
   }
   return [...groups]
-    .map(([party, rows]) => {
-      const name = nameOf(party);
-      const totals = balanceTotals(rows);
-      return { name, count: rows.length, totalSyp: totals.total, paidSyp: totals.paid, openSyp: totals.open, foreign: foreignOpenBalances(rows) };
-    })
+    .map(([party, rows]) => partyBalanceRowOf(nameOf(party), owedBalanceOf({}, rows)))
     .sort((a, b) => b.openSyp - a.openSyp);
 }
 

@@ -4,7 +4,7 @@
  * shown elsewhere, so they are left out here.
  */
 import { sypCurrency } from '../store/money.ts';
-import type { Row } from '../storage/storageAdapter.ts';
+import type { OpenInCurrency, Row } from '../storage/storageAdapter.ts';
 import { formatMoney } from './formatMoney.ts';
 
 const numberOr0 = (value: unknown): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
@@ -12,7 +12,8 @@ const numberOr0 = (value: unknown): number => (typeof value === 'number' && Numb
 // The record's amount in its own currency; older rows carry only the pound amount.
 const ownAmount = (row: Row): number => numberOr0(row.amount ?? row.amount_syp);
 
-export function foreignOpenBalances(rows: readonly Row[]): string[] {
+/** What stays open per currency other than the pound, largest first. */
+export function foreignOpenSums(rows: readonly Row[]): OpenInCurrency[] {
   const sums = new Map<string, number>();
   for (const row of rows) {
     if (row.status !== 'open') continue;
@@ -23,7 +24,11 @@ export function foreignOpenBalances(rows: readonly Row[]): string[] {
     sums.set(currency, (sums.get(currency) ?? 0) + remainder);
   }
   // Array sort is stable: equal sums keep the order the currencies were met in.
-  return [...sums]
-    .sort(([, a], [, b]) => b - a)
-    .map(([currency, sum]) => formatMoney(sum, currency));
+  return [...sums].sort(([, a], [, b]) => b - a).map(([currency, amount]) => ({ currency, amount }));
 }
+
+/** Each open sum as its currency writes it. */
+export const formatOpenSums = (sums: readonly OpenInCurrency[]): string[] =>
+  sums.map(({ currency, amount }) => formatMoney(amount, currency));
+
+export const foreignOpenBalances = (rows: readonly Row[]): string[] => formatOpenSums(foreignOpenSums(rows));

@@ -18,6 +18,7 @@ import { assertAllowedCollection, assertAllowedSteps, type Collection } from './
 import { callHostCommand, callHostJson, type HostArgs } from './hostBridge.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 import type { BarberStatementLines, BarberStatementQuery, CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import type { OwedBalanceQuery, OwedBalances, OwedCollection } from './storageAdapter.ts';
 
 async function send(name: string, args: HostArgs): Promise<void> {
   await callHostCommand(name, args);
@@ -172,6 +173,10 @@ export class DesktopAdapter implements StorageAdapter {
 
   barberStatement(query: BarberStatementQuery): Promise<BarberStatementLines> {
     return fetchParsed('barber_statement', { query: JSON.stringify(query) });
+  }
+
+  owedBalances(collection: OwedCollection, query: OwedBalanceQuery): Promise<OwedBalances> {
+    return fetchParsed('owed_balances', { collection, query: JSON.stringify(query) });
   }
 
   cashTotals(before: string | null): Promise<CashTotals> {

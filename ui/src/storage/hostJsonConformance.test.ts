@@ -40,6 +40,7 @@ const entryPoints: readonly EntryPoint[] = [
   { command: 'sum_visits', args: (query) => ({ query }) },
   { command: 'rank_customers', args: (query) => ({ query }) },
   { command: 'barber_statement', args: (query) => ({ query }) },
+  { command: 'owed_balances', args: (query) => ({ collection: 'debts', query }) },
   { command: 'read_collections', args: (collections) => ({ collections }) },
   { command: 'restore_backup', args: (json) => ({ json }) },
 ];

@@ -18,7 +18,9 @@ import { openBrowserDatabase, type BrowserDatabase, type BrowserSchema } from '.
 import { cashTotalsInRows, findInRows, sumInRows } from './rowQuery.ts';
 import type { BackupData, CashTotals, DateCounts, FindQuery, Row, StorageAdapter, SumGroup, SumQuery, WriteStep } from './storageAdapter.ts';
 import type { BarberStatementLines, BarberStatementQuery, CustomerRankQuery, CustomerRanking, VisitSumGroup, VisitSumQuery } from './storageAdapter.ts';
+import type { OwedBalanceQuery, OwedBalances, OwedCollection } from './storageAdapter.ts';
 import { barberStatementInRows, rankCustomersInRows, sumVisitsInRows } from './visitTotals.ts';
+import { owedBalancesInRows } from './owedBalances.ts';
 
 const demoOnlyOnDesktop = 'تحميل السيناريو التجريبي متاح فقط في نسخة سطح المكتب';
 
@@ -192,6 +194,13 @@ export class IndexedDbAdapter implements StorageAdapter {
     const db = await this.db;
     const [visits, lines, debts] = await Promise.all([db.getAll('appointments'), db.getAll('appointment_services'), db.getAll('debts')]);
     return barberStatementInRows(visits, lines, debts, query);
+  }
+
+  async owedBalances(collection: OwedCollection, query: OwedBalanceQuery): Promise<OwedBalances> {
+    const [db, name] = await this.getTable(collection);
+    const known = query.known_in === undefined ? undefined : (await this.getTable(query.known_in))[1];
+    const [records, knownRows] = await Promise.all([db.getAll(name), known === undefined ? undefined : db.getAll(known)]);
+    return owedBalancesInRows(records, query, knownRows);
   }
 
   /** The browser adds its totals from the rows at each call: nothing is kept to get ready. */

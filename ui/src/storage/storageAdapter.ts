@@ -190,6 +190,45 @@ export interface BarberStatementLines {
   readonly rows: readonly BarberStatementLine[];
 }
 
+/** The records that owe: customers' debts or the salon's payables. */
+export type OwedCollection = 'debts' | 'payables';
+
+/** Balances of every debt or payable, or of each party's with group_by, ranked and a window of them. */
+export interface OwedBalanceQuery {
+  readonly group_by?: string;
+  /** With group_by: only the records whose party is the id of a row of this collection. */
+  readonly known_in?: string;
+  readonly offset?: number;
+  readonly limit?: number;
+}
+
+/** What stays open in one currency other than the pound, in that currency. */
+export interface OpenInCurrency {
+  readonly currency: string;
+  readonly amount: number;
+}
+
+/**
+ * One party's records (all of them, with an empty `group`), each figure at
+ * the record's own rate and added in the collection's own order: the pounds
+ * recorded, paid, and still open on the open ones; `foreign` the open
+ * remainders per currency, largest first (equal ones in the order met).
+ */
+export interface OwedBalance {
+  readonly group: Row;
+  readonly count: number;
+  readonly total_syp: number;
+  readonly paid_syp: number;
+  readonly open_syp: number;
+  readonly foreign: readonly OpenInCurrency[];
+}
+
+/** How many groups there are, and the window asked for: largest open pounds first, equal ones in the order of their first record. */
+export interface OwedBalances {
+  readonly count: number;
+  readonly groups: readonly OwedBalance[];
+}
+
 export const maxInValues = 1000;
 export const maxFindLimit = 10000;
 
@@ -213,6 +252,7 @@ export interface StorageAdapter {
   sumVisits(query: VisitSumQuery): Promise<VisitSumGroup[]>;
   rankCustomers(query: CustomerRankQuery): Promise<CustomerRanking>;
   barberStatement(query: BarberStatementQuery): Promise<BarberStatementLines>;
+  owedBalances(collection: OwedCollection, query: OwedBalanceQuery): Promise<OwedBalances>;
   /** Counts for the dates from..to inclusive, compared as texts. */
   getAppointmentDateCounts(from: string, to: string): Promise<DateCounts>;
   /**

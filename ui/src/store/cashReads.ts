@@ -10,7 +10,8 @@
  */
 import type { CashFilter } from '../cash/cashBox.ts';
 import type { PeriodRange } from '../reports/periods.ts';
-import type { CashTotals, QueryTerm, Row, StorageAdapter } from '../storage/storageAdapter.ts';
+import { expenseGroups, type CountedTotal, type ExpenseTotals } from '../reports/reportFigures.ts';
+import type { CashTotals, QueryTerm, Row, StorageAdapter, SumGroup } from '../storage/storageAdapter.ts';
 import type { StoreContext } from './appStore.ts';
 import { numberOf } from './rowReaders.ts';
 import type { CashBoxTotals, CashReadSlice, ExpenseDayView, LedgerDay, RowWindow } from './sliceTypes.ts';
@@ -30,7 +31,7 @@ const datedTerms = ({ from, to }: PeriodRange): QueryTerm[] => [
   { column: 'date', op: '!=', value: '' },
 ];
 
-async function windowOf(adapter: StorageAdapter, collection: string, query: Parameters<StorageAdapter['findRows']>[1], limit: number): Promise<RowWindow> {
+export async function windowOf(adapter: StorageAdapter, collection: string, query: Parameters<StorageAdapter['findRows']>[1], limit: number): Promise<RowWindow> {
   const rows = await adapter.findRows(collection, { ...query, limit: limit + 1 });
   return { rows: rows.slice(0, limit), more: rows.length > limit };
 }
@@ -119,6 +120,40 @@ export function readExpensesIn(adapter: StorageAdapter, range: PeriodRange): Pro
   return adapter.findRows(expenseCollection, { where: datedTerms(range) });
 }
 
+const amountTotal = (group: SumGroup | undefined): CountedTotal =>
+  group === undefined ? { count: 0, total: 0 } : { count: group.count, total: group.sums.amount_syp ?? 0 };
+
+/**
+ * The expenses of no known category. One group is its own total; of several
+ * (rows whose category is gone or was never set, say) the rows are added in
+ * their stored order, as the rule adds them.
+ */
+async function uncategorised(adapter: StorageAdapter, range: PeriodRange, unknown: readonly SumGroup[], categories: readonly Row[]) {
+  if (unknown.length <= 1) return amountTotal(unknown[0]);
+  const rest = expenseGroups(categories, await readExpensesIn(adapter, range), () => true).at(-1);
+  return { count: rest?.count ?? 0, total: rest?.total ?? 0 };
+}
+
+/** The period's expenses summed by the storage: in all, by category, and those of none of `categories`. */
+export async function readExpenseTotals(adapter: StorageAdapter, range: PeriodRange, categories: readonly Row[]): Promise<ExpenseTotals> {
+  const where = datedTerms(range);
+  const [all, byCategory] = await Promise.all([
+    adapter.sumRows(expenseCollection, { where, sums: ['amount_syp'] }),
+    adapter.sumRows(expenseCollection, { where, group_by: ['category_id'], sums: ['amount_syp'] }),
+  ]);
+  const known = new Set(categories.map((c) => c.id));
+  return {
+    all: amountTotal(all[0]),
+    byCategory: new Map(byCategory.map((g) => [g.group.category_id, amountTotal(g)])),
+    uncategorised: await uncategorised(adapter, range, byCategory.filter((g) => !known.has(g.group.category_id)), categories),
+  };
+}
+
+/** The period's expenses newest date first (one date's in stored order, as `newestFirst` leaves them), a window of them. */
+export function readExpenseRowsIn(adapter: StorageAdapter, range: PeriodRange, limit: number): Promise<RowWindow> {
+  return windowOf(adapter, expenseCollection, { where: datedTerms(range), order: [{ column: 'date', descending: true }] }, limit);
+}
+
 /** `categoryUses`: how many expenses of any day use the category. */
 export async function readExpenseCategoryUses(adapter: StorageAdapter, categoryId: string): Promise<number> {
   const [sum] = await adapter.sumRows(expenseCollection, { where: [eq('category_id', categoryId)] });
@@ -135,7 +170,8 @@ export function createCashReadSlice({ get }: StoreContext): CashReadSlice {
     readCashOfTypeIn: (type, range) => readCashOfTypeIn(adapter(), type, range),
     readDistributionsFor: (from, to) => readDistributionsFor(adapter(), from, to),
     readExpensesOfDay: (date, limit) => readExpensesOfDay(adapter(), date, limit),
-    readExpensesIn: (range) => readExpensesIn(adapter(), range),
+    readExpenseStatement: (range, categories) => readExpenseTotals(adapter(), range, categories),
+    readExpenseRowsIn: (range, limit) => readExpenseRowsIn(adapter(), range, limit),
     readExpenseCategoryUses: (categoryId) => readExpenseCategoryUses(adapter(), categoryId),
   };
 }

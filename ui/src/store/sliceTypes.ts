@@ -12,7 +12,8 @@ import type { CustomersListEntry, CustomersListFile } from '../customers/custome
 import type { WaTemplateKind } from '../customers/whatsapp.ts';
 import type { PeriodVisitTotals, RankedCustomer } from '../reports/customerStatement.ts';
 import type { PeriodRange } from '../reports/periods.ts';
-import type { PeriodReportTotals } from '../reports/reportFigures.ts';
+import type { ExpenseTotals, PeriodReportTotals } from '../reports/reportFigures.ts';
+import type { BalanceTotals, PartyBalanceRow } from '../reports/statementFigures.ts';
 import type { BackupData, FullBackup } from '../settings/backupDocument.ts';
 import type { NewsItem } from '../shell/newsFeed.ts';
 import type { CatalogueListing } from '../shell/productCatalogue.ts';
@@ -20,7 +21,7 @@ import type { ProgressListener } from '../shell/updateInstall.ts';
 import type { BarberPayTotals, BarberStatementReads } from '../staff/barberStatement.ts';
 import type { AttendanceEntry } from '../staff/hrRecords.ts';
 import type { DataPaths, ShellUpdate } from '../storage/hostCommands.ts';
-import type { Row, WriteStep } from '../storage/storageAdapter.ts';
+import type { OwedCollection, Row, WriteStep } from '../storage/storageAdapter.ts';
 import type { AppInfo } from '../users/PinRecoveryDialogRequest.ts';
 import type { BookingRequest, CheckoutInput, QuickServiceRequest } from './appointmentRequests.ts';
 import type { AppointmentStatus, CashRefType, CashType } from './vocabulary.ts';
@@ -450,7 +451,9 @@ export interface CashReadSlice {
   readCashOfTypeIn(type: string, range: PeriodRange): Promise<Row[]>;
   readDistributionsFor(from: string, to: string): Promise<Row[]>;
   readExpensesOfDay(date: string, limit: number): Promise<ExpenseDayView>;
-  readExpensesIn(range: PeriodRange): Promise<Row[]>;
+  /** The period's expense totals, those of none of `categories` apart. */
+  readExpenseStatement(range: PeriodRange, categories: readonly Row[]): Promise<ExpenseTotals>;
+  readExpenseRowsIn(range: PeriodRange, limit: number): Promise<RowWindow>;
   readExpenseCategoryUses(categoryId: string): Promise<number>;
 }
 
@@ -562,6 +565,23 @@ export interface DebtReads {
   /** The debts of one status, or every one. */
   readDebts(status: DebtStatus): Promise<Row[]>;
   readVisitDebts(appointmentId: string): Promise<Row[]>;
+  /** Over every debt or payable of every period. */
+  readOwedTotals(collection: OwedCollection): Promise<OwedTotals>;
+  /** The first `limit` parties by what stays open, largest first. */
+  readPartyBalances(collection: OwedCollection, limit: number): Promise<PartyBalanceWindow>;
+  /** The period's records, newest date first, a window of them. */
+  readOwedRecordsIn(collection: OwedCollection, range: PeriodRange, limit: number): Promise<RowWindow>;
+}
+
+export interface OwedTotals {
+  readonly totals: BalanceTotals;
+  /** What stays open in other currencies, each sum as its currency writes it. */
+  readonly foreign: readonly string[];
+}
+
+export interface PartyBalanceWindow {
+  readonly rows: readonly PartyBalanceRow[];
+  readonly more: boolean;
 }
 
 // Payables (payableActions.ts).
