@@ -3,12 +3,12 @@
  * attendance, every barber's attendance days and hand-entered rewards and
  * penalties of a period as the host's totals, one barber's of them a window
  * at a time, the hand-entered adjustments a window at a time, every
- * barber's pay over a period as the host's totals of its rows, and one barber's statement: those totals, the
- * host's figures of his service lines with a window of them, and his own
- * staff records of the period. None of it is held in the store; a
- * page reads again when a collection it follows changes. A period is both
- * dates included, compared as date text, and never an empty date: what
- * `inPeriod` keeps.
+ * barber's pay over a period as the host's totals of its rows, and one
+ * barber's statement: those totals, the host's figures of his service lines
+ * with a window of them, and his own staff records of the period. None of it
+ * is held in the store; a page reads again when a collection it follows
+ * changes. A period is both dates included, compared as date text, and
+ * never an empty date: what `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
@@ -136,6 +136,10 @@ async function readPayTotals(adapter: StorageAdapter, from: string, to: string):
   };
 }
 
+/** One barber's rows of the period. */
+const barberPeriod = (barberId: string, from: string, to: string): QueryTerm[] =>
+  [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+
 /** Newest first by date alone, ties in stored order. */
 const latestDate: readonly QueryOrder[] = [{ column: 'date', descending: true }];
 
@@ -163,12 +167,12 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
     },
 
     async readBarberAttendance(barberId, from, to, count) {
-      const own: QueryTerm[] = [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
-      return windowOf(await find('attendance', { where: own, order: latestDate, limit: count + 1 }), count);
+      return windowOf(await find('attendance', { where: barberPeriod(barberId, from, to), order: latestDate, limit: count + 1 }), count);
     },
 
     async readBarberAdjustments(barberId, from, to, count) {
-      const own: QueryTerm[] = [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+      const own = barberPeriod(barberId, from, to);
+      // A blank source counts as entered by hand as well: only then are his rows of the period read whole.
       const [sources, rows] = await Promise.all([
         get().adapter.sumRows('pay_adjustments', { where: own, group_by: ['ref_type'] }),
         find('pay_adjustments', { where: [...own, { column: 'ref_type', op: 'is_null' }], order: latestDate, limit: count + 1 }),
@@ -185,7 +189,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
     },
 
     async readBarberStatement(barberId, from, to, shown) {
-      const own: QueryTerm[] = [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+      const own = barberPeriod(barberId, from, to);
       const [totals, lines, attendance, payAdjustments] = await Promise.all([
         readPayTotals(get().adapter, from, to),
         get().adapter.barberStatement({ barber_id: barberId, from, to, limit: shown }),
