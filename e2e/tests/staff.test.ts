@@ -217,4 +217,35 @@ describeApp('staff screens', (it) => {
     // The advance recorded today is still the first drawn, ahead of last year's.
     assert.doesNotMatch(String(await (await app.waitFor('[data-advance]')).getAttribute('data-advance')), /^long-/);
   });
+
+  it('draws one barber\'s long records a window at a time, newest first, and counts all of them', async (app) => {
+    // 120 late days from the start of 2025 and a penalty on each of the first 60, besides the week recorded above.
+    for (let i = 0; i < 120; i++) {
+      const date = new Date(Date.UTC(2025, 0, 1) + i * 86_400_000).toISOString().slice(0, 10);
+      await app.insertRow('attendance', { id: `long-t${i}`, barber_id: barberId, date, status: 'late' });
+      if (i < 60) await app.insertRow('pay_adjustments', { id: `long-p${i}`, barber_id: barberId, kind: 'penalty', amount: 100, date });
+    }
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await openPage(app, 'hr_reports');
+    await clickCss(app, '[data-testid=period-selector] button[data-period=all]');
+    await waitForText(app, '[data-testid=hr-aggregate]', /سامر/);
+    const cells = await app.evaluate<string[]>(
+      'return [...document.querySelectorAll("[data-testid=hr-aggregate] tbody tr td")].map((e) => e.innerText);');
+    assert.deepEqual([1, 2, 3, 7].map((i) => amountIn(cells[i] ?? '')), [6, 120, 1, 6_000]);
+
+    await clickButton(app, '👤 فردي — حلاق واحد');
+    const statuses = (list: string) => app.evaluate<string[]>(
+      `return [...document.querySelectorAll("[data-testid=${list}] tbody tr td:nth-child(2)")].map((e) => e.innerText);`);
+    for (const [list, windows] of [['hr-attendance', [50, 100, 127]], ['hr-adjustments', [50, 60]]] as const) {
+      for (const [i, expected] of windows.entries()) {
+        if (i > 0) await clickCss(app, `[data-testid=${list}] [data-testid=show-more]`);
+        await app.driver.wait(async () => (await statuses(list)).length === expected, 20_000, `${list}: ${expected} rows never drawn`);
+      }
+      await gone(app, `[data-testid=${list}] [data-testid=show-more]`);
+    }
+    const attendance = await statuses('hr-attendance');
+    // The week of December 2026 comes first, its last day present, and the first day of 2025 last.
+    assert.deepEqual([attendance[0], attendance[3], attendance[126]], ['حاضر', 'غائب', 'متأخر']);
+  });
 }, { env: printEnv(pdf) });

@@ -2,6 +2,7 @@
 import { useCallback, useState } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
+import type { ReadWindow } from '../store/sliceTypes.ts';
 import { formatLongDate, formatLocalDate } from '../store/dates.ts';
 import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
@@ -9,13 +10,13 @@ import { formatMoney } from '../shell/formatMoney.ts';
 import { PageTitle } from '../shell/PageTitle.tsx';
 import { printWithTitle } from '../shell/printWithTitle.ts';
 import { PeriodSelector } from '../reports/PeriodSelector.tsx';
-import { periodRange, type PeriodKey } from '../reports/periods.ts';
+import { periodRange, type PeriodKey, type PeriodRange } from '../reports/periods.ts';
 import { DataTable, periodLine, PrintButton, PrintHeader, Section } from '../shell/kit/reportParts.tsx';
 import { Loading } from '../shell/kit/useLoaded.tsx';
-import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
-import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
+import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
+import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { attendanceStatusText } from './attendanceColours.ts';
-import { hrPeriodRecords, hrReportRows, type HrPeriodRecords } from './hrRecords.ts';
+import { hrReportRowsOfTotals, leavesOverlapping } from './hrRecords.ts';
 import { choiceClass } from './staffUi.tsx';
 import { fieldClass } from '../shell/kit/fields.tsx';
 
@@ -26,20 +27,44 @@ const followed = ['attendance', 'pay_adjustments'];
 const moneyOrDash = (amount: number): string => (amount === 0 ? '—' : formatMoney(amount));
 const byTextDesc = (key: string) => (a: Record<string, unknown>, b: Record<string, unknown>) => textOf(b[key]).localeCompare(textOf(a[key]));
 
-type HrRecords = Parameters<typeof hrReportRows>[1];
+interface BarberReads {
+  readonly key: string;
+  readonly attendance: ReadWindow;
+  readonly adjustments: ReadWindow;
+}
 
-/** One barber's records of the period, newest first, each list a window at a time. */
-function BarberRecords({ barber, own, windowFrom }: { readonly barber: Row; readonly own: HrPeriodRecords; readonly windowFrom: string }) {
-  const attendance = useRowWindow([...own.attendance].sort(byTextDesc('date')), windowFrom);
-  const adjustments = useRowWindow([...own.adjustments].sort(byTextDesc('date')), windowFrom);
-  const leaves = useRowWindow([...own.leaves].sort(byTextDesc('from_date')), windowFrom);
+/** One barber's records of the period, newest first, each list read and drawn a window at a time. */
+function BarberRecords({ barber, range }: { readonly barber: Row; readonly range: PeriodRange }) {
+  const readBarberAttendance = useAppStore((s) => s.readBarberAttendance);
+  const readBarberAdjustments = useAppStore((s) => s.readBarberAdjustments);
+  const allLeaves = useAppStore((s) => s.leaves);
+  const barberId = textOf(barber.id);
+  const key = `${barberId}|${range.from}|${range.to}`;
+  const [attendanceShown, drawMoreAttendance] = useWindowCount(key);
+  const [adjustmentsShown, drawMoreAdjustments] = useWindowCount(key);
+  const load = useCallback(async (): Promise<BarberReads> => {
+    const [attendance, adjustments] = await Promise.all([
+      readBarberAttendance(barberId, range.from, range.to, attendanceShown),
+      readBarberAdjustments(barberId, range.from, range.to, adjustmentsShown),
+    ]);
+    return { key, attendance, adjustments };
+  }, [readBarberAttendance, readBarberAdjustments, barberId, range.from, range.to, attendanceShown, adjustmentsShown, key]);
+  const read = useFollowedLoad(followed, load);
+  // While more rows of the same barber and period are read, the rows already drawn stay.
+  const lastRead = useLastAnswer(read);
+  const leaves = useRowWindow([...leavesOverlapping(allLeaves, barber.id, range.from, range.to)].sort(byTextDesc('from_date')), key);
+
+  if (read.kind === 'failed') return <LoadFailure error={read.error} />;
+  const reads = read.kind === 'done' ? read.value : lastRead?.key === key ? lastRead : undefined;
+  if (reads === undefined) return <Loading text="جارٍ تحميل البيانات…" />;
+  const more = (window: ReadWindow, onMore: () => void) => (window.more ? <MoreButton onMore={onMore} /> : null);
   return (
     <div className="space-y-4">
-      <Section title={`سجل الحضور اليومي — ${textOf(barber.name)}`}>
+      <Section title={`سجل الحضور اليومي — ${textOf(barber.name)}`} testId="hr-attendance">
         <DataTable
           columns={['التاريخ', 'الحالة', 'الدخول', 'الخروج', 'ملاحظات']}
           empty="لا توجد سجلات حضور لهذه الفترة"
-          rows={attendance.shown.map((row) => {
+          rows={reads.attendance.rows.map((row) => {
             const status = textOf(row.status);
             return [
               formatLongDate(textOf(row.date)),
@@ -52,20 +77,20 @@ function BarberRecords({ barber, own, windowFrom }: { readonly barber: Row; read
             ];
           })}
         />
-        {attendance.more}
+        {more(reads.attendance, drawMoreAttendance)}
       </Section>
-      <Section title="المكافآت والعقوبات">
+      <Section title="المكافآت والعقوبات" testId="hr-adjustments">
         <DataTable
           columns={['التاريخ', 'النوع', 'السبب', 'المبلغ']}
           empty="لا توجد مكافآت أو عقوبات لهذه الفترة"
-          rows={adjustments.shown.map((row) => [
+          rows={reads.adjustments.rows.map((row) => [
             formatLongDate(textOf(row.date)),
             row.kind === 'reward' ? 'مكافأة' : 'عقوبة',
             textOf(row.reason) || '—',
             `${row.kind === 'reward' ? '+' : '-'}${formatMoney(numberOf(row.amount))}`,
           ])}
         />
-        {adjustments.more}
+        {more(reads.adjustments, drawMoreAdjustments)}
       </Section>
       <Section title="الإجازات">
         <DataTable
@@ -85,10 +110,39 @@ function BarberRecords({ barber, own, windowFrom }: { readonly barber: Row; read
   );
 }
 
+/** Every barber's line of the period, from the host's totals and the leaves the store holds. */
+function AggregateReport({ range, all }: { readonly range: PeriodRange; readonly all: boolean }) {
+  const barbers = useAppStore((s) => s.barbers);
+  const leaves = useAppStore((s) => s.leaves);
+  const readHrReportTotals = useAppStore((s) => s.readHrReportTotals);
+  const load = useCallback(() => readHrReportTotals(range.from, range.to), [readHrReportTotals, range.from, range.to]);
+  const totals = useFollowedLoad(followed, load);
+  if (totals.kind === 'failed') return <LoadFailure error={totals.error} />;
+  if (totals.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
+  const rows = hrReportRowsOfTotals(barbers, totals.value, leaves, range.from, range.to);
+  return (
+    <Section title={`ملخص الحضور والانضباط ${all ? '' : 'للفترة'}`.trim()} testId="hr-aggregate">
+      <DataTable
+        columns={['الحلاق', 'حضور', 'تأخير', 'غياب', 'إجازة مدفوعة', 'إجازة غير مدفوعة', 'مكافآت', 'عقوبات', 'الصافي']}
+        empty="لا توجد سجلات حضور أو مكافآت أو إجازات لهذه الفترة"
+        rows={rows.map((row) => [
+          textOf(row.barber.name),
+          row.present,
+          row.late,
+          row.absent,
+          row.leavePaid,
+          row.leaveUnpaid,
+          moneyOrDash(row.rewards),
+          moneyOrDash(row.penalties),
+          <span key="net" className={row.net >= 0 ? 'text-green-700' : 'text-red-700'}>{moneyOrDash(row.net)}</span>,
+        ])}
+      />
+    </Section>
+  );
+}
+
 export function HrReportsPage() {
   const barbers = useAppStore((s) => s.barbers);
-  const readStaffRecords = useAppStore((s) => s.readStaffRecords);
-  const leaves = useAppStore((s) => s.leaves);
   const salonName = useAppStore((s) => s.salonName);
   const [view, setView] = useState<View>('aggregate');
   const [period, setPeriod] = useState<PeriodKey>('month');
@@ -97,47 +151,9 @@ export function HrReportsPage() {
   const [chosenId, setChosenId] = useState('');
 
   const range = periodRange(period, from, to);
-  const load = useCallback(() => readStaffRecords(range.from, range.to), [readStaffRecords, range.from, range.to]);
-  const periodRecords = useFollowedLoad(followed, load);
   const barber = barbers.find((row) => row.id === chosenId) ?? barbers[0];
   const title =
     view === 'aggregate' ? `${salonName} — تقرير الحضور التجميعي` : `${salonName} — تقرير الحضور: ${textOf(barber?.name)}`;
-
-  const aggregate = (records: HrRecords) => {
-    const rows = hrReportRows(barbers, records, range.from, range.to);
-    return (
-      <Section title={`ملخص الحضور والانضباط ${period === 'all' ? '' : 'للفترة'}`.trim()} testId="hr-aggregate">
-        <DataTable
-          columns={['الحلاق', 'حضور', 'تأخير', 'غياب', 'إجازة مدفوعة', 'إجازة غير مدفوعة', 'مكافآت', 'عقوبات', 'الصافي']}
-          empty="لا توجد سجلات حضور أو مكافآت أو إجازات لهذه الفترة"
-          rows={rows.map((row) => [
-            textOf(row.barber.name),
-            row.present,
-            row.late,
-            row.absent,
-            row.leavePaid,
-            row.leaveUnpaid,
-            moneyOrDash(row.rewards),
-            moneyOrDash(row.penalties),
-            <span key="net" className={row.net >= 0 ? 'text-green-700' : 'text-red-700'}>{moneyOrDash(row.net)}</span>,
-          ])}
-        />
-      </Section>
-    );
-  };
-
-  const individual = (records: HrRecords) => {
-    if (barber === undefined) return null;
-    return <BarberRecords barber={barber} own={hrPeriodRecords(barber.id, records, range.from, range.to)} windowFrom={`${textOf(barber.id)}|${range.from}|${range.to}`} />;
-  };
-
-  const body = () => {
-    if (periodRecords.kind === 'failed') return <LoadFailure error={periodRecords.error} />;
-    if (periodRecords.kind === 'loading') return <Loading text="جارٍ تحميل البيانات…" />;
-    const records = { ...periodRecords.value, leaves };
-    return view === 'aggregate' ? aggregate(records) : individual(records);
-  };
-
 
   return (
     <section className="p-6" data-page="hr_reports">
@@ -166,7 +182,11 @@ export function HrReportsPage() {
       </div>
       <div className="printable-report mt-4">
         <PrintHeader title={title} lines={[period === 'all' ? 'كل الفترات' : periodLine(range.from, range.to)]} />
-        {body()}
+        {view === 'aggregate' ? (
+          <AggregateReport range={range} all={period === 'all'} />
+        ) : (
+          barber !== undefined && <BarberRecords barber={barber} range={range} />
+        )}
       </div>
     </section>
   );

@@ -92,6 +92,13 @@ export interface HrPeriodRecords {
   leaves: Row[];
 }
 
+/** A barber's leaves that overlap the period, in the order given. */
+export const leavesOverlapping = (leaves: readonly Row[], barberId: unknown, from: string, to: string): Row[] =>
+  leaves.filter((row) => row.barber_id === barberId && textOf(row.to_date) >= from && textOf(row.from_date) <= to);
+
+/** Entered by hand: the rewards of repaid debts carry their source. */
+export const enteredByHand = (row: Row): boolean => !row.ref_type;
+
 /** One barber's records of the period: by date, leaves by overlap, hand-entered adjustments only. */
 export function hrPeriodRecords(
   barberId: unknown,
@@ -102,30 +109,34 @@ export function hrPeriodRecords(
   const own = (row: Row) => row.barber_id === barberId;
   return {
     attendance: records.attendance.filter((row) => own(row) && inPeriod(row.date, from, to)),
-    adjustments: records.payAdjustments.filter((row) => own(row) && !row.ref_type && inPeriod(row.date, from, to)),
-    leaves: records.leaves.filter((row) => own(row) && textOf(row.to_date) >= from && textOf(row.from_date) <= to),
+    adjustments: records.payAdjustments.filter((row) => own(row) && enteredByHand(row) && inPeriod(row.date, from, to)),
+    leaves: leavesOverlapping(records.leaves, barberId, from, to),
+  };
+}
+
+function reportRow(barber: Row, days: (status: string) => number, total: number, leavesCount: number, rewards: number, penalties: number): HrReportRow {
+  return {
+    barber,
+    present: days('present'),
+    late: days('late'),
+    absent: days('absent'),
+    leavePaid: days('leave_paid'),
+    leaveUnpaid: days('leave_unpaid'),
+    total,
+    leavesCount,
+    rewards,
+    penalties,
+    net: rewards - penalties,
   };
 }
 
 export function hrReportRow(barber: Row, { attendance, adjustments, leaves }: HrPeriodRecords): HrReportRow {
   const count = (status: string) => attendance.filter((row) => row.status === status).length;
   const sum = (kind: string) => adjustments.filter((row) => row.kind === kind).reduce((total, row) => total + numberOf(row.amount), 0);
-  const rewards = sum('reward');
-  const penalties = sum('penalty');
-  return {
-    barber,
-    present: count('present'),
-    late: count('late'),
-    absent: count('absent'),
-    leavePaid: count('leave_paid'),
-    leaveUnpaid: count('leave_unpaid'),
-    total: attendance.length,
-    leavesCount: leaves.length,
-    rewards,
-    penalties,
-    net: rewards - penalties,
-  };
+  return reportRow(barber, count, attendance.length, leaves.length, sum('reward'), sum('penalty'));
 }
+
+const hasRecords = (row: HrReportRow): boolean => row.total !== 0 || row.rewards !== 0 || row.penalties !== 0 || row.leavesCount !== 0;
 
 /** The aggregate report: barbers with nothing in the period drop out. */
 export function hrReportRows(
@@ -134,7 +145,44 @@ export function hrReportRows(
   from: string,
   to: string,
 ): HrReportRow[] {
+  return barbers.map((barber) => hrReportRow(barber, hrPeriodRecords(barber.id, records, from, to))).filter(hasRecords);
+}
+
+/**
+ * A period's attendance and hand-entered adjustments as totals per barber:
+ * the days of each status, and each kind's amounts added in stored order.
+ */
+export interface HrPeriodTotals {
+  readonly attendance: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
+  readonly adjustments: ReadonlyMap<unknown, ReadonlyMap<string, number>>;
+}
+
+/** Each barber's hand-entered amounts by kind, added in the rows' order, as the report line adds them. */
+export function handAdjustmentSums(rows: readonly Row[]): Map<unknown, Map<string, number>> {
+  const sums = new Map<unknown, Map<string, number>>();
+  for (const row of rows.filter(enteredByHand)) {
+    const kinds = sums.get(row.barber_id) ?? new Map<string, number>();
+    kinds.set(textOf(row.kind), (kinds.get(textOf(row.kind)) ?? 0) + numberOf(row.amount));
+    sums.set(row.barber_id, kinds);
+  }
+  return sums;
+}
+
+/** The aggregate report from the period's totals: what `hrReportRows` gives over the period's rows. */
+export function hrReportRowsOfTotals(
+  barbers: readonly Row[],
+  totals: HrPeriodTotals,
+  leaves: readonly Row[],
+  from: string,
+  to: string,
+): HrReportRow[] {
   return barbers
-    .map((barber) => hrReportRow(barber, hrPeriodRecords(barber.id, records, from, to)))
-    .filter((row) => row.total !== 0 || row.rewards !== 0 || row.penalties !== 0 || row.leavesCount !== 0);
+    .map((barber) => {
+      const days = totals.attendance.get(barber.id);
+      const sums = totals.adjustments.get(barber.id);
+      const total = [...(days?.values() ?? [])].reduce((all, count) => all + count, 0);
+      return reportRow(barber, (status) => days?.get(status) ?? 0, total, leavesOverlapping(leaves, barber.id, from, to).length,
+        sums?.get('reward') ?? 0, sums?.get('penalty') ?? 0);
+    })
+    .filter(hasRecords);
 }

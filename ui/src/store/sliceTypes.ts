@@ -19,7 +19,7 @@ import type { NewsItem } from '../shell/newsFeed.ts';
 import type { CatalogueListing } from '../shell/productCatalogue.ts';
 import type { ProgressListener } from '../shell/updateInstall.ts';
 import type { BarberPayTotals, BarberStatementReads } from '../staff/barberStatement.ts';
-import type { AttendanceEntry } from '../staff/hrRecords.ts';
+import type { AttendanceEntry, HrPeriodTotals } from '../staff/hrRecords.ts';
 import type { DataPaths, ShellUpdate } from '../storage/hostCommands.ts';
 import type { OwedCollection, Row, WriteStep } from '../storage/storageAdapter.ts';
 import type { AppInfo } from '../users/PinRecoveryDialogRequest.ts';
@@ -239,7 +239,8 @@ export interface StaffActions {
 
 // Staff history as its pages read it (staffReads.ts).
 
-export interface AdjustmentWindow {
+/** The first rows of a list as its page shows them. */
+export interface ReadWindow {
   readonly rows: Row[];
   /** Whether rows beyond the window are stored. */
   readonly more: boolean;
@@ -247,9 +248,14 @@ export interface AdjustmentWindow {
 
 export interface StaffReads {
   readAttendanceDay(date: string): Promise<Row[]>;
-  readStaffRecords(from: string, to: string): Promise<{ attendance: Row[]; payAdjustments: Row[] }>;
+  /** Every barber's attendance days and hand-entered rewards and penalties of the period, as totals. */
+  readHrReportTotals(from: string, to: string): Promise<HrPeriodTotals>;
+  /** One barber's first `count` attendance days of the period, newest first. */
+  readBarberAttendance(barberId: string, from: string, to: string, count: number): Promise<ReadWindow>;
+  /** One barber's first `count` rewards and penalties of the period entered by hand, newest first. */
+  readBarberAdjustments(barberId: string, from: string, to: string, count: number): Promise<ReadWindow>;
   /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
-  readHandAdjustments(barberId: string, count: number): Promise<AdjustmentWindow>;
+  readHandAdjustments(barberId: string, count: number): Promise<ReadWindow>;
   /** One barber's statement of the period, with its first `shown` service lines. */
   readBarberStatement(barberId: string, from: string, to: string, shown: number): Promise<BarberStatementReads>;
   readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;

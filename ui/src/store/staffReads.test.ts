@@ -7,13 +7,17 @@
  * what the rules give over all rows. Amounts of visits are whole pounds, as
  * the store writes them.
  */
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import type { Row } from '../storage/storageAdapter.ts';
+import { IndexedDbAdapter } from '../storage/indexedDbAdapter.ts';
+import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { barberStatement, barberStatementOfReads, statementSummary, statementSummaryOfTotals, type StatementData } from '../staff/barberStatement.ts';
-import { hrReportRows } from '../staff/hrRecords.ts';
+import { hrPeriodRecords, hrReportRows, hrReportRowsOfTotals } from '../staff/hrRecords.ts';
 import { payModelBarbers } from './payModelFixture.ts';
-import { useRealHost } from './testHost.ts';
+import { createAppStore } from './createAppStore.ts';
+import { quietEnvironment, useRealHost } from './testHost.ts';
 
 const host = useRealHost();
 
@@ -167,8 +171,7 @@ describe('the staff period reads', () => {
       expect(statementSummaryOfTotals(state.barbers, from, to, totals, held.advances))
         .toEqual(statementSummary(state.barbers, from, to, () => all));
 
-      const records = await state.readStaffRecords(from, to);
-      expect(hrReportRows(state.barbers, { ...records, leaves: [] }, from, to))
+      expect(hrReportRowsOfTotals(state.barbers, await state.readHrReportTotals(from, to), [], from, to))
         .toEqual(hrReportRows(state.barbers, { attendance: all.attendance, payAdjustments: all.payAdjustments, leaves: [] }, from, to));
     }
 
@@ -181,4 +184,107 @@ describe('the staff period reads', () => {
       expect(await state.readHandAdjustments(barberId, byHand.length)).toEqual({ rows: byHand, more: false });
     }
   }, 60_000);
+});
+
+/**
+ * Staff records with odd values: fractional amounts whose totals depend on
+ * the order of the additions, statuses and kinds the screens never write,
+ * adjustments of repaid debts, a barber no longer active and, when asked, a
+ * blank source, which counts as entered by hand.
+ */
+function staffRecordsOf(random: SeededRandom, blankSources: boolean): Record<'attendance' | 'pay_adjustments' | 'leaves', Row[]> {
+  const ids = [...barberIds, 'gone'];
+  const rows = (count: number, prefix: string, make: (date: string) => Row): Row[] =>
+    Array.from({ length: count }, (_, i) => {
+      const date = dayOf(random);
+      return { id: `${prefix}${i}`, barber_id: random.pick(ids), created_at: stampOf(date, random), ...make(date) };
+    });
+  const sources = [null, null, null, 'debt', ...(blankSources ? [''] : [])];
+  return {
+    attendance: rows(400, 't', (date) => ({
+      date, status: random.pick(['present', 'present', 'late', 'absent', 'leave_paid', 'leave_unpaid', 'sick']),
+      check_in: '09:00', check_out: random.pick(['17:30', null]), notes: random.pick([null, 'زحمة']),
+    })),
+    pay_adjustments: rows(300, 'p', (date) => {
+      const source = random.pick(sources);
+      return {
+        date, kind: random.pick(['reward', 'reward', 'penalty', 'bonus']),
+        amount: random.pick([100 * (1 + random.below(30)), 0.1, 1e-9, 3e15, (random.below(10_000) / 100) * 13_000.37]),
+        reason: random.pick([null, 'تأخير']),
+        ...(source === null ? {} : { ref_type: source, ref_id: `d${random.below(50)}` }),
+      };
+    }),
+    leaves: rows(40, 'l', (date) => ({
+      kind: random.pick(['paid', 'unpaid']), from_date: date, to_date: dayOf(random), days: 1 + random.below(5),
+    })),
+  };
+}
+
+const newestDateFirst = (rows: readonly Row[]): Row[] =>
+  [...rows].sort((a, b) => (String(a.date) < String(b.date) ? 1 : String(a.date) > String(b.date) ? -1 : 0));
+
+describe('the staff report from the host', () => {
+  it.each([[21, false], [22, true]])(
+    'gives every line and every barber window that all rows give, on the host and in the browser (seed %i, blank sources %s)',
+    async (seed, blankSources) => {
+      const random = seededRandom(seed);
+      globalThis.indexedDB = new IDBFactory();
+      const adapters: [string, StorageAdapter][] = [['host', host.adapter], ['browser', new IndexedDbAdapter()]];
+      const records = staffRecordsOf(random, blankSources);
+      const created = '2023-01-01T00:00:00.000Z';
+      const stored: Row[] = [...barbers.map((row) => ({ is_active: 1, ...row })), { id: 'gone', name: 'قديم', is_active: 0 }];
+      // Later edits: rows deleted, moved to another day, their amounts and sources changed.
+      const edits = Object.entries(records).flatMap(([collection, rows]) => rows.flatMap((row) => {
+        const roll = random.next();
+        if (roll < 0.05) return [(adapter: StorageAdapter) => adapter.delete(collection, String(row.id))];
+        if (roll < 0.1) {
+          const moved = { [collection === 'leaves' ? 'from_date' : 'date']: dayOf(random) };
+          return [(adapter: StorageAdapter) => adapter.update(collection, String(row.id), moved)];
+        }
+        if (roll < 0.15 && collection === 'pay_adjustments') {
+          const changes = random.next() < 0.5 ? { amount: 0.3 } : { ref_type: random.pick([null, 'debt']) };
+          return [(adapter: StorageAdapter) => adapter.update(collection, String(row.id), changes)];
+        }
+        return [];
+      }));
+      const periods: [string, string][] = [
+        ['2000-01-01', '2026-12-16'], ['2024-01-01', '2024-12-31'], ['2024-03-01', '2024-03-31'], ['2025-02-10', '2024-02-10'],
+        ['', '2024-06-30'], ['2024-05-05', '2024-05-05'],
+      ];
+      for (let i = 0; i < 3; i++) periods.push([dayOf(random), dayOf(random)].sort() as [string, string]);
+
+      for (const [name, adapter] of adapters) {
+        await adapter.initialize();
+        await adapter.bulkInsert('barbers', stored.map((row) => ({ created_at: created, ...row })));
+        for (const [collection, rows] of Object.entries(records)) await adapter.bulkInsert(collection, rows);
+        for (const edit of edits) await edit(adapter);
+
+        const state = createAppStore(adapter, quietEnvironment).getState();
+        const all = {
+          attendance: await adapter.getAll('attendance'),
+          payAdjustments: await adapter.getAll('pay_adjustments'),
+          leaves: await adapter.getAll('leaves'),
+        };
+        for (const [from, to] of periods) {
+          const where = `${name} ${from}..${to}`;
+          expect(hrReportRowsOfTotals(barbers, await state.readHrReportTotals(from, to), all.leaves, from, to), where)
+            .toEqual(hrReportRows(barbers, all, from, to));
+          for (const barber of stored) {
+            const own = hrPeriodRecords(barber.id, all, from, to);
+            const lists = [
+              [newestDateFirst(own.attendance), state.readBarberAttendance],
+              [newestDateFirst(own.adjustments), state.readBarberAdjustments],
+            ] as const;
+            for (const [expected, read] of lists) {
+              for (const count of [3, 1 + random.below(20), 1_000]) {
+                expect(await read(String(barber.id), from, to, count), `${where} ${String(barber.id)} ${count}`)
+                  .toEqual({ rows: expected.slice(0, count), more: expected.length > count });
+              }
+            }
+          }
+        }
+      }
+    },
+    60_000,
+  );
 });

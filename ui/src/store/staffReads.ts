@@ -1,21 +1,23 @@
 /*
  * Staff history read from the host for the page that shows it: a day's
- * attendance, a period's attendance and pay adjustments, the hand-entered
- * adjustments a window at a time, every barber's pay over a period as the
- * host's totals of its rows, and one barber's statement: those totals, the
- * host's figures of his service lines with a window of them, and his own
- * staff records of the period. None of it is held in the store; a
- * page reads again when a collection it follows changes. A period is both
- * dates included, compared as date text, and never an empty date: what
- * `inPeriod` keeps.
+ * attendance, every barber's attendance days and hand-entered rewards and
+ * penalties of a period as the host's totals, one barber's of them a window
+ * at a time, the hand-entered adjustments a window at a time, every
+ * barber's pay over a period as the host's totals of its rows, and one
+ * barber's statement: those totals, the host's figures of his service lines
+ * with a window of them, and his own staff records of the period. None of it
+ * is held in the store; a page reads again when a collection it follows
+ * changes. A period is both dates included, compared as date text, and
+ * never an empty date: what `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
 import type { BarberPayTotals } from '../staff/barberStatement.ts';
+import { enteredByHand, handAdjustmentSums } from '../staff/hrRecords.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
 import { periodTerms } from './visitReads.ts';
-import type { StaffReads } from './sliceTypes.ts';
+import type { ReadWindow, StaffReads } from './sliceTypes.ts';
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {
@@ -72,6 +74,37 @@ async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: s
   return totals;
 }
 
+/** Each barber's attendance days of the period by status, counted by the host. */
+async function readAttendanceDays(adapter: StorageAdapter, from: string, to: string): Promise<Map<unknown, Map<string, number>>> {
+  const groups = await adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] });
+  const daysByStatus = new Map<unknown, Map<string, number>>();
+  for (const { group, count } of groups) {
+    const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
+    days.set(textOf(group.status), (days.get(textOf(group.status)) ?? 0) + count);
+    daysByStatus.set(group.barber_id, days);
+  }
+  return daysByStatus;
+}
+
+/** A source that reads as none without being NULL (an empty text, say): the store writes none. */
+const blankSource = (source: unknown): boolean => source !== null && !source;
+
+/** Each barber's hand-entered amounts of the period by kind, summed by the host in stored order. */
+async function readHandAdjustmentSums(adapter: StorageAdapter, from: string, to: string): Promise<Map<unknown, Map<string, number>>> {
+  const period = periodTerms(from, to);
+  const groups = await adapter.sumRows('pay_adjustments', { where: period, group_by: ['barber_id', 'kind', 'ref_type'], sums: ['amount'] });
+  // A kind's hand-entered rows are one group unless some source is blank; only then are the rows themselves added up.
+  if (groups.some(({ group }) => blankSource(group.ref_type))) return handAdjustmentSums(await adapter.findRows('pay_adjustments', { where: period }));
+  const sums = new Map<unknown, Map<string, number>>();
+  for (const { group, sums: { amount } } of groups) {
+    if (group.ref_type !== null) continue;
+    const kinds = sums.get(group.barber_id) ?? new Map<string, number>();
+    kinds.set(textOf(group.kind), amount ?? 0);
+    sums.set(group.barber_id, kinds);
+  }
+  return sums;
+}
+
 /** Every barber's totals of the period, summed by the host. */
 async function readPayTotals(adapter: StorageAdapter, from: string, to: string): Promise<BarberPayTotals> {
   const [lines, attendance, adjustments, paid] = await Promise.all([
@@ -82,7 +115,7 @@ async function readPayTotals(adapter: StorageAdapter, from: string, to: string):
       sums: ['line.price_at_time', 'line.commission_amount'],
       distinct: ['visit.date'],
     }),
-    adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] }),
+    readAttendanceDays(adapter, from, to),
     readAdjustmentTotals(adapter, from, to),
     adapter.sumRows('cash_transactions', {
       where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
@@ -90,12 +123,6 @@ async function readPayTotals(adapter: StorageAdapter, from: string, to: string):
       sums: ['amount_syp'],
     }),
   ]);
-  const daysByStatus = new Map<unknown, Map<string, number>>();
-  for (const { group, count } of attendance) {
-    const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
-    days.set(textOf(group.status), (days.get(textOf(group.status)) ?? 0) + count);
-    daysByStatus.set(group.barber_id, days);
-  }
   return {
     lines: new Map(lines.map(({ group, count, sums: [revenue, commission], distinct: [dates] }) => [group['line.barber_id'], {
       completedCount: count,
@@ -103,11 +130,21 @@ async function readPayTotals(adapter: StorageAdapter, from: string, to: string):
       commissionDues: commission ?? 0,
       serviceDates: dates ?? 0,
     }])),
-    attendance: daysByStatus,
+    attendance,
     adjustments,
     paid: new Map(paid.map(({ group, sums }) => [group.ref_id, sums.amount_syp ?? 0])),
   };
 }
+
+/** One barber's rows of the period. */
+const barberPeriod = (barberId: string, from: string, to: string): QueryTerm[] =>
+  [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+
+/** Newest first by date alone, ties in stored order. */
+const latestDate: readonly QueryOrder[] = [{ column: 'date', descending: true }];
+
+/** The first `count` rows, read with one more to tell whether there are more. */
+const windowOf = (rows: Row[], count: number): ReadWindow => ({ rows: rows.slice(0, count), more: rows.length > count });
 
 /** Newest first as the lists sort them: by date, then by creation, ties in stored order. */
 const newestFirst: readonly QueryOrder[] = [
@@ -121,24 +158,38 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
   return {
     readAttendanceDay: (date) => find('attendance', { where: [{ column: 'date', op: '=', value: date }] }),
 
-    async readStaffRecords(from, to) {
-      const [attendance, payAdjustments] = await Promise.all([
-        find('attendance', { where: periodTerms(from, to) }),
-        find('pay_adjustments', { where: periodTerms(from, to) }),
+    async readHrReportTotals(from, to) {
+      const [attendance, adjustments] = await Promise.all([
+        readAttendanceDays(get().adapter, from, to),
+        readHandAdjustmentSums(get().adapter, from, to),
       ]);
-      return { attendance, payAdjustments };
+      return { attendance, adjustments };
+    },
+
+    async readBarberAttendance(barberId, from, to, count) {
+      return windowOf(await find('attendance', { where: barberPeriod(barberId, from, to), order: latestDate, limit: count + 1 }), count);
+    },
+
+    async readBarberAdjustments(barberId, from, to, count) {
+      const own = barberPeriod(barberId, from, to);
+      // A blank source counts as entered by hand as well: only then are his rows of the period read whole.
+      const [sources, rows] = await Promise.all([
+        get().adapter.sumRows('pay_adjustments', { where: own, group_by: ['ref_type'] }),
+        find('pay_adjustments', { where: [...own, { column: 'ref_type', op: 'is_null' }], order: latestDate, limit: count + 1 }),
+      ]);
+      if (!sources.some(({ group }) => blankSource(group.ref_type))) return windowOf(rows, count);
+      return windowOf((await find('pay_adjustments', { where: own, order: latestDate })).filter(enteredByHand), count);
     },
 
     async readHandAdjustments(barberId, count) {
       // The store writes a source reference only on the adjustments that belong to a source.
       const where: QueryTerm[] = [{ column: 'ref_type', op: 'is_null' }];
       if (barberId !== '') where.push({ column: 'barber_id', op: '=', value: barberId });
-      const rows = await find('pay_adjustments', { where, order: newestFirst, limit: count + 1 });
-      return { rows: rows.slice(0, count), more: rows.length > count };
+      return windowOf(await find('pay_adjustments', { where, order: newestFirst, limit: count + 1 }), count);
     },
 
     async readBarberStatement(barberId, from, to, shown) {
-      const own: QueryTerm[] = [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+      const own = barberPeriod(barberId, from, to);
       const [totals, lines, attendance, payAdjustments] = await Promise.all([
         readPayTotals(get().adapter, from, to),
         get().adapter.barberStatement({ barber_id: barberId, from, to, limit: shown }),
