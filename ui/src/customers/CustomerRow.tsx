@@ -1,4 +1,9 @@
-/* One customer of the list: picture, details, counters and the row's buttons. */
+/*
+ * One customer of the list: picture, details, counters and the row's
+ * buttons. Memoised: a page's photos arrive after its rows are drawn, and
+ * only the rows whose picture came are drawn again.
+ */
+import { memo } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { type BarberRecord, type CustomerRecord, useAppStore } from '../store/index.ts';
 import { chatNumber } from './customerList.ts';
@@ -31,7 +36,7 @@ async function openChat(number: string): Promise<void> {
 
 const rowButton = 'rounded-lg border border-slate-200 px-2 py-1 text-xs hover:bg-slate-50';
 
-export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, onAction }: CustomerRowProps) {
+export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers, showMoney, canDelete, onAction }: CustomerRowProps) {
   const name = text(customer.name);
   const phone = text(customer.phone);
   const email = text(customer.email);
@@ -107,4 +112,4 @@ export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, on
       </div>
     </li>
   );
-}
+});
