@@ -202,8 +202,7 @@ function SummaryItem({ label, value }: { readonly label: string; readonly value:
 const DayRow = memo(function DayRow({ row }: { readonly row: Row }) {
   const party = textOf(row.party_name);
   return (
-    // A busy day's hundred rows run far below the fold: those out of sight are neither laid out nor painted.
-    <li className="list-row flex items-center gap-2 py-2" data-testid="day-row">
+    <li className="flex items-center gap-2 py-2" data-testid="day-row">
       <span>{cashTypeIcons[row.type as CashType] ?? '💰'}</span>
       <div className="min-w-0 flex-1">
         <p className="font-medium">
