@@ -201,6 +201,7 @@ function SummaryItem({ label, value }: { readonly label: string; readonly value:
 // Memoised: the day's visits are read after its cash rows, and drawing the page again for them leaves the rows as they are.
 const DayRow = memo(function DayRow({ row }: { readonly row: Row }) {
   const party = textOf(row.party_name);
+  // Laid out with the page, not kept unlaid while out of sight: that cost the day's first drawing one more frame.
   return (
     <li className="flex items-center gap-2 py-2" data-testid="day-row">
       <span>{cashTypeIcons[row.type as CashType] ?? '💰'}</span>

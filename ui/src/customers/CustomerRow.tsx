@@ -46,11 +46,12 @@ export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers,
   const barber = barbers.find((b) => b.id === customer.preferred_barber_id);
   const number = chatNumber(customer);
 
+  // Laid out with the page, not kept unlaid while out of sight: that cost a freshly opened list one more frame.
   return (
     <li
       data-testid="customer-row"
       data-customer={String(customer.id)}
-      className={`list-row flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
+      className={`flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
     >
       {photo ? (
         <img src={jpegDataUrl(photo)} alt="" className="h-11 w-11 shrink-0 rounded-full object-cover" />
