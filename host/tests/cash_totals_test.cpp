@@ -186,6 +186,22 @@ TEST(CashTotals, ReadTheDaysNotTheRows) {
   EXPECT_EQ(earlier, host.expected("2020-01-20"));
 }
 
+TEST(CashTotals, StayExactOnceTheWholeHistoryIsTooLargeToAddAsIntegers) {
+  // 4,100 plain amounts of 2^40 take the history's magnitude past 2^52: the
+  // totals of every day less the later ones no longer serve, and a range is
+  // added from its own days, or from its rows when it is that large itself.
+  CashHost host;
+  host.insert("cash_transactions", cash_row("small-in", "2024-01-01", "in", 5000));
+  host.insert("cash_transactions", cash_row("small-out", "2024-01-02", "out", 1200));
+  ASSERT_EQ(raw_sql(host.db(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4100)"
+                               " INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at)"
+                               " SELECT 'big' || i, 'other_in', 'in', 1099511627776, 1099511627776, '2025-01-01', 'x' FROM n"),
+            "");
+  host.expect_following("past the bound");
+  host.insert("cash_transactions", cash_row("after", "2024-01-03", "out", 30));
+  host.expect_following("past the bound, then a write");
+}
+
 TEST(CashTotals, APreparedBuildCountsWhatWasWrittenWhileItRan) {
   CashHost host;
   constexpr long kRows = 120000;  // a few stretches of the build

@@ -18,7 +18,7 @@ namespace {
 
 json term(const char* column, const char* op, json value) { return {{"column", column}, {"op", op}, {"value", value}}; }
 
-const char* const kKeptTables[] = {"cash_day_totals", "visit_customer_totals", "line_day_totals"};
+const char* const kKeptTables[] = {"cash_day_totals", "cash_direction_totals", "visit_customer_totals", "line_day_totals"};
 
 class WatchedHost : public SchemaHost {
  public:

@@ -15,26 +15,49 @@ namespace kavelo {
 
 namespace {
 
+const char* const kTables[] = {"cash_day_totals", "cash_direction_totals"};
 const char* const kTriggers[] = {"cash_day_totals_insert", "cash_day_totals_update", "cash_day_totals_delete"};
-const KeptObjects kObjects{"cash_day_totals", kTriggers};
+const KeptObjects kObjects{kTables, kTriggers};
 
 /* What a row adds to each column, as SQL over the row named by side (NEW or OLD). */
 std::string whole(const std::string& side) { return whole_sql(side + ".amount_syp"); }
 std::string magnitude(const std::string& side) { return "abs(" + whole(side) + ")"; }
 std::string odd(const std::string& side) { return "CASE WHEN " + plain_sql(side + ".amount_syp") + " THEN 0 ELSE 1 END"; }
 
+/* The two tables a row counts in: its day and direction, and its direction over every day. */
+struct Keyed {
+  const char* table;
+  std::vector<const char*> keys;
+};
+const Keyed kKeyed[] = {{"cash_day_totals", {"date", "direction"}}, {"cash_direction_totals", {"direction"}}};
+
 /* The statements a trigger runs to count a row in, or out. */
 std::string count_in(const std::string& side) {
-  return "INSERT INTO cash_day_totals (date, direction, row_count, amount, magnitude, odd) VALUES (" + side + ".date, " +
-         side + ".direction, 1, " + whole(side) + ", " + magnitude(side) + ", " + odd(side) +
-         ") ON CONFLICT (date, direction) DO UPDATE SET row_count = row_count + 1, amount = amount + excluded.amount,"
-         " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+  std::string sql;
+  for (const Keyed& t : kKeyed) {
+    std::string keys, values;
+    for (const char* key : t.keys) {
+      keys += std::string(key) + ", ";
+      values += side + "." + key + ", ";
+    }
+    keys.resize(keys.size() - 2);
+    sql += std::string("INSERT INTO ") + t.table + " (" + keys + ", row_count, amount, magnitude, odd) VALUES (" + values +
+           "1, " + whole(side) + ", " + magnitude(side) + ", " + odd(side) + ") ON CONFLICT (" + keys +
+           ") DO UPDATE SET row_count = row_count + 1, amount = amount + excluded.amount,"
+           " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+  }
+  return sql;
 }
 std::string count_out(const std::string& side) {
-  const std::string key = " WHERE date = " + side + ".date AND direction = " + side + ".direction";
-  return "UPDATE cash_day_totals SET row_count = row_count - 1, amount = amount - (" + whole(side) +
-         "), magnitude = magnitude - " + magnitude(side) + ", odd = odd - (" + odd(side) + ")" + key +
-         "; DELETE FROM cash_day_totals" + key + " AND row_count = 0;";
+  std::string sql;
+  for (const Keyed& t : kKeyed) {
+    std::string key;
+    for (const char* column : t.keys) key += std::string(key.empty() ? " WHERE " : " AND ") + column + " = " + side + "." + column;
+    sql += std::string("UPDATE ") + t.table + " SET row_count = row_count - 1, amount = amount - (" + whole(side) +
+           "), magnitude = magnitude - " + magnitude(side) + ", odd = odd - (" + odd(side) + ")" + key + "; DELETE FROM " +
+           t.table + key + " AND row_count = 0;";
+  }
+  return sql;
 }
 
 /* One day's entry as the build adds it up. */
@@ -76,35 +99,52 @@ std::optional<std::string> add_rows(sqlite3* db, const Stretch& stretch, Days& d
   return std::nullopt;
 }
 
-void merge_into(Days& total, const Days& part) {
-  for (const auto& [key, d] : part) {
-    Day& t = total[key];
-    t.row_count += d.row_count;
-    t.amount += d.amount;
-    t.magnitude += d.magnitude;
-    t.odd += d.odd;
-  }
+void add_to(Day& total, const Day& d) {
+  total.row_count += d.row_count;
+  total.amount += d.amount;
+  total.magnitude += d.magnitude;
+  total.odd += d.odd;
 }
 
+void merge_into(Days& total, const Days& part) {
+  for (const auto& [key, d] : part) add_to(total[key], d);
+}
+
+/* Both tables from the days. */
 std::optional<std::string> insert_days(sqlite3* db, const Days& days) {
   Statement add(db, "INSERT INTO cash_day_totals (date, direction, row_count, amount, magnitude, odd)"
                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  Statement add_direction(db, "INSERT INTO cash_direction_totals (direction, row_count, amount, magnitude, odd)"
+                              " VALUES (?1, ?2, ?3, ?4, ?5)");
   if (!add.prepared()) return add.error();
+  if (!add_direction.prepared()) return add_direction.error();
+  std::map<std::string, Day> directions;
   for (const auto& [key, d] : days) {
     sqlite3_reset(add.get());
     if (add.bind_text(1, key.first) != SQLITE_OK || add.bind_text(2, key.second) != SQLITE_OK) return add.error();
     const std::int64_t values[] = {d.row_count, d.amount, d.magnitude, d.odd};
     for (int i = 0; i < 4; ++i) sqlite3_bind_int64(add.get(), 3 + i, values[i]);
     if (add.step() != SQLITE_DONE) return add.error();
+    add_to(directions[key.second], d);
+  }
+  for (const auto& [direction, d] : directions) {
+    sqlite3_reset(add_direction.get());
+    if (add_direction.bind_text(1, direction) != SQLITE_OK) return add_direction.error();
+    const std::int64_t values[] = {d.row_count, d.amount, d.magnitude, d.odd};
+    for (int i = 0; i < 4; ++i) sqlite3_bind_int64(add_direction.get(), 2 + i, values[i]);
+    if (add_direction.step() != SQLITE_DONE) return add_direction.error();
   }
   return std::nullopt;
 }
 
-/* The table and its triggers. */
+/* The tables and their triggers. */
 std::string schema_sql() {
   return "CREATE TEMP TABLE cash_day_totals ("
          " date TEXT NOT NULL, direction TEXT NOT NULL, row_count INTEGER NOT NULL, amount INTEGER NOT NULL,"
          " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, PRIMARY KEY (date, direction)) WITHOUT ROWID;"
+         "CREATE TEMP TABLE cash_direction_totals ("
+         " direction TEXT NOT NULL PRIMARY KEY, row_count INTEGER NOT NULL, amount INTEGER NOT NULL,"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL) WITHOUT ROWID;"
          "CREATE TEMP TRIGGER cash_day_totals_insert AFTER INSERT ON main.cash_transactions BEGIN " +
          count_in("NEW") +
          " END;"
@@ -125,9 +165,9 @@ bool bind_day(Statement& st, const std::optional<std::string>& before) {
 
 using Totals = std::variant<CashTotals, std::string>;
 
-/* From the table; nullopt when the range holds an amount that is not plain
-** or the amounts grow too large to add exactly. */
-std::optional<Totals> from_days(sqlite3* db, const std::optional<std::string>& before) {
+/* The range's totals from its days; nullopt when it holds an amount that is
+** not plain or its amounts grow too large to add exactly. */
+std::optional<Totals> from_day_range(sqlite3* db, const std::optional<std::string>& before) {
   Statement st(db, "SELECT direction, sum(row_count), sum(amount), total(magnitude), sum(odd) FROM temp.cash_day_totals" +
                        dated(before) + " GROUP BY direction ORDER BY direction");
   if (!bind_day(st, before)) return Totals(st.error());
@@ -144,6 +184,53 @@ std::optional<Totals> from_days(sqlite3* db, const std::optional<std::string>& b
   }
   if (rc != SQLITE_DONE) return Totals(st.error());
   if (magnitude >= kKeptExactBound) return std::nullopt;
+  return Totals(std::move(out));
+}
+
+/* Adds (sign 1) or takes away (sign -1) the entries a statement answers as
+** direction, row_count, amount, magnitude, odd. */
+std::optional<std::string> add_entries(Statement& st, std::int64_t sign, std::map<std::string, Day>& into) {
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    Day& d = into[st.text(0)];
+    d.row_count += sign * sqlite3_column_int64(st.get(), 1);
+    d.amount += sign * sqlite3_column_int64(st.get(), 2);
+    d.magnitude += sign * sqlite3_column_int64(st.get(), 3);
+    d.odd += sign * sqlite3_column_int64(st.get(), 4);
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  return std::nullopt;
+}
+
+/* Every day's totals by direction, less the days from the given one on: a
+** few entries read instead of every day's. Exact while every magnitude of
+** the history stays under the bound (a difference of such integers is);
+** past it the range's own days are added up. */
+std::optional<Totals> from_days(sqlite3* db, const std::optional<std::string>& before) {
+  Statement all(db, "SELECT direction, row_count, amount, magnitude, odd FROM temp.cash_direction_totals");
+  if (!all.prepared()) return Totals(all.error());
+  double magnitude = 0;
+  std::map<std::string, Day> directions;
+  int rc;
+  while ((rc = all.step()) == SQLITE_ROW) magnitude += sqlite3_column_double(all.get(), 3);
+  if (rc != SQLITE_DONE) return Totals(all.error());
+  if (magnitude >= kKeptExactBound) return from_day_range(db, before);
+  sqlite3_reset(all.get());
+  if (auto err = add_entries(all, 1, directions)) return Totals(*err);
+  if (before) {
+    Statement later(db, "SELECT direction, sum(row_count), sum(amount), sum(magnitude), sum(odd)"
+                        " FROM temp.cash_day_totals WHERE date >= ?1 GROUP BY direction");
+    if (!later.prepared() || later.bind_text(1, *before) != SQLITE_OK) return Totals(later.error());
+    if (auto err = add_entries(later, -1, directions)) return Totals(*err);
+  }
+  CashTotals out;
+  for (const auto& [direction, d] : directions) {
+    if (d.row_count == 0) continue;
+    if (d.odd != 0) return std::nullopt;
+    DirectionTotal t{direction, d.row_count, static_cast<double>(d.amount)};
+    out.balance += t.direction == "in" ? t.amount_syp : -t.amount_syp;
+    out.directions.push_back(std::move(t));
+  }
   return Totals(std::move(out));
 }
 

@@ -1,19 +1,23 @@
 /*
-** The cash rows' totals by day and direction, so that a balance over the
-** whole history reads a few thousand days instead of every row.
+** The cash rows' totals by day and direction, and by direction over every
+** day, so that a balance over the whole history reads a few entries instead
+** of every row: the balance before a day is every day's less the few days
+** from it on.
 **
 ** Invariants:
-** - Everything lives in the connection's TEMP schema (one table and three
+** - Everything lives in the connection's TEMP schema (two tables and three
 **   triggers on main.cash_transactions): the database file never changes.
-** - The triggers keep the table inside the writing statement's own
+** - The direction totals are always the sums of the day totals: one build
+**   fills both, and each trigger moves both.
+** - The triggers keep the tables inside the writing statement's own
 **   transaction, so a write or a batch that rolls back leaves the totals as
 **   they were. REPLACE reaches the delete trigger (the journal switches
 **   recursive triggers on).
-** - The table is built ahead of its first read once the page's working
+** - The tables are built ahead of their first read once the page's working
 **   data is in (prepare_cash_day_totals), or else at that read; never when
-**   the database opens. It is dropped with its triggers whenever the
+**   the database opens. They are dropped with their triggers whenever the
 **   journal is paused or starts a new epoch (every wholesale replacement,
-**   another connection's commit): the next read builds it again from the
+**   another connection's commit): the next read builds them again from the
 **   rows.
 ** - Only plain amounts are added up: whole numbers of at most 2^40 pounds,
 **   summed as integers and so exact in any order. Any other amount (a
@@ -53,17 +57,17 @@ struct CashTotals {
   double balance = 0;
 };
 
-/* The rows dated before a day, or every row; builds the table when it is
+/* The rows dated before a day, or every row; builds the tables when they are
 ** missing. The engine's message on failure. */
 std::variant<CashTotals, std::string> cash_totals_before(sqlite3* db, const std::optional<std::string>& before);
 
-/* Builds the table, unless it is there, as db/kept_stretches.hpp says.
+/* Builds the tables, unless they are there, as db/kept_stretches.hpp says.
 ** Stretches holding a row the journal saw written meanwhile are read again
-** under the last hold, the one that builds the table: what is built is what
+** under the last hold, the one that builds the tables: what is built is what
 ** one pass at that moment gives. The engine's message on failure. */
 std::optional<std::string> prepare_cash_day_totals(DbState& state);
 
-/* Drops the table and its triggers: the next read builds them again. The
+/* Drops the tables and their triggers: the next read builds them again. The
 ** engine's message on failure. */
 std::optional<std::string> forget_cash_day_totals(sqlite3* db);
 

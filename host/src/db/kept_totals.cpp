@@ -38,15 +38,16 @@ bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
 }
 
 std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects) {
+  const std::size_t names = objects.tables.size() + objects.triggers.size();
   std::string list = "?1";
-  for (std::size_t i = 0; i < objects.triggers.size(); ++i) list += ", ?" + std::to_string(i + 2);
+  for (std::size_t i = 1; i < names; ++i) list += ", ?" + std::to_string(i + 1);
   Statement st(db, "SELECT count(*) FROM temp.sqlite_master WHERE name IN (" + list + ")");
   if (!st.prepared()) return st.error();
-  sqlite3_bind_text(st.get(), 1, objects.table, -1, SQLITE_STATIC);
-  int index = 1;
-  for (const char* name : objects.triggers) sqlite3_bind_text(st.get(), ++index, name, -1, SQLITE_STATIC);
+  int index = 0;
+  for (const auto& group : {objects.tables, objects.triggers})
+    for (const char* name : group) sqlite3_bind_text(st.get(), ++index, name, -1, SQLITE_STATIC);
   if (st.step() != SQLITE_ROW) return st.error();
-  return sqlite3_column_int64(st.get(), 0) == static_cast<std::int64_t>(objects.triggers.size() + 1);
+  return sqlite3_column_int64(st.get(), 0) == static_cast<std::int64_t>(names);
 }
 
 std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, const SqlStep& build) {
@@ -73,7 +74,8 @@ std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, 
 std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects) {
   std::string drops;
   for (const char* name : objects.triggers) drops += std::string("DROP TRIGGER IF EXISTS temp.") + name + ";";
-  return exec_sql(db, drops + "DROP TABLE IF EXISTS temp." + objects.table + ";");
+  for (const char* name : objects.tables) drops += std::string("DROP TABLE IF EXISTS temp.") + name + ";";
+  return exec_sql(db, drops);
 }
 
 }  // namespace kavelo

@@ -37,13 +37,13 @@ std::string whole_sql(const std::string& cell);
 /* In C++ what plain_sql() says: the whole number of a plain cell. */
 bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole);
 
-/* A kept total's TEMP objects: its table and the triggers that keep it. */
+/* A kept total's TEMP objects: its tables and the triggers that keep them. */
 struct KeptObjects {
-  const char* table;
+  std::span<const char* const> tables;
   std::span<const char* const> triggers;
 };
 
-/* Whether the table and every one of its triggers are there: a table of
+/* Whether the tables and every one of their triggers are there: a table of
 ** rows made anew (an upgrade, say) takes its triggers with it. */
 std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects);
 
@@ -51,7 +51,7 @@ std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObje
 ** transaction, so that no write falls between the fill and the triggers. */
 std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, const SqlStep& build);
 
-/* Drops the triggers, then the table. */
+/* Drops the triggers, then the tables. */
 std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects);
 
 }  // namespace kavelo

@@ -16,12 +16,14 @@ namespace {
 
 const char* const kCustomerTriggers[] = {"visit_customer_totals_insert", "visit_customer_totals_update",
                                          "visit_customer_totals_delete"};
-const KeptObjects kCustomerTotals{"visit_customer_totals", kCustomerTriggers};
+const char* const kCustomerTables[] = {"visit_customer_totals"};
+const KeptObjects kCustomerTotals{kCustomerTables, kCustomerTriggers};
 
 const char* const kLineTriggers[] = {"line_day_totals_line_insert",  "line_day_totals_line_update",
                                      "line_day_totals_line_delete",  "line_day_totals_visit_insert",
                                      "line_day_totals_visit_update", "line_day_totals_visit_delete"};
-const KeptObjects kLineTotals{"line_day_totals", kLineTriggers};
+const char* const kLineTables[] = {"line_day_totals"};
+const KeptObjects kLineTotals{kLineTables, kLineTriggers};
 
 /* SQL: 0 when every amount is plain and the day, if any, is a text; else 1. */
 std::string odd_sql(std::initializer_list<std::string> amounts, const std::string& day = "") {

@@ -5,7 +5,7 @@
  * update, the day's operating summary, the visits still open, and the closed
  * day's figures with a warning once later changes have overtaken them.
  */
-import { useCallback, useState } from 'react';
+import { memo, useCallback, useState } from 'react';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { PageTitle } from '../shell/PageTitle.tsx';
@@ -198,8 +198,10 @@ function SummaryItem({ label, value }: { readonly label: string; readonly value:
   );
 }
 
-function DayRow({ row }: { readonly row: Row }) {
+// Memoised: the day's visits are read after its cash rows, and drawing the page again for them leaves the rows as they are.
+const DayRow = memo(function DayRow({ row }: { readonly row: Row }) {
   const party = textOf(row.party_name);
+  // Laid out with the page, not kept unlaid while out of sight: that cost the day's first drawing one more frame.
   return (
     <li className="flex items-center gap-2 py-2" data-testid="day-row">
       <span>{cashTypeIcons[row.type as CashType] ?? '💰'}</span>
@@ -213,7 +215,7 @@ function DayRow({ row }: { readonly row: Row }) {
       <span className={`shrink-0 font-bold ${row.direction === 'in' ? 'text-green-700' : 'text-red-700'}`}>{signedRowAmount(row)}</span>
     </li>
   );
-}
+});
 
 function RatesSection() {
   return (

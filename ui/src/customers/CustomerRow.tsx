@@ -1,4 +1,9 @@
-/* One customer of the list: picture, details, counters and the row's buttons. */
+/*
+ * One customer of the list: picture, details, counters and the row's
+ * buttons. Memoised: a page's photos arrive after its rows are drawn, and
+ * only the rows whose picture came are drawn again.
+ */
+import { memo } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { type BarberRecord, type CustomerRecord, useAppStore } from '../store/index.ts';
 import { chatNumber } from './customerList.ts';
@@ -31,7 +36,7 @@ async function openChat(number: string): Promise<void> {
 
 const rowButton = 'rounded-lg border border-slate-200 px-2 py-1 text-xs hover:bg-slate-50';
 
-export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, onAction }: CustomerRowProps) {
+export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers, showMoney, canDelete, onAction }: CustomerRowProps) {
   const name = text(customer.name);
   const phone = text(customer.phone);
   const email = text(customer.email);
@@ -41,11 +46,12 @@ export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, on
   const barber = barbers.find((b) => b.id === customer.preferred_barber_id);
   const number = chatNumber(customer);
 
+  // Laid out with the page, not kept unlaid while out of sight: that cost a freshly opened list one more frame.
   return (
     <li
       data-testid="customer-row"
       data-customer={String(customer.id)}
-      className={`list-row flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
+      className={`flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
     >
       {photo ? (
         <img src={jpegDataUrl(photo)} alt="" className="h-11 w-11 shrink-0 rounded-full object-cover" />
@@ -107,4 +113,4 @@ export function CustomerRow({ customer, photo, barbers, showMoney, canDelete, on
       </div>
     </li>
   );
-}
+});

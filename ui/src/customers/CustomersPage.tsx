@@ -4,7 +4,7 @@
  * the doors to every customer dialog. Every change goes through the store's
  * actions.
  */
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { HelpButton } from '../shell/HelpButton.tsx';
 import { useAppStore } from '../store/index.ts';
@@ -69,13 +69,14 @@ export function CustomersPage() {
     setPageIndex(0);
   };
 
-  const onRowAction = (action: RowAction, customer: CustomerRecord) => {
+  // One function for every render, so that the memoised rows are drawn again only when their own props change.
+  const onRowAction = useCallback((action: RowAction, customer: CustomerRecord) => {
     if (action === 'unarchive') {
       void useAppStore.getState().unarchiveCustomer(String(customer.id)).catch(() => undefined);
       return;
     }
     setDialog(action === 'edit' ? { kind: 'form', customer } : { kind: action, customer });
-  };
+  }, []);
 
   const closeDialog = () => setDialog(null);
   const heading =
@@ -192,7 +193,8 @@ export function CustomersPage() {
                   <CustomerRow
                     key={String(customer.id)}
                     customer={customer}
-                    photo={primaryPhotoMap[String(customer.id)]}
+                    // No photo is remembered as empty text: drawn as one not read yet, the row is not drawn again.
+                    photo={primaryPhotoMap[String(customer.id)] || undefined}
                     barbers={barbers}
                     showMoney={showMoney}
                     canDelete={canDelete}

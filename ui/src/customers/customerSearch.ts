@@ -1,7 +1,7 @@
 /*
  * The customers page's lists, derived once per customers list: the two tabs
- * (walk-in left out) with what the search compares already taken from each
- * row, so that a keystroke only compares strings. What it finds is exactly
+ * (walk-in left out) with what the search compares taken from each row at
+ * the tab's first search, so that a keystroke only compares strings. What it finds is exactly
  * what `matchesCustomerSearch` keeps over the tab. The customer pickers
  * search these lists too, by name and phone only, keeping the few rows they
  * draw and counting the rest.
@@ -30,12 +30,22 @@ export interface CustomerLists {
   readonly walkIn: CustomerRecord | undefined;
 }
 
+/** The keys are taken at the first search of the tab: opening a page of twelve thousand customers draws it without them. */
 function searchable(rows: readonly CustomerRecord[]): SearchableTab {
+  let names: readonly string[] | undefined;
+  let phones: readonly string[] | undefined;
+  let emails: readonly string[] | undefined;
   return {
     rows,
-    names: rows.map((row) => text(row.name)),
-    phones: rows.map((row) => text(row.phone)),
-    emails: rows.map((row) => text(row.email).toLowerCase()),
+    get names() {
+      return (names ??= rows.map((row) => text(row.name)));
+    },
+    get phones() {
+      return (phones ??= rows.map((row) => text(row.phone)));
+    },
+    get emails() {
+      return (emails ??= rows.map((row) => text(row.email).toLowerCase()));
+    },
   };
 }
 
@@ -62,9 +72,10 @@ export function customerLists(customers: readonly CustomerRecord[]): CustomerLis
 export function searchTab(tab: SearchableTab, search: string): readonly CustomerRecord[] {
   if (search === '') return tab.rows;
   const lower = search.toLowerCase();
+  const { names, phones, emails } = tab;
   const found: CustomerRecord[] = [];
   tab.rows.forEach((row, k) => {
-    if ((tab.names[k] as string).includes(search) || (tab.phones[k] as string).includes(search) || (tab.emails[k] as string).includes(lower)) {
+    if ((names[k] as string).includes(search) || (phones[k] as string).includes(search) || (emails[k] as string).includes(lower)) {
       found.push(row);
     }
   });
@@ -80,10 +91,11 @@ export interface FirstMatches {
 /** The first `count` rows of the tab whose name or phone holds `search` as typed, or of all its rows for an empty search. */
 export function firstByNameOrPhone(tab: SearchableTab, search: string, count: number): FirstMatches {
   if (search === '') return { shown: tab.rows.slice(0, count), more: Math.max(0, tab.rows.length - count) };
+  const { names, phones } = tab;
   const shown: CustomerRecord[] = [];
   let more = 0;
   tab.rows.forEach((row, k) => {
-    if (!(tab.names[k] as string).includes(search) && !(tab.phones[k] as string).includes(search)) return;
+    if (!(names[k] as string).includes(search) && !(phones[k] as string).includes(search)) return;
     if (shown.length < count) shown.push(row);
     else more += 1;
   });
