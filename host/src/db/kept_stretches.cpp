@@ -72,4 +72,15 @@ std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_sinc
   return std::optional<std::vector<std::int64_t>>(std::move(rows));
 }
 
+std::variant<bool, std::string> untouched_since(sqlite3* db, const JournalPosition& start,
+                                                std::initializer_list<const char*> collections) {
+  for (const char* collection : collections) {
+    auto written = written_since(db, start, collection);
+    if (auto* err = std::get_if<std::string>(&written)) return *err;
+    const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);
+    if (!rows || !rows->empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace kavelo

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -55,5 +56,10 @@ std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects
 std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,
                                                                                  const JournalPosition& start,
                                                                                  const char* collection);
+
+/* Under the final hold: whether none of the collections was written since
+** the start; false when the journal cannot tell. */
+std::variant<bool, std::string> untouched_since(sqlite3* db, const JournalPosition& start,
+                                                std::initializer_list<const char*> collections);
 
 }  // namespace kavelo

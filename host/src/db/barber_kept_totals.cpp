@@ -1,0 +1,315 @@
+#include "db/barber_kept_totals.hpp"
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "db/barber_line_figures.hpp"
+#include "db/kept_stretches.hpp"
+#include "db/kept_totals.hpp"
+#include "db/statement.hpp"
+#include "lib/db_state.hpp"
+
+namespace kavelo {
+
+namespace {
+
+const char* const kTriggers[] = {
+    "barber_visit_totals_line_insert",  "barber_visit_totals_line_update",  "barber_visit_totals_line_delete",
+    "barber_visit_totals_visit_insert", "barber_visit_totals_visit_update", "barber_visit_totals_visit_delete",
+    "barber_visit_totals_debt_insert",  "barber_visit_totals_debt_update",  "barber_visit_totals_debt_delete"};
+const KeptObjects kTotals{"barber_visit_totals", kTriggers};
+
+/* More stale visits than a stretch holds are worked out again with the rest, in one pass. */
+constexpr std::int64_t kStaleLimit = 20'000;
+
+/* ---- The schema --------------------------------------------------------- */
+
+/* The statement a trigger runs to mark the visit a cell names stale. */
+std::string mark(const std::string& cell) {
+  return "INSERT OR IGNORE INTO barber_visit_stale (visit_id) SELECT " + cell + " WHERE " + cell + " IS NOT NULL;";
+}
+
+/* The three triggers on one table, each marking the visits its row names before and after. */
+std::string triggers_sql(const std::string& kind, const std::string& table, const std::string& visit,
+                         const std::string& columns) {
+  const std::string name = "barber_visit_totals_" + kind + "_";
+  return "CREATE TEMP TRIGGER " + name + "insert AFTER INSERT ON main." + table + " BEGIN " + mark("NEW." + visit) +
+         " END;"
+         "CREATE TEMP TRIGGER " + name + "update AFTER UPDATE OF " + columns + " ON main." + table + " BEGIN " +
+         mark("OLD." + visit) + mark("NEW." + visit) +
+         " END;"
+         "CREATE TEMP TRIGGER " + name + "delete AFTER DELETE ON main." + table + " BEGIN " + mark("OLD." + visit) +
+         " END;";
+}
+
+std::string schema_sql() {
+  return "DROP TABLE IF EXISTS temp.barber_visit_stale;"
+         "CREATE TEMP TABLE barber_visit_stale (visit_id PRIMARY KEY);"
+         "CREATE TEMP TABLE barber_visit_totals (visit_id TEXT NOT NULL, barber_id TEXT NOT NULL, date TEXT,"
+         " line_count INTEGER NOT NULL, billed INTEGER NOT NULL, received INTEGER NOT NULL,"
+         " commission INTEGER NOT NULL, deferred INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
+         " PRIMARY KEY (visit_id, barber_id));"
+         // What a statement adds up, by day in order: it reads this index alone.
+         "CREATE INDEX temp.barber_visit_totals_by_day ON barber_visit_totals"
+         " (barber_id, date, line_count, billed, received, commission, deferred, magnitude, odd);" +
+         triggers_sql("line", "appointment_services", "appointment_id",
+                      "appointment_id, barber_id, price_at_time, commission_amount") +
+         triggers_sql("visit", "appointments", "id", "id, date, status, paid_amount_syp, final_amount") +
+         triggers_sql("debt", "debts", "appointment_id", "appointment_id, barber_shares, amount_syp, paid_amount, exchange_rate");
+}
+
+/* ---- The entries -------------------------------------------------------- */
+
+/* One barber's lines on one visit, added up. */
+struct Entry {
+  std::string visit, barber, date;
+  std::int64_t count = 0, magnitude = 0, odd = 0;
+  std::int64_t sums[4] = {0, 0, 0, 0};  // billed, received, commission, deferred
+};
+
+/* A barber's lines on a visit: the barber's length first, so that no two pairs share a key. */
+std::string group_of(const std::string& barber, const std::string& visit) {
+  return std::to_string(barber.size()) + ':' + barber + visit;
+}
+
+using Bind = std::function<void(sqlite3_stmt*)>;
+
+/* The completed visits a condition on `visit` picks, with a date other than ''. */
+std::string completed(const std::string& visits) {
+  return " WHERE " + visits + " AND visit.status = 'completed' AND visit.date != ''";
+}
+
+/* The entries of visits as they are worked out, then written. */
+class EntryBuild {
+ public:
+  static constexpr const char* kRows = "appointments";
+
+  /* Works out the entries of the visits `visits` picks, its parameters set by bind. */
+  std::optional<std::string> add(sqlite3* db, const std::string& visits, const Bind& bind) {
+    Statement lines(db, "SELECT visit.id, typeof(visit.id) = 'text' AND typeof(visit.date) = 'text', visit.date,"
+                        " visit.paid_amount_syp, visit.final_amount, line.price_at_time, line.commission_amount,"
+                        " line.barber_id FROM main.appointments AS visit"
+                        " JOIN main.appointment_services AS line ON line.appointment_id = visit.id" +
+                            completed(visits) + " AND typeof(line.barber_id) = 'text'");
+    if (!lines.prepared()) return lines.error();
+    bind(lines.get());
+    std::vector<BarberLine> found;
+    std::vector<std::size_t> entry_of;                                    // each line's entry
+    std::unordered_map<std::string, std::size_t> entries;                 // by group
+    std::unordered_map<std::string, std::vector<std::string>> barbers_of;  // each visit's barbers
+    int rc;
+    while ((rc = lines.step()) == SQLITE_ROW) {
+      sqlite3_stmt* st = lines.get();
+      const std::string visit = Statement::column_text(st, 0), barber = Statement::column_text(st, 7);
+      const std::string group = group_of(barber, visit);
+      auto [it, fresh] = entries.try_emplace(group, entries_.size());
+      if (fresh) {
+        Entry& e = entries_.emplace_back();
+        e.visit = visit;
+        e.barber = barber;
+        e.date = Statement::column_text(st, 2);
+        e.odd = sqlite3_column_int(st, 1) ? 0 : 1;
+        barbers_of[visit].push_back(barber);
+      }
+      BarberLine& line = found.emplace_back();
+      line.group = group;
+      read_line_amounts(st, 3, line);
+      entry_of.push_back(it->second);
+    }
+    if (rc != SQLITE_DONE) return lines.error();
+
+    Statement debts(db, "SELECT debt.appointment_id, debt.barber_shares, debt.amount_syp, debt.paid_amount,"
+                        " debt.exchange_rate FROM main.appointments AS visit"
+                        " CROSS JOIN main.debts AS debt ON debt.appointment_id = visit.id" +
+                            completed(visits) + " ORDER BY debt.rowid");
+    if (!debts.prepared()) return debts.error();
+    bind(debts.get());
+    std::unordered_map<std::string, std::vector<DebtShare>> shares;
+    while ((rc = debts.step()) == SQLITE_ROW) {
+      const std::string visit = Statement::column_text(debts.get(), 0);
+      auto barbers = barbers_of.find(visit);
+      if (barbers == barbers_of.end()) continue;
+      for (const std::string& barber : barbers->second)
+        if (auto share = debt_share(debts.get(), 1, barber)) shares[group_of(barber, visit)].push_back(*share);
+    }
+    if (rc != SQLITE_DONE) return debts.error();
+
+    figure_lines(found, shares);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      Entry& e = entries_[entry_of[i]];
+      ++e.count;
+      const double figures[4] = {found[i].price, found[i].received, found[i].commission, found[i].deferred};
+      for (int f = 0; f < 4; ++f) {
+        std::int64_t whole = 0;
+        if (!plain_number(figures[f], whole)) {
+          ++e.odd;
+          continue;
+        }
+        e.sums[f] += whole;
+        e.magnitude += whole < 0 ? -whole : whole;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> add_stretch(sqlite3* db, const Stretch& stretch) {
+    return add(db, "visit.rowid >= ?1 AND visit.rowid < ?2", [&stretch](sqlite3_stmt* st) {
+      sqlite3_bind_int64(st, 1, stretch.from);
+      sqlite3_bind_int64(st, 2, stretch.to);
+    });
+  }
+
+  std::optional<std::string> write(sqlite3* db) const {
+    Statement put(db, "INSERT INTO temp.barber_visit_totals (visit_id, barber_id, date, line_count, billed, received,"
+                      " commission, deferred, magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    if (!put.prepared()) return put.error();
+    for (const Entry& e : entries_) {
+      sqlite3_reset(put.get());
+      put.bind_text(1, e.visit);
+      put.bind_text(2, e.barber);
+      put.bind_text(3, e.date);
+      sqlite3_bind_int64(put.get(), 4, e.count);
+      for (int f = 0; f < 4; ++f) sqlite3_bind_int64(put.get(), 5 + f, e.sums[f]);
+      sqlite3_bind_int64(put.get(), 9, e.magnitude);
+      sqlite3_bind_int64(put.get(), 10, e.odd);
+      if (put.step() != SQLITE_DONE) return put.error();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+/* Every visit's entries with the schema, a stretch of visits at a time, inside the caller's transaction. */
+std::optional<std::string> build_whole(sqlite3* db) {
+  Statement last(db, "SELECT coalesce(max(rowid), 0) FROM main.appointments");
+  if (!last.prepared() || last.step() != SQLITE_ROW) return last.error();
+  const std::int64_t end = sqlite3_column_int64(last.get(), 0);
+  if (auto err = exec_sql(db, schema_sql())) return err;
+  for (std::int64_t from = kEveryRowid.from, to = 1 + kStaleLimit; from != kEveryRowid.to; to += kStaleLimit) {
+    const Stretch stretch{from, to > end ? kEveryRowid.to : to};
+    auto build = std::make_unique<EntryBuild>();
+    if (auto err = build->add_stretch(db, stretch)) return err;
+    if (auto err = build->write(db)) return err;
+    from = stretch.to;
+  }
+  return std::nullopt;
+}
+
+/* The stale visits' entries worked out again; past kStaleLimit of them, every visit's. */
+std::optional<std::string> refresh_stale(sqlite3* db) {
+  std::int64_t stale = 0;
+  {
+    Statement count(db, "SELECT count(*) FROM temp.barber_visit_stale");
+    if (!count.prepared() || count.step() != SQLITE_ROW) return count.error();
+    stale = sqlite3_column_int64(count.get(), 0);
+  }
+  if (stale == 0) return std::nullopt;
+  if (stale > kStaleLimit) {
+    if (auto err = drop_kept_objects(db, kTotals)) return err;
+    return ensure_kept(db, kTotals, build_whole);
+  }
+  return run_transaction(db, [](sqlite3* db) -> std::optional<std::string> {
+    const std::string marked = "visit.id IN (SELECT visit_id FROM temp.barber_visit_stale)";
+    EntryBuild build;
+    if (auto err = build.add(db, marked, [](sqlite3_stmt*) {})) return err;
+    if (auto err = exec_sql(db, "DELETE FROM temp.barber_visit_totals"
+                                " WHERE visit_id IN (SELECT visit_id FROM temp.barber_visit_stale);"
+                                "DELETE FROM temp.barber_visit_stale;"))
+      return err;
+    return build.write(db);
+  });
+}
+
+/* A build for a read over at least half of the visits: a shorter period costs less from its rows. */
+std::variant<bool, std::string> worth_building(sqlite3* db, const std::string& from, const std::string& to) {
+  Statement st(db, "SELECT (SELECT count(*) FROM main.appointments WHERE status = 'completed' AND date >= ?1"
+                   " AND date <= ?2 AND date != '') * 2 >= coalesce((SELECT max(rowid) FROM main.appointments), 0)");
+  if (!st.prepared() || st.bind_text(1, from) != SQLITE_OK || st.bind_text(2, to) != SQLITE_OK) return st.error();
+  if (st.step() != SQLITE_ROW) return st.error();
+  return sqlite3_column_int(st.get(), 0) != 0;
+}
+
+}  // namespace
+
+KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber_id, const std::string& from,
+                                          const std::string& to, std::int64_t offset, std::optional<std::int64_t> limit) {
+  auto present = kept_objects_present(db, kTotals);
+  if (auto* err = std::get_if<std::string>(&present)) return *err;
+  if (!std::get<bool>(present)) {
+    auto worth = worth_building(db, from, to);
+    if (auto* err = std::get_if<std::string>(&worth)) return *err;
+    if (!std::get<bool>(worth)) return std::optional<KeptStatement>();
+    if (auto err = ensure_kept(db, kTotals, build_whole)) return *err;
+  }
+  if (auto err = refresh_stale(db)) return *err;
+
+  Statement st(db, "SELECT date, sum(line_count), sum(billed), sum(received), sum(commission), sum(deferred),"
+                   " sum(magnitude), sum(odd) FROM temp.barber_visit_totals"
+                   " WHERE barber_id = ?1 AND date >= ?2 AND date <= ?3 AND date != '' GROUP BY date ORDER BY date");
+  if (!st.prepared() || st.bind_text(1, barber_id) != SQLITE_OK || st.bind_text(2, from) != SQLITE_OK ||
+      st.bind_text(3, to) != SQLITE_OK)
+    return st.error();
+  KeptStatement kept;
+  std::int64_t sums[4] = {0, 0, 0, 0};
+  double magnitude = 0;
+  const std::int64_t end = limit ? offset + *limit : INT64_MAX;  // the line after the window's last
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    sqlite3_stmt* row = st.get();
+    if (sqlite3_column_int64(row, 7) != 0) return std::optional<KeptStatement>();
+    const std::int64_t lines = sqlite3_column_int64(row, 1);
+    // The window starts on the day that holds line `offset` and ends on the one that holds its last.
+    if (limit != 0 && kept.count + lines > offset && kept.count < end) {
+      if (!kept.window) {
+        kept.window = true;
+        kept.first_day = Statement::column_text(row, 0);
+        kept.before = kept.count;
+      }
+      kept.last_day = Statement::column_text(row, 0);
+    }
+    kept.count += lines;
+    for (int f = 0; f < 4; ++f) sums[f] += sqlite3_column_int64(row, 2 + f);
+    magnitude += sqlite3_column_double(row, 6);
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  if (magnitude >= kKeptExactBound) return std::optional<KeptStatement>();
+  kept.billed = static_cast<double>(sums[0]);
+  kept.received = static_cast<double>(sums[1]);
+  kept.commission = static_cast<double>(sums[2]);
+  kept.deferred = static_cast<double>(sums[3]);
+  return std::optional<KeptStatement>(std::move(kept));
+}
+
+std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
+  auto started = start_stretches(state, kTotals, EntryBuild::kRows);
+  if (auto* err = std::get_if<std::string>(&started)) return *err;
+  const auto& start = std::get<std::optional<StretchStart>>(started);
+  if (!start) return std::nullopt;
+  auto build = std::make_unique<EntryBuild>();
+  auto done = read_stretches(state, kTotals, start->stretches,
+                             [&build](sqlite3* db, const Stretch& s) { return build->add_stretch(db, s); });
+  if (auto* err = std::get_if<std::string>(&done)) return *err;
+  if (!std::get<bool>(done)) return std::nullopt;
+
+  // The entries follow the visits, their lines and their debts: a write to any since the start sends the build
+  // back to one pass over the rows, under this hold.
+  auto g = state.lock();
+  auto untouched = untouched_since(g.db(), start->journal, {"appointments", "appointment_services", "debts"});
+  if (auto* err = std::get_if<std::string>(&untouched)) return *err;
+  if (!std::get<bool>(untouched)) return ensure_kept(g.db(), kTotals, build_whole);
+  return ensure_kept(g.db(), kTotals, [&build](sqlite3* db) -> std::optional<std::string> {
+    if (auto err = exec_sql(db, schema_sql())) return err;
+    return build->write(db);
+  });
+}
+
+std::optional<std::string> forget_barber_kept_totals(sqlite3* db) {
+  if (auto err = drop_kept_objects(db, kTotals)) return err;
+  return exec_sql(db, "DROP TABLE IF EXISTS temp.barber_visit_stale;");
+}
+
+}  // namespace kavelo
