@@ -81,11 +81,13 @@ class StatementHost : public SchemaHost {
             {"price_at_time", price}, {"commission_rate", 40}, {"commission_amount", price * 0.4}, {"created_at", "x"}};
   }
 
-  /* Every barber over some periods, each with the windows a page asks for and some it might. */
-  static std::vector<json> queries() {
+  /* Every barber over some periods, each with the windows a page asks for and, unless few, some it might. */
+  static std::vector<json> queries(bool few) {
     const std::pair<const char*, const char*> periods[] = {
         {"2000-01-01", "2030-12-31"}, {"2023-02-01", "2024-02-05"}, {"2024-01-03", "2024-01-03"}, {"", "2023-12-31"}};
-    const std::pair<int, int> windows[] = {{0, 50}, {0, 1}, {5, 7}, {30, 4}, {0, 0}, {1000, 5}, {3, -1}};
+    const std::vector<std::pair<int, int>> windows =
+        few ? std::vector<std::pair<int, int>>{{0, 50}, {4000, 7}}
+            : std::vector<std::pair<int, int>>{{0, 50}, {0, 1}, {5, 7}, {30, 4}, {0, 0}, {1000, 5}, {3, -1}};
     std::vector<json> out;
     for (const char* barber : kBarbers)
       for (const auto& [from, to] : periods)
@@ -119,8 +121,8 @@ class StatementHost : public SchemaHost {
 
   bool built() { return raw_value(db(), "SELECT count(*) FROM temp.sqlite_master WHERE name = 'barber_visit_totals'") == "1"; }
 
-  void expect_following(const std::string& step) {
-    for (const json& q : queries()) {
+  void expect_following(const std::string& step, bool few = false) {
+    for (const json& q : queries(few)) {
       const std::string kept = statement(q).dump(), rows = from_rows(q).dump();
       EXPECT_TRUE(kept == rows) << step << "\n" << q.dump() << "\n" << kept.substr(0, 300) << "\n" << rows.substr(0, 300);
     }
@@ -272,7 +274,13 @@ TEST(BarberKeptTotals, PreparedWhileWrittenTheyAnswerAsTheRowsDo) {
     const kavelo::CommandResult result = prepared.get();
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_TRUE(host.built()) << writing;
-    host.expect_following(writing ? "prepared while written" : "prepared");
+    host.expect_following(writing ? "prepared while written" : "prepared", true);
     ASSERT_TRUE(host.kept_answers());
+    if (writing) continue;
+    // Every visit stale at once: a read works them out a share at a time.
+    ASSERT_EQ(raw_sql(host.db(), "UPDATE appointments SET final_amount = final_amount + 100"), "");
+    EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_visit_stale"), "50080");
+    host.expect_following("every visit written", true);
+    EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_visit_stale"), "0");
   }
 }

@@ -21,8 +21,8 @@ const char* const kTriggers[] = {
     "barber_visit_totals_debt_insert",  "barber_visit_totals_debt_update",  "barber_visit_totals_debt_delete"};
 const KeptObjects kTotals{"barber_visit_totals", kTriggers};
 
-/* More stale visits than a stretch holds are worked out again with the rest, in one pass. */
-constexpr std::int64_t kStaleLimit = 20'000;
+/* Visits worked out at once: a build's stretch, and a read's share of the stale ones. */
+constexpr std::int64_t kVisitsAtOnce = 20'000;
 
 /* ---- The schema --------------------------------------------------------- */
 
@@ -189,7 +189,7 @@ std::optional<std::string> build_whole(sqlite3* db) {
   if (!last.prepared() || last.step() != SQLITE_ROW) return last.error();
   const std::int64_t end = sqlite3_column_int64(last.get(), 0);
   if (auto err = exec_sql(db, schema_sql())) return err;
-  for (std::int64_t from = kEveryRowid.from, to = 1 + kStaleLimit; from != kEveryRowid.to; to += kStaleLimit) {
+  for (std::int64_t from = kEveryRowid.from, to = 1 + kVisitsAtOnce; from != kEveryRowid.to; to += kVisitsAtOnce) {
     const Stretch stretch{from, to > end ? kEveryRowid.to : to};
     auto build = std::make_unique<EntryBuild>();
     if (auto err = build->add_stretch(db, stretch)) return err;
@@ -199,29 +199,26 @@ std::optional<std::string> build_whole(sqlite3* db) {
   return std::nullopt;
 }
 
-/* The stale visits' entries worked out again; past kStaleLimit of them, every visit's. */
+/* The stale visits' entries worked out again, kVisitsAtOnce of them to a transaction. */
 std::optional<std::string> refresh_stale(sqlite3* db) {
-  std::int64_t stale = 0;
-  {
-    Statement count(db, "SELECT count(*) FROM temp.barber_visit_stale");
-    if (!count.prepared() || count.step() != SQLITE_ROW) return count.error();
-    stale = sqlite3_column_int64(count.get(), 0);
+  const std::string batch =
+      "(SELECT visit_id FROM temp.barber_visit_stale ORDER BY rowid LIMIT " + std::to_string(kVisitsAtOnce) + ")";
+  for (;;) {
+    {
+      Statement any(db, "SELECT EXISTS (SELECT 1 FROM temp.barber_visit_stale)");
+      if (!any.prepared() || any.step() != SQLITE_ROW) return any.error();
+      if (!sqlite3_column_int(any.get(), 0)) return std::nullopt;
+    }
+    auto err = run_transaction(db, [&batch](sqlite3* db) -> std::optional<std::string> {
+      EntryBuild build;
+      if (auto err = build.add(db, "visit.id IN " + batch, [](sqlite3_stmt*) {})) return err;
+      if (auto err = exec_sql(db, "DELETE FROM temp.barber_visit_totals WHERE visit_id IN " + batch + ";"
+                                  "DELETE FROM temp.barber_visit_stale WHERE visit_id IN " + batch + ";"))
+        return err;
+      return build.write(db);
+    });
+    if (err) return err;
   }
-  if (stale == 0) return std::nullopt;
-  if (stale > kStaleLimit) {
-    if (auto err = drop_kept_objects(db, kTotals)) return err;
-    return ensure_kept(db, kTotals, build_whole);
-  }
-  return run_transaction(db, [](sqlite3* db) -> std::optional<std::string> {
-    const std::string marked = "visit.id IN (SELECT visit_id FROM temp.barber_visit_stale)";
-    EntryBuild build;
-    if (auto err = build.add(db, marked, [](sqlite3_stmt*) {})) return err;
-    if (auto err = exec_sql(db, "DELETE FROM temp.barber_visit_totals"
-                                " WHERE visit_id IN (SELECT visit_id FROM temp.barber_visit_stale);"
-                                "DELETE FROM temp.barber_visit_stale;"))
-      return err;
-    return build.write(db);
-  });
 }
 
 /* A build for a read over at least half of the visits: a shorter period costs less from its rows. */
