@@ -119,7 +119,7 @@ class StatementHost : public SchemaHost {
     return true;
   }
 
-  bool built() { return raw_value(db(), "SELECT count(*) FROM temp.sqlite_master WHERE name = 'barber_visit_totals'") == "1"; }
+  bool built() { return raw_value(db(), "SELECT count(*) FROM temp.sqlite_master WHERE name = 'barber_day_totals'") == "1"; }
 
   void expect_following(const std::string& step, bool few = false) {
     for (const json& q : queries(few)) {
@@ -215,7 +215,7 @@ TEST(BarberKeptTotals, ARefusedBatchAndAWholesaleReplacementLeaveNothingStale) {
       {{"op", "insert"}, {"collection", "debts"}, {"row", debt}},
   });
   ASSERT_FALSE(host.call("write_batch", {{"steps", steps}}).ok);
-  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_visit_stale"), "0");
+  EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_day_stale"), "0");
   host.expect_following("after the refusal");
 
   // A restore of the same rows, every visit completed and every debt paid, drops them; the next long read builds
@@ -277,10 +277,10 @@ TEST(BarberKeptTotals, PreparedWhileWrittenTheyAnswerAsTheRowsDo) {
     host.expect_following(writing ? "prepared while written" : "prepared", true);
     ASSERT_TRUE(host.kept_answers());
     if (writing) continue;
-    // Every visit stale at once: a read works them out a share at a time.
+    // Every day stale at once: a read works them out a share at a time.
     ASSERT_EQ(raw_sql(host.db(), "UPDATE appointments SET final_amount = final_amount + 100"), "");
-    EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_visit_stale"), "50080");
+    EXPECT_EQ(raw_value(host.db(), "SELECT (SELECT count(DISTINCT date) FROM appointments) = (SELECT count(*) FROM temp.barber_day_stale)"), "1");
     host.expect_following("every visit written", true);
-    EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_visit_stale"), "0");
+    EXPECT_EQ(raw_value(host.db(), "SELECT count(*) FROM temp.barber_day_stale"), "0");
   }
 }

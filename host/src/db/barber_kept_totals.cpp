@@ -1,5 +1,6 @@
 #include "db/barber_kept_totals.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -16,62 +17,68 @@ namespace kavelo {
 namespace {
 
 const char* const kTriggers[] = {
-    "barber_visit_totals_line_insert",  "barber_visit_totals_line_update",  "barber_visit_totals_line_delete",
-    "barber_visit_totals_visit_insert", "barber_visit_totals_visit_update", "barber_visit_totals_visit_delete",
-    "barber_visit_totals_debt_insert",  "barber_visit_totals_debt_update",  "barber_visit_totals_debt_delete"};
-const KeptObjects kTotals{"barber_visit_totals", kTriggers};
+    "barber_day_totals_line_insert",  "barber_day_totals_line_update",  "barber_day_totals_line_delete",
+    "barber_day_totals_visit_insert", "barber_day_totals_visit_update", "barber_day_totals_visit_delete",
+    "barber_day_totals_debt_insert",  "barber_day_totals_debt_update",  "barber_day_totals_debt_delete"};
+const KeptObjects kTotals{"barber_day_totals", kTriggers};
 
-/* Visits worked out at once: a build's stretch, and a read's share of the stale ones. */
-constexpr std::int64_t kVisitsAtOnce = 20'000;
+/* Visits read under one hold of a build: its lines and debts, worked out, take some 40 ms. */
+constexpr std::int64_t kVisitsAtOnce = 5'000;
+
+/* Stale days worked out at once by a read, some 40 ms of a busy salon's visits. */
+constexpr int kDaysAtOnce = 100;
 
 /* ---- The schema --------------------------------------------------------- */
 
-/* The statement a trigger runs to mark the visit a cell names stale. */
-std::string mark(const std::string& cell) {
-  return "INSERT OR IGNORE INTO barber_visit_stale (visit_id) SELECT " + cell + " WHERE " + cell + " IS NOT NULL;";
+/* The statement a trigger runs to mark stale the day of the visit an id names. */
+std::string mark_visit(const std::string& id) {
+  return "INSERT OR IGNORE INTO barber_day_stale (date) SELECT date FROM main.appointments WHERE id = " + id + ";";
 }
 
-/* The three triggers on one table, each marking the visits its row names before and after. */
-std::string triggers_sql(const std::string& kind, const std::string& table, const std::string& visit,
-                         const std::string& columns) {
-  const std::string name = "barber_visit_totals_" + kind + "_";
-  return "CREATE TEMP TRIGGER " + name + "insert AFTER INSERT ON main." + table + " BEGIN " + mark("NEW." + visit) +
+/* The statement a trigger runs to mark a day stale. */
+std::string mark_day(const std::string& date) { return "INSERT OR IGNORE INTO barber_day_stale (date) VALUES (" + date + ");"; }
+
+/* The three triggers on one table, each marking stale the days its row names before and after. */
+std::string triggers_sql(const std::string& kind, const std::string& table, const std::string& columns,
+                         std::string (*mark)(const std::string&), const std::string& cell) {
+  const std::string name = "barber_day_totals_" + kind + "_";
+  return "CREATE TEMP TRIGGER " + name + "insert AFTER INSERT ON main." + table + " BEGIN " + mark("NEW." + cell) +
          " END;"
          "CREATE TEMP TRIGGER " + name + "update AFTER UPDATE OF " + columns + " ON main." + table + " BEGIN " +
-         mark("OLD." + visit) + mark("NEW." + visit) +
+         mark("OLD." + cell) + mark("NEW." + cell) +
          " END;"
-         "CREATE TEMP TRIGGER " + name + "delete AFTER DELETE ON main." + table + " BEGIN " + mark("OLD." + visit) +
+         "CREATE TEMP TRIGGER " + name + "delete AFTER DELETE ON main." + table + " BEGIN " + mark("OLD." + cell) +
          " END;";
 }
 
 std::string schema_sql() {
-  return "DROP TABLE IF EXISTS temp.barber_visit_stale;"
-         "CREATE TEMP TABLE barber_visit_stale (visit_id PRIMARY KEY);"
-         "CREATE TEMP TABLE barber_visit_totals (visit_id TEXT NOT NULL, barber_id TEXT NOT NULL, date TEXT,"
+  return "DROP TABLE IF EXISTS temp.barber_day_stale;"
+         "CREATE TEMP TABLE barber_day_stale (date PRIMARY KEY);"
+         // By barber and day, as a statement adds them up: its reads are ranges of this table's own order.
+         "CREATE TEMP TABLE barber_day_totals (barber_id TEXT NOT NULL, date TEXT NOT NULL,"
          " line_count INTEGER NOT NULL, billed INTEGER NOT NULL, received INTEGER NOT NULL,"
          " commission INTEGER NOT NULL, deferred INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
-         " PRIMARY KEY (visit_id, barber_id));"
-         // What a statement adds up, by day in order: it reads this index alone.
-         "CREATE INDEX temp.barber_visit_totals_by_day ON barber_visit_totals"
-         " (barber_id, date, line_count, billed, received, commission, deferred, magnitude, odd);" +
-         triggers_sql("line", "appointment_services", "appointment_id",
-                      "appointment_id, barber_id, price_at_time, commission_amount") +
-         triggers_sql("visit", "appointments", "id", "id, date, status, paid_amount_syp, final_amount") +
-         triggers_sql("debt", "debts", "appointment_id", "appointment_id, barber_shares, amount_syp, paid_amount, exchange_rate");
+         " PRIMARY KEY (barber_id, date)) WITHOUT ROWID;"
+         "CREATE INDEX temp.barber_day_totals_by_day ON barber_day_totals (date);" +
+         triggers_sql("line", "appointment_services", "appointment_id, barber_id, price_at_time, commission_amount",
+                      mark_visit, "appointment_id") +
+         triggers_sql("visit", "appointments", "id, date, status, paid_amount_syp, final_amount", mark_day, "date") +
+         triggers_sql("debt", "debts", "appointment_id, barber_shares, amount_syp, paid_amount, exchange_rate", mark_visit,
+                      "appointment_id");
 }
 
 /* ---- The entries -------------------------------------------------------- */
 
-/* One barber's lines on one visit, added up. */
+/* One barber's lines on one day, added up. */
 struct Entry {
-  std::string visit, barber, date;
+  std::string barber, date;
   std::int64_t count = 0, magnitude = 0, odd = 0;
   std::int64_t sums[4] = {0, 0, 0, 0};  // billed, received, commission, deferred
 };
 
-/* A barber's lines on a visit: the barber's length first, so that no two pairs share a key. */
-std::string group_of(const std::string& barber, const std::string& visit) {
-  return std::to_string(barber.size()) + ':' + barber + visit;
+/* A barber and a visit or a day: the barber's length first, so that no two pairs share a key. */
+std::string pair_of(const std::string& barber, const std::string& other) {
+  return std::to_string(barber.size()) + ':' + barber + other;
 }
 
 using Bind = std::function<void(sqlite3_stmt*)>;
@@ -81,12 +88,13 @@ std::string completed(const std::string& visits) {
   return " WHERE " + visits + " AND visit.status = 'completed' AND visit.date != ''";
 }
 
-/* The entries of visits as they are worked out, then written. */
+/* The entries of days as they are worked out from their visits, then written. */
 class EntryBuild {
  public:
   static constexpr const char* kRows = "appointments";
 
-  /* Works out the entries of the visits `visits` picks, its parameters set by bind. */
+  /* Adds the lines of the visits `visits` picks, its parameters set by bind. A day's
+  ** entries are whole once every one of its completed visits has been added. */
   std::optional<std::string> add(sqlite3* db, const std::string& visits, const Bind& bind) {
     Statement lines(db, "SELECT visit.id, typeof(visit.id) = 'text' AND typeof(visit.date) = 'text', visit.date,"
                         " visit.paid_amount_syp, visit.final_amount, line.price_at_time, line.commission_amount,"
@@ -96,27 +104,26 @@ class EntryBuild {
     if (!lines.prepared()) return lines.error();
     bind(lines.get());
     std::vector<BarberLine> found;
-    std::vector<std::size_t> entry_of;                                    // each line's entry
-    std::unordered_map<std::string, std::size_t> entries;                 // by group
+    std::vector<Entry*> entry_of;                                          // each line's entry
     std::unordered_map<std::string, std::vector<std::string>> barbers_of;  // each visit's barbers
     int rc;
     while ((rc = lines.step()) == SQLITE_ROW) {
       sqlite3_stmt* st = lines.get();
       const std::string visit = Statement::column_text(st, 0), barber = Statement::column_text(st, 7);
-      const std::string group = group_of(barber, visit);
-      auto [it, fresh] = entries.try_emplace(group, entries_.size());
+      const std::string date = Statement::column_text(st, 2);
+      auto [it, fresh] = entries_.try_emplace(pair_of(barber, date));
+      Entry& e = it->second;
       if (fresh) {
-        Entry& e = entries_.emplace_back();
-        e.visit = visit;
         e.barber = barber;
-        e.date = Statement::column_text(st, 2);
-        e.odd = sqlite3_column_int(st, 1) ? 0 : 1;
-        barbers_of[visit].push_back(barber);
+        e.date = date;
       }
+      if (!sqlite3_column_int(st, 1)) ++e.odd;
+      std::vector<std::string>& barbers = barbers_of[visit];
+      if (std::find(barbers.begin(), barbers.end(), barber) == barbers.end()) barbers.push_back(barber);
       BarberLine& line = found.emplace_back();
-      line.group = group;
+      line.group = pair_of(barber, visit);
       read_line_amounts(st, 3, line);
-      entry_of.push_back(it->second);
+      entry_of.push_back(&e);
     }
     if (rc != SQLITE_DONE) return lines.error();
 
@@ -132,13 +139,13 @@ class EntryBuild {
       auto barbers = barbers_of.find(visit);
       if (barbers == barbers_of.end()) continue;
       for (const std::string& barber : barbers->second)
-        if (auto share = debt_share(debts.get(), 1, barber)) shares[group_of(barber, visit)].push_back(*share);
+        if (auto share = debt_share(debts.get(), 1, barber)) shares[pair_of(barber, visit)].push_back(*share);
     }
     if (rc != SQLITE_DONE) return debts.error();
 
     figure_lines(found, shares);
     for (std::size_t i = 0; i < found.size(); ++i) {
-      Entry& e = entries_[entry_of[i]];
+      Entry& e = *entry_of[i];
       ++e.count;
       const double figures[4] = {found[i].price, found[i].received, found[i].commission, found[i].deferred};
       for (int f = 0; f < 4; ++f) {
@@ -162,58 +169,53 @@ class EntryBuild {
   }
 
   std::optional<std::string> write(sqlite3* db) const {
-    Statement put(db, "INSERT INTO temp.barber_visit_totals (visit_id, barber_id, date, line_count, billed, received,"
-                      " commission, deferred, magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement put(db, "INSERT INTO temp.barber_day_totals (barber_id, date, line_count, billed, received,"
+                      " commission, deferred, magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     if (!put.prepared()) return put.error();
-    for (const Entry& e : entries_) {
+    for (const auto& [key, e] : entries_) {
       sqlite3_reset(put.get());
-      put.bind_text(1, e.visit);
-      put.bind_text(2, e.barber);
-      put.bind_text(3, e.date);
-      sqlite3_bind_int64(put.get(), 4, e.count);
-      for (int f = 0; f < 4; ++f) sqlite3_bind_int64(put.get(), 5 + f, e.sums[f]);
-      sqlite3_bind_int64(put.get(), 9, e.magnitude);
-      sqlite3_bind_int64(put.get(), 10, e.odd);
+      put.bind_text(1, e.barber);
+      put.bind_text(2, e.date);
+      sqlite3_bind_int64(put.get(), 3, e.count);
+      for (int f = 0; f < 4; ++f) sqlite3_bind_int64(put.get(), 4 + f, e.sums[f]);
+      sqlite3_bind_int64(put.get(), 8, e.magnitude);
+      sqlite3_bind_int64(put.get(), 9, e.odd);
       if (put.step() != SQLITE_DONE) return put.error();
     }
     return std::nullopt;
   }
 
  private:
-  std::vector<Entry> entries_;
+  std::unordered_map<std::string, Entry> entries_;  // by barber and day
 };
 
-/* Every visit's entries with the schema, a stretch of visits at a time, inside the caller's transaction. */
+/* Every day's entries with the schema, inside the caller's transaction: a stretch of visits at a time, so
+** that only the days' entries are held, not every line. */
 std::optional<std::string> build_whole(sqlite3* db) {
-  Statement last(db, "SELECT coalesce(max(rowid), 0) FROM main.appointments");
-  if (!last.prepared() || last.step() != SQLITE_ROW) return last.error();
-  const std::int64_t end = sqlite3_column_int64(last.get(), 0);
+  auto stretches = stretches_of(db, EntryBuild::kRows, kVisitsAtOnce);
+  if (auto* err = std::get_if<std::string>(&stretches)) return *err;
+  EntryBuild build;
+  for (const Stretch& stretch : std::get<std::vector<Stretch>>(stretches))
+    if (auto err = build.add_stretch(db, stretch)) return err;
   if (auto err = exec_sql(db, schema_sql())) return err;
-  for (std::int64_t from = kEveryRowid.from, to = 1 + kVisitsAtOnce; from != kEveryRowid.to; to += kVisitsAtOnce) {
-    const Stretch stretch{from, to > end ? kEveryRowid.to : to};
-    auto build = std::make_unique<EntryBuild>();
-    if (auto err = build->add_stretch(db, stretch)) return err;
-    if (auto err = build->write(db)) return err;
-    from = stretch.to;
-  }
-  return std::nullopt;
+  return build.write(db);
 }
 
-/* The stale visits' entries worked out again, kVisitsAtOnce of them to a transaction. */
+/* The stale days' entries worked out again, kDaysAtOnce of them to a transaction. */
 std::optional<std::string> refresh_stale(sqlite3* db) {
   const std::string batch =
-      "(SELECT visit_id FROM temp.barber_visit_stale ORDER BY rowid LIMIT " + std::to_string(kVisitsAtOnce) + ")";
+      "(SELECT date FROM temp.barber_day_stale ORDER BY rowid LIMIT " + std::to_string(kDaysAtOnce) + ")";
   for (;;) {
     {
-      Statement any(db, "SELECT EXISTS (SELECT 1 FROM temp.barber_visit_stale)");
+      Statement any(db, "SELECT EXISTS (SELECT 1 FROM temp.barber_day_stale)");
       if (!any.prepared() || any.step() != SQLITE_ROW) return any.error();
       if (!sqlite3_column_int(any.get(), 0)) return std::nullopt;
     }
     auto err = run_transaction(db, [&batch](sqlite3* db) -> std::optional<std::string> {
       EntryBuild build;
-      if (auto err = build.add(db, "visit.id IN " + batch, [](sqlite3_stmt*) {})) return err;
-      if (auto err = exec_sql(db, "DELETE FROM temp.barber_visit_totals WHERE visit_id IN " + batch + ";"
-                                  "DELETE FROM temp.barber_visit_stale WHERE visit_id IN " + batch + ";"))
+      if (auto err = build.add(db, "visit.date IN " + batch, [](sqlite3_stmt*) {})) return err;
+      if (auto err = exec_sql(db, "DELETE FROM temp.barber_day_totals WHERE date IN " + batch + ";"
+                                  "DELETE FROM temp.barber_day_stale WHERE date IN " + batch + ";"))
         return err;
       return build.write(db);
     });
@@ -244,9 +246,9 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
   }
   if (auto err = refresh_stale(db)) return *err;
 
-  Statement st(db, "SELECT date, sum(line_count), sum(billed), sum(received), sum(commission), sum(deferred),"
-                   " sum(magnitude), sum(odd) FROM temp.barber_visit_totals"
-                   " WHERE barber_id = ?1 AND date >= ?2 AND date <= ?3 AND date != '' GROUP BY date ORDER BY date");
+  Statement st(db, "SELECT date, line_count, billed, received, commission, deferred, magnitude, odd"
+                   " FROM temp.barber_day_totals WHERE barber_id = ?1 AND date >= ?2 AND date <= ?3 AND date != ''"
+                   " ORDER BY date");
   if (!st.prepared() || st.bind_text(1, barber_id) != SQLITE_OK || st.bind_text(2, from) != SQLITE_OK ||
       st.bind_text(3, to) != SQLITE_OK)
     return st.error();
@@ -282,7 +284,7 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
 }
 
 std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
-  auto started = start_stretches(state, kTotals, EntryBuild::kRows);
+  auto started = start_stretches(state, kTotals, EntryBuild::kRows, kVisitsAtOnce);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return std::nullopt;
@@ -306,7 +308,7 @@ std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
 
 std::optional<std::string> forget_barber_kept_totals(sqlite3* db) {
   if (auto err = drop_kept_objects(db, kTotals)) return err;
-  return exec_sql(db, "DROP TABLE IF EXISTS temp.barber_visit_stale;");
+  return exec_sql(db, "DROP TABLE IF EXISTS temp.barber_day_stale;");
 }
 
 }  // namespace kavelo

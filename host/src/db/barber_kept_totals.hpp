@@ -1,18 +1,18 @@
 /*
-** Each barber's statement figures kept per visit in the connection's TEMP
-** schema (barber_visit_totals), so that his statement over twenty years
-** adds up a few thousand days instead of working out every line: per
-** visit and line barber, the completed lines and the sums of what they
-** billed, received, earned in commission and wait for in debts.
+** Each barber's statement figures kept per day in the connection's TEMP
+** schema (barber_day_totals), so that his statement over twenty years
+** adds up a few thousand days instead of working out every line: per line
+** barber and visit date, the lines of completed visits and the sums of
+** what they billed, received, earned in commission and wait for in debts.
 **
 ** Invariants:
-** - Everything lives in the TEMP schema: the entries, the visits marked
-**   stale (barber_visit_stale) and the triggers on main.appointments,
-**   main.appointment_services and main.debts that mark them, inside the
-**   writing statement's transaction. A read first works the stale visits'
-**   entries out again from their rows, with the same figures as the
-**   statement's (db/barber_line_figures.hpp), so a refused write leaves
-**   nothing to redo and a kept entry never differs from its rows.
+** - Everything lives in the TEMP schema: the entries, the days marked
+**   stale (barber_day_stale) and the triggers on main.appointments,
+**   main.appointment_services and main.debts that mark the days of the
+**   visits they touch, inside the writing statement's transaction. A read
+**   first works the stale days' entries out again from their visits, with
+**   the same figures as the statement's (db/barber_line_figures.hpp), so a
+**   refused write leaves nothing to redo and no entry differs from its rows.
 ** - Only completed visits with a date other than '' and lines whose
 **   barber_id is a text have entries: what the statement counts.
 ** - Built ahead of its first read once the page's working data is in
@@ -21,7 +21,7 @@
 **   triggers whenever the journal is paused or starts a new epoch.
 ** - Amounts are kept as db/kept_totals.hpp says, a line's four figures
 **   each: a read answers only when every one of them it covers is plain
-**   and the visit's id a text; otherwise it answers nothing and the caller
+**   and every visit's id and date a text; otherwise it answers nothing and the caller
 **   adds the rows themselves. What it answers is, to the last bit, what
 **   adding them in their order gives.
 */

@@ -32,6 +32,11 @@ struct Stretch {
   std::int64_t to;
 };
 
+/* Rows read under one hold, unless a build says otherwise: some 40 ms of the
+** longest reading, the lines joined to their visits, on an ordinary machine,
+** short enough that a command waiting behind a stretch is not felt. */
+inline constexpr std::int64_t kStretchRows = 20'000;
+
 /* Every rowid there can be: a build in one pass. */
 inline constexpr Stretch kEveryRowid{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
 
@@ -43,7 +48,10 @@ struct StretchStart {
   std::vector<Stretch> stretches;
 };
 std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
-                                                                       const char* table);
+                                                                       const char* table, std::int64_t rows = kStretchRows);
+
+/* Stretches of `rows` rowids that cover every row of the table now. */
+std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const char* table, std::int64_t rows);
 
 /* Reads each stretch, in order, under its own hold; false when the kept
 ** table turned out built meanwhile (by a read that could not wait). */
