@@ -161,6 +161,7 @@ TEST(BarberKeptTotals, FollowEveryKindOfWriteToVisitsLinesAndDebts) {
       "UPDATE appointments SET paid_amount_syp = NULL, final_amount = 4000 WHERE id = 'a6'",
       "UPDATE appointments SET final_amount = 0, paid_amount_syp = 700 WHERE id = 'a7'",
       "UPDATE appointments SET date = '' WHERE id = 'a8'",
+      "UPDATE appointments SET date = CAST('2024-01-03' AS BLOB), status = 'completed' WHERE id = 'a14'",
       "DELETE FROM appointment_services WHERE appointment_id = 'a9'; DELETE FROM appointments WHERE id = 'a9'",
       "BEGIN; PRAGMA defer_foreign_keys = ON; UPDATE appointments SET id = 'a10x' WHERE id = 'a10';"
       " UPDATE appointment_services SET appointment_id = 'a10x' WHERE appointment_id = 'a10';"

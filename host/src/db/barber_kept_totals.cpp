@@ -83,9 +83,10 @@ std::string pair_of(const std::string& barber, const std::string& other) {
 
 using Bind = std::function<void(sqlite3_stmt*)>;
 
-/* The completed visits a condition on `visit` picks, with a date other than ''. */
+/* The completed visits a condition on `visit` picks, with a date other than ''. A date that is no text
+** falls in no period of text dates: such a visit has no entry, as it has no line in any statement. */
 std::string completed(const std::string& visits) {
-  return " WHERE " + visits + " AND visit.status = 'completed' AND visit.date != ''";
+  return " WHERE " + visits + " AND visit.status = 'completed' AND visit.date != '' AND typeof(visit.date) = 'text'";
 }
 
 /* The entries of days as they are worked out from their visits, then written. */
@@ -96,7 +97,7 @@ class EntryBuild {
   /* Adds the lines of the visits `visits` picks, its parameters set by bind. A day's
   ** entries are whole once every one of its completed visits has been added. */
   std::optional<std::string> add(sqlite3* db, const std::string& visits, const Bind& bind) {
-    Statement lines(db, "SELECT visit.id, typeof(visit.id) = 'text' AND typeof(visit.date) = 'text', visit.date,"
+    Statement lines(db, "SELECT visit.id, typeof(visit.id) = 'text', visit.date,"
                         " visit.paid_amount_syp, visit.final_amount, line.price_at_time, line.commission_amount,"
                         " line.barber_id FROM main.appointments AS visit"
                         " JOIN main.appointment_services AS line ON line.appointment_id = visit.id" +

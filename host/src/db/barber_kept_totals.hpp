@@ -13,15 +13,15 @@
 **   first works the stale days' entries out again from their visits, with
 **   the same figures as the statement's (db/barber_line_figures.hpp), so a
 **   refused write leaves nothing to redo and no entry differs from its rows.
-** - Only completed visits with a date other than '' and lines whose
-**   barber_id is a text have entries: what the statement counts.
+** - Only completed visits with a text date other than '' and lines whose
+**   barber_id is a text have entries: what the statement can count.
 ** - Built ahead of its first read once the page's working data is in
 **   (prepare_barber_kept_totals, a stretch of visits at a time), or else
 **   at the first read over at least half of the visits; dropped with its
 **   triggers whenever the journal is paused or starts a new epoch.
 ** - Amounts are kept as db/kept_totals.hpp says, a line's four figures
 **   each: a read answers only when every one of them it covers is plain
-**   and every visit's id and date a text; otherwise it answers nothing and the caller
+**   and every visit's id a text; otherwise it answers nothing and the caller
 **   adds the rows themselves. What it answers is, to the last bit, what
 **   adding them in their order gives.
 */
