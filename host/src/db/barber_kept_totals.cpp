@@ -76,7 +76,7 @@ struct Entry {
   std::int64_t sums[4] = {0, 0, 0, 0};  // billed, received, commission, deferred
 };
 
-/* A barber and a visit or a day: the barber's length first, so that no two pairs share a key. */
+/* A barber and a day: the barber's length first, so that no two pairs share a key. */
 std::string pair_of(const std::string& barber, const std::string& other) {
   return std::to_string(barber.size()) + ':' + barber + other;
 }
@@ -94,71 +94,49 @@ class EntryBuild {
  public:
   static constexpr const char* kRows = "appointments";
 
-  /* Adds the lines of the visits `visits` picks, its parameters set by bind. A day's
-  ** entries are whole once every one of its completed visits has been added. */
+  /* Adds the lines of the visits `visits` picks, its parameters set by bind, a visit at a time: its lines
+  ** and its debts come in the visits' rowid order. A day's entries are whole once every one of its
+  ** completed visits has been added. */
   std::optional<std::string> add(sqlite3* db, const std::string& visits, const Bind& bind) {
-    Statement lines(db, "SELECT visit.id, typeof(visit.id) = 'text', visit.date,"
+    Statement lines(db, "SELECT visit.rowid, typeof(visit.id) = 'text', visit.date,"
                         " visit.paid_amount_syp, visit.final_amount, line.price_at_time, line.commission_amount,"
                         " line.barber_id FROM main.appointments AS visit"
                         " JOIN main.appointment_services AS line ON line.appointment_id = visit.id" +
-                            completed(visits) + " AND typeof(line.barber_id) = 'text'");
+                            completed(visits) + " AND typeof(line.barber_id) = 'text' ORDER BY visit.rowid");
+    Statement debts(db, "SELECT visit.rowid, debt.barber_shares, debt.amount_syp, debt.paid_amount, debt.exchange_rate"
+                        " FROM main.appointments AS visit CROSS JOIN main.debts AS debt ON debt.appointment_id = visit.id" +
+                            completed(visits) + " ORDER BY visit.rowid, debt.rowid");
     if (!lines.prepared()) return lines.error();
+    if (!debts.prepared()) return debts.error();
     bind(lines.get());
-    std::vector<BarberLine> found;
-    std::vector<Entry*> entry_of;                                          // each line's entry
-    std::unordered_map<std::string, std::vector<std::string>> barbers_of;  // each visit's barbers
-    int rc;
-    while ((rc = lines.step()) == SQLITE_ROW) {
-      sqlite3_stmt* st = lines.get();
-      const std::string visit = Statement::column_text(st, 0), barber = Statement::column_text(st, 7);
-      const std::string date = Statement::column_text(st, 2);
-      auto [it, fresh] = entries_.try_emplace(pair_of(barber, date));
-      Entry& e = it->second;
-      if (fresh) {
-        e.barber = barber;
-        e.date = date;
+    bind(debts.get());
+    int debt_rc = debts.step();
+    std::vector<BarberLine> visit_lines;  // one visit's, each grouped by its barber
+    int rc = lines.step();
+    while (rc == SQLITE_ROW) {
+      const std::int64_t visit = sqlite3_column_int64(lines.get(), 0);
+      const std::string date = Statement::column_text(lines.get(), 2);
+      const bool odd_visit = !sqlite3_column_int(lines.get(), 1);
+      visit_lines.clear();
+      for (; rc == SQLITE_ROW && sqlite3_column_int64(lines.get(), 0) == visit; rc = lines.step()) {
+        BarberLine& line = visit_lines.emplace_back();
+        line.group = Statement::column_text(lines.get(), 7);
+        read_line_amounts(lines.get(), 3, line);
       }
-      if (!sqlite3_column_int(st, 1)) ++e.odd;
-      std::vector<std::string>& barbers = barbers_of[visit];
-      if (std::find(barbers.begin(), barbers.end(), barber) == barbers.end()) barbers.push_back(barber);
-      BarberLine& line = found.emplace_back();
-      line.group = pair_of(barber, visit);
-      read_line_amounts(st, 3, line);
-      entry_of.push_back(&e);
+      std::vector<std::string> barbers;
+      for (const BarberLine& line : visit_lines)
+        if (std::find(barbers.begin(), barbers.end(), line.group) == barbers.end()) barbers.push_back(line.group);
+      std::unordered_map<std::string, std::vector<DebtShare>> shares;
+      for (; debt_rc == SQLITE_ROW && sqlite3_column_int64(debts.get(), 0) <= visit; debt_rc = debts.step()) {
+        if (sqlite3_column_int64(debts.get(), 0) < visit) continue;  // a visit without lines of a text barber
+        for (const std::string& barber : barbers)
+          if (auto share = debt_share(debts.get(), 1, barber)) shares[barber].push_back(*share);
+      }
+      figure_lines(visit_lines, shares);
+      for (const BarberLine& line : visit_lines) add_line(line, date, odd_visit);
     }
     if (rc != SQLITE_DONE) return lines.error();
-
-    Statement debts(db, "SELECT debt.appointment_id, debt.barber_shares, debt.amount_syp, debt.paid_amount,"
-                        " debt.exchange_rate FROM main.appointments AS visit"
-                        " CROSS JOIN main.debts AS debt ON debt.appointment_id = visit.id" +
-                            completed(visits) + " ORDER BY debt.rowid");
-    if (!debts.prepared()) return debts.error();
-    bind(debts.get());
-    std::unordered_map<std::string, std::vector<DebtShare>> shares;
-    while ((rc = debts.step()) == SQLITE_ROW) {
-      const std::string visit = Statement::column_text(debts.get(), 0);
-      auto barbers = barbers_of.find(visit);
-      if (barbers == barbers_of.end()) continue;
-      for (const std::string& barber : barbers->second)
-        if (auto share = debt_share(debts.get(), 1, barber)) shares[pair_of(barber, visit)].push_back(*share);
-    }
-    if (rc != SQLITE_DONE) return debts.error();
-
-    figure_lines(found, shares);
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      Entry& e = *entry_of[i];
-      ++e.count;
-      const double figures[4] = {found[i].price, found[i].received, found[i].commission, found[i].deferred};
-      for (int f = 0; f < 4; ++f) {
-        std::int64_t whole = 0;
-        if (!plain_number(figures[f], whole)) {
-          ++e.odd;
-          continue;
-        }
-        e.sums[f] += whole;
-        e.magnitude += whole < 0 ? -whole : whole;
-      }
-    }
+    if (debt_rc != SQLITE_DONE && debt_rc != SQLITE_ROW) return debts.error();
     return std::nullopt;
   }
 
@@ -187,6 +165,28 @@ class EntryBuild {
   }
 
  private:
+  /* Adds a line's figures to its barber's entry of the day. */
+  void add_line(const BarberLine& line, const std::string& date, bool odd_visit) {
+    auto [it, fresh] = entries_.try_emplace(pair_of(line.group, date));
+    Entry& e = it->second;
+    if (fresh) {
+      e.barber = line.group;
+      e.date = date;
+    }
+    ++e.count;
+    if (odd_visit) ++e.odd;
+    const double figures[4] = {line.price, line.received, line.commission, line.deferred};
+    for (int f = 0; f < 4; ++f) {
+      std::int64_t whole = 0;
+      if (!plain_number(figures[f], whole)) {
+        ++e.odd;
+        continue;
+      }
+      e.sums[f] += whole;
+      e.magnitude += whole < 0 ? -whole : whole;
+    }
+  }
+
   std::unordered_map<std::string, Entry> entries_;  // by barber and day
 };
 
