@@ -125,11 +125,12 @@ std::variant<Figures, std::string> from_rows(sqlite3* db, const StatementQuery& 
   std::unordered_set<std::string> visits;
   for (const BarberLine& line : found) visits.insert(line.group);
 
-  // The debts of the period's completed visits, each visit's in rowid order. Debts are few beside visits:
-  // CROSS JOIN keeps them the outer loop, each visit then found by its id.
+  // The debts of the period's completed visits, each visit's in rowid order. The period is mostly a window's
+  // few days (the kept figures answer the long ones): CROSS JOIN keeps its visits the outer loop, by the
+  // status and date index, each visit's debts then found by theirs, rather than every debt read.
   Statement debts(db, std::string("SELECT debt.appointment_id, debt.barber_shares, debt.amount_syp, debt.paid_amount, "
-                                  "debt.exchange_rate FROM debts AS debt "
-                                  "CROSS JOIN appointments AS visit ON visit.id = debt.appointment_id WHERE ") +
+                                  "debt.exchange_rate FROM appointments AS visit "
+                                  "CROSS JOIN debts AS debt ON debt.appointment_id = visit.id WHERE ") +
                           kVisitsOfPeriod + " ORDER BY debt.rowid");
   if (!debts.prepared() || !bind_period(debts)) return debts.error();
   std::unordered_map<std::string, std::vector<DebtShare>> shares;
