@@ -12,7 +12,11 @@
 **     barbers' summary reads them (sum_visits over lines by barber), and
 **     every customer's completed visits of all time, as the customers'
 **     summary reads them; the first all-time reads on each database,
-**     which build the visits' kept totals, are timed apart.
+**     which build the visits' kept totals, are timed apart;
+**   - one barber's statement of a month and of all time with its first
+**     fifty lines (barber_statement), its count and the sums of what his
+**     lines billed and earned set beside the floor's; the first all-time
+**     statement, which builds the barbers' kept figures, is timed apart.
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -299,6 +303,39 @@ std::string ranking_by_floor(bench::BenchHost& host) {
   return count + "\n" + rows;
 }
 
+/* One barber's statement of a period: "count billed commission", then the ids of its first fifty lines. */
+constexpr const char* kStatementBarber = "b-000000";
+
+std::string statement_text(long count, double billed, double commission, const json& rows) {
+  std::string out = std::to_string(count) + " " + exact(billed) + " " + exact(commission) + "\n";
+  for (const json& row : rows) out += row["id"].get<std::string>() + "\n";
+  return out;
+}
+
+std::string statement_by_command(bench::BenchHost& host, const char* from, const char* to) {
+  const json query = {{"barber_id", kStatementBarber}, {"from", from}, {"to", to}, {"limit", 50}};
+  const json s = json::parse(host.call("barber_statement", {{"query", query.dump()}}));
+  return statement_text(s["count"], s["billed"], s["commission"], s["rows"]);
+}
+
+std::string statement_by_floor(bench::BenchHost& host, const char* from, const char* to) {
+  const std::string lines =
+      " FROM appointment_services AS line JOIN appointments AS visit ON visit.id = line.appointment_id"
+      " WHERE line.barber_id = ?3 AND visit.status = 'completed' AND visit.date >= ?1 AND visit.date <= ?2"
+      " AND visit.date != ''";
+  const std::vector<std::string> params = {from, to, kStatementBarber};
+  const json totals = json::parse(floor_read(
+      host, "SELECT count(*) AS n, total(line.price_at_time) AS billed, total(line.commission_amount) AS commission" + lines,
+      params))[0];
+  const json first = json::parse(floor_read(host, "SELECT line.id" + lines + " ORDER BY visit.date, line.rowid LIMIT 50", params));
+  return statement_text(totals["n"], totals["billed"], totals["commission"], first);
+}
+
+std::string month_statement_by_command(bench::BenchHost& host) { return statement_by_command(host, kMonthFirst, kMonthLast); }
+std::string month_statement_by_floor(bench::BenchHost& host) { return statement_by_floor(host, kMonthFirst, kMonthLast); }
+std::string all_statement_by_command(bench::BenchHost& host) { return statement_by_command(host, kAllFirst, kDay); }
+std::string all_statement_by_floor(bench::BenchHost& host) { return statement_by_floor(host, kAllFirst, kDay); }
+
 struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
@@ -324,6 +361,8 @@ int main(int argc, char** argv) {
       {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
       {"all-time by customer", all_visits_by_command, all_visits_by_floor},
       {"all-time ranking", ranking_by_command, ranking_by_floor},
+      {"month statement", month_statement_by_command, month_statement_by_floor},
+      {"all-time statement", all_statement_by_command, all_statement_by_floor},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
@@ -333,9 +372,11 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
     host.call("init_db", json::object());
-    std::printf("first all-time reads on %-7s %6.2f ms by barber, %6.2f ms by customer (build the kept totals)\n",
+    std::printf("first all-time reads on %-7s %6.2f ms by barber, %6.2f ms by customer, %6.2f ms one statement"
+                " (build the kept totals)\n",
                 databases[k].name, bench::seconds([&] { all_pay_by_command(host); }) * 1e3,
-                bench::seconds([&] { all_visits_by_command(host); }) * 1e3);
+                bench::seconds([&] { all_visits_by_command(host); }) * 1e3,
+                bench::seconds([&] { all_statement_by_command(host); }) * 1e3);
   }
   std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {

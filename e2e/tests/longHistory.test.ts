@@ -4,8 +4,8 @@
  * payment and cash row, stay in the database; a booking and a checkout of
  * today update the day's list, the dashboard, the cash box and the
  * summaries over all time as on a new salon, the cash box lists its
- * newest rows with the balance of all, and the customers' ranking comes a
- * window at a time.
+ * newest rows with the balance of all, and the customers' ranking and a
+ * barber's attendance over all time come a window at a time.
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
@@ -175,5 +175,22 @@ describeApp('a day on a long history', (it) => {
     await app.driver.wait(async () => (await app.evaluate<string[]>(rows)).length === 61, 20_000, 'every row');
     assert.equal((await app.evaluate<string[]>(rows)).at(-1), 'زبون 1');
     await gone(app, '[data-testid=customer-ranking] [data-testid=show-more]');
+  });
+
+  it('draws the attendance of a barber over all time fifty days at a time', async (app) => {
+    await insertAll(app, 'attendance', Array.from({ length: 60 }, (_, k) => ({
+      id: `att${k}`, barber_id: 'b1', date: new Date(Date.UTC(2021, 0, 1) + k * 86_400_000).toISOString().slice(0, 10),
+      status: 'present', check_in: '09:00', check_out: '17:00',
+    })));
+    await app.driver.navigate().refresh();
+    await signIn(app);
+    await openPage(app, 'barber_statement');
+    await app.driver.findElement(By.css('button[data-barber="أحمد"]')).click();
+    await app.driver.findElement(By.css('main button[data-preset=all]')).click();
+    const days = 'return document.querySelectorAll("[data-testid=statement-attendance] tbody tr").length;';
+    await app.driver.wait(async () => (await app.evaluate<number>(days)) === 50, 20_000, 'fifty days');
+    await (await app.waitFor('[data-testid=statement-attendance] [data-testid=show-more]')).click();
+    await app.driver.wait(async () => (await app.evaluate<number>(days)) === 60, 20_000, 'every day');
+    await gone(app, '[data-testid=statement-attendance] [data-testid=show-more]');
   });
 });

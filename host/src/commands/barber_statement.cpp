@@ -22,17 +22,24 @@
 **   rows, to the last bit: a cell that is no finite number counts as 0 (a
 **   rate as 1), halves round up, and each total adds its rows' figures in
 **   the order the lines come, one IEEE double addition each from 0.
+** - The totals come from the kept entries (db/barber_kept_totals.hpp) when
+**   they can answer, which also tell the days the window lies in: only
+**   those days' lines are then worked out from their rows. Otherwise every
+**   line of the period is.
 */
 #include "commands/barber_statement.hpp"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/json_input.hpp"
 #include "commands/query_terms.hpp"
-#include "commands/row_numbers.hpp"
+#include "db/barber_kept_totals.hpp"
+#include "db/barber_line_figures.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -41,147 +48,153 @@ using nlohmann::json;
 
 namespace {
 
-/* A cell that holds a finite number, or nothing. */
-std::optional<double> optional_number(sqlite3_stmt* st, int column) {
-  const int type = sqlite3_column_type(st, column);
-  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return std::nullopt;
-  const double d = sqlite3_column_double(st, column);
-  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
 /* A text cell as text, any other as null (an id that names no stored row). */
 json text_or_null(sqlite3_stmt* st, int column) {
   return sqlite3_column_type(st, column) == SQLITE_TEXT ? json(Statement::column_text(st, column)) : json(nullptr);
 }
 
-struct Line {
+/* A line as the window shows it. */
+struct Shown {
   json id, date, customer_id, service_id;
-  std::string visit;
-  double price, paid, final_amount, rate, commission;
+  double rate;
 };
-
-/* The barber's share recorded on a debt, with how much of the debt is paid. */
-struct DebtShare {
-  double share, paid_share;
-};
-
-/* The share of a debt's barber_shares that names the barber first, if any: its amount, or 0 when that is no number. */
-std::optional<double> share_of(sqlite3_stmt* st, int column, const std::string& barber_id) {
-  if (sqlite3_column_type(st, column) != SQLITE_TEXT) return std::nullopt;
-  Parsed<json> parsed = parse_array(Statement::column_text(st, column));
-  const json* shares = std::get_if<json>(&parsed);
-  if (!shares) return std::nullopt;
-  for (const json& entry : *shares) {
-    if (!entry.is_object()) continue;
-    auto id = entry.find("barber_id");
-    if (id == entry.end() || !id->is_string() || id->get_ref<const std::string&>() != barber_id) continue;
-    auto amount = entry.find("amount");
-    const double d = amount != entry.end() && amount->is_number() ? amount->get<double>() : 0;
-    return std::isfinite(d) ? d : 0;
-  }
-  return std::nullopt;
-}
 
 constexpr const char* kVisitsOfPeriod =
     "visit.status = 'completed' AND visit.date >= ?2 AND visit.date <= ?3 AND visit.date != ''";
 
-CommandResult statement(sqlite3* db, const json& query) {
-  if (auto r = only_keys(query, {"barber_id", "from", "limit", "offset", "to"}, "query")) return CommandResult::failure(*r);
+/* What a statement query asks, read. */
+struct StatementQuery {
+  std::string barber_id, from, to;
+  std::int64_t offset = 0;
+  std::optional<std::int64_t> limit;
+};
+
+std::variant<StatementQuery, std::string> read_query(const json& query) {
+  if (auto r = only_keys(query, {"barber_id", "from", "limit", "offset", "to"}, "query")) return *r;
   const json *barber = member(query, "barber_id"), *from = member(query, "from"), *to = member(query, "to");
-  if (!barber || !barber->is_string()) return CommandResult::failure("Expected a barber id: barber_id");
-  if (!from || !from->is_string() || !to || !to->is_string()) return CommandResult::failure("Expected the dates of the period: from, to");
-  std::optional<std::int64_t> limit, offset;
-  if (auto r = count_of(query, "limit", kMaxLimit, limit)) return CommandResult::failure(*r);
-  if (auto r = count_of(query, "offset", static_cast<std::uint64_t>(INT64_MAX), offset)) return CommandResult::failure(*r);
-  const std::string& barber_id = barber->get_ref<const std::string&>();
+  if (!barber || !barber->is_string()) return std::string("Expected a barber id: barber_id");
+  if (!from || !from->is_string() || !to || !to->is_string()) return std::string("Expected the dates of the period: from, to");
+  StatementQuery q{barber->get<std::string>(), from->get<std::string>(), to->get<std::string>(), 0, std::nullopt};
+  std::optional<std::int64_t> offset;
+  if (auto r = count_of(query, "limit", kMaxLimit, q.limit)) return *r;
+  if (auto r = count_of(query, "offset", static_cast<std::uint64_t>(INT64_MAX), offset)) return *r;
+  q.offset = offset.value_or(0);
+  return q;
+}
+
+/* A statement's figures and the window of its rows. */
+struct Figures {
+  std::int64_t count = 0;
+  double billed = 0, received = 0, commission = 0, deferred = 0;
+  json rows = json::array();
+};
+
+CommandResult answer_of(const Figures& f) {
+  const json answer = {{"count", f.count},           {"billed", f.billed},         {"received", f.received},
+                       {"commission", f.commission}, {"deferred", f.deferred},     {"rows", f.rows}};
+  return CommandResult::json_text(dump_json(answer));
+}
+
+/* The statement of every line of the period, worked out from the rows. */
+std::variant<Figures, std::string> from_rows(sqlite3* db, const StatementQuery& q) {
   // ?1 the barber, where a statement names him; ?2 and ?3 the period.
   const auto bind_period = [&](Statement& st) {
-    return st.bind_text(1, barber_id) == SQLITE_OK && st.bind_text(2, from->get_ref<const std::string&>()) == SQLITE_OK &&
-           st.bind_text(3, to->get_ref<const std::string&>()) == SQLITE_OK;
+    return st.bind_text(1, q.barber_id) == SQLITE_OK && st.bind_text(2, q.from) == SQLITE_OK &&
+           st.bind_text(3, q.to) == SQLITE_OK;
   };
 
   Statement lines(db, std::string("SELECT line.id, visit.id, visit.date, visit.customer_id, visit.paid_amount_syp, "
-                                  "visit.final_amount, line.service_id, line.price_at_time, line.commission_rate, "
-                                  "line.commission_amount FROM appointment_services AS line "
+                                  "visit.final_amount, line.price_at_time, line.commission_amount, line.service_id, "
+                                  "line.commission_rate FROM appointment_services AS line "
                                   "JOIN appointments AS visit ON visit.id = line.appointment_id "
                                   "WHERE line.barber_id = ?1 AND ") + kVisitsOfPeriod +
                           " ORDER BY visit.date, line.rowid");
-  if (!lines.prepared() || !bind_period(lines)) return CommandResult::failure(lines.error());
-  std::vector<Line> found;
-  std::unordered_map<std::string, double> barber_total;  // his prices on each visit, in the lines' order
+  if (!lines.prepared() || !bind_period(lines)) return lines.error();
+  std::vector<BarberLine> found;
+  std::vector<Shown> shown;
   int rc;
   while ((rc = lines.step()) == SQLITE_ROW) {
     sqlite3_stmt* st = lines.get();
-    Line& line = found.emplace_back();
-    line.id = text_or_null(st, 0);
-    line.visit = Statement::column_text(st, 1);
-    line.date = Statement::column_text(st, 2);
-    line.customer_id = text_or_null(st, 3);
-    line.paid = optional_number(st, 4).value_or(optional_number(st, 5).value_or(0));
-    line.final_amount = number_of(st, 5);
-    line.service_id = text_or_null(st, 6);
-    line.price = number_of(st, 7);
-    line.rate = number_of(st, 8);
-    line.commission = number_of(st, 9);
-    barber_total[line.visit] += line.price;
+    BarberLine& line = found.emplace_back();
+    line.group = Statement::column_text(st, 1);
+    read_line_amounts(st, 4, line);
+    shown.push_back({text_or_null(st, 0), Statement::column_text(st, 2), text_or_null(st, 3), text_or_null(st, 8),
+                     number_of(st, 9)});
   }
-  if (rc != SQLITE_DONE) return CommandResult::failure(lines.error());
+  if (rc != SQLITE_DONE) return lines.error();
+  std::unordered_set<std::string> visits;
+  for (const BarberLine& line : found) visits.insert(line.group);
 
-  // The debts of the period's completed visits, each visit's in rowid order. Debts are few beside visits:
-  // CROSS JOIN keeps them the outer loop, each visit then found by its id.
+  // The debts of the period's completed visits, each visit's in rowid order. The period is mostly a window's
+  // few days (the kept figures answer the long ones): CROSS JOIN keeps its visits the outer loop, by the
+  // status and date index, each visit's debts then found by theirs, rather than every debt read.
   Statement debts(db, std::string("SELECT debt.appointment_id, debt.barber_shares, debt.amount_syp, debt.paid_amount, "
-                                  "debt.exchange_rate FROM debts AS debt "
-                                  "CROSS JOIN appointments AS visit ON visit.id = debt.appointment_id WHERE ") +
+                                  "debt.exchange_rate FROM appointments AS visit "
+                                  "CROSS JOIN debts AS debt ON debt.appointment_id = visit.id WHERE ") +
                           kVisitsOfPeriod + " ORDER BY debt.rowid");
-  if (!debts.prepared() || !bind_period(debts)) return CommandResult::failure(debts.error());
+  if (!debts.prepared() || !bind_period(debts)) return debts.error();
   std::unordered_map<std::string, std::vector<DebtShare>> shares;
   while ((rc = debts.step()) == SQLITE_ROW) {
-    sqlite3_stmt* st = debts.get();
-    const std::string visit = Statement::column_text(st, 0);
-    if (!barber_total.count(visit)) continue;
-    const std::optional<double> share = share_of(st, 1, barber_id);
-    if (!share) continue;
-    const double debt_syp = number_of(st, 2);
-    const double paid_share =
-        debt_syp > 0 ? std::fmin(1, std::fmax(0, (number_of(st, 3) * number_of(st, 4, 1)) / debt_syp)) : 0;
-    shares[visit].push_back({*share, paid_share});
+    const std::string visit = Statement::column_text(debts.get(), 0);
+    if (!visits.count(visit)) continue;
+    if (auto share = debt_share(debts.get(), 1, q.barber_id)) shares[visit].push_back(*share);
   }
-  if (rc != SQLITE_DONE) return CommandResult::failure(debts.error());
+  if (rc != SQLITE_DONE) return debts.error();
+  figure_lines(found, shares);
 
-  const std::size_t first = std::min<std::size_t>(found.size(), static_cast<std::size_t>(offset.value_or(0)));
-  const std::size_t last = limit ? std::min<std::size_t>(found.size(), first + static_cast<std::size_t>(*limit)) : found.size();
-  double billed = 0, received_total = 0, commission = 0, deferred_total = 0;
-  json rows = json::array();
+  const std::size_t first = std::min<std::size_t>(found.size(), static_cast<std::size_t>(q.offset));
+  const std::size_t last = q.limit ? std::min<std::size_t>(found.size(), first + static_cast<std::size_t>(*q.limit)) : found.size();
+  Figures f;
+  f.count = static_cast<std::int64_t>(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const Line& line = found[i];
-    const double total = barber_total[line.visit];
-    const double received = line.final_amount > 0 && total > 0 ? round_half_up((line.paid * line.price) / total) : line.paid;
-    const double fraction = total > 0 ? line.price / total : 1;
-    double deferred = 0, recovered = 0;
-    if (auto it = shares.find(line.visit); it != shares.end())
-      for (const DebtShare& debt : it->second) {
-        deferred += round_half_up(debt.share * (1 - debt.paid_share) * fraction);
-        recovered += round_half_up(debt.share * debt.paid_share * fraction);
-      }
-    billed += line.price;
-    received_total += received;
-    commission += line.commission;
-    deferred_total += deferred;
+    const BarberLine& line = found[i];
+    f.billed += line.price;
+    f.received += line.received;
+    f.commission += line.commission;
+    f.deferred += line.deferred;
     if (i < first || i >= last) continue;
-    rows.push_back({{"id", line.id},
-                    {"date", line.date},
-                    {"customer_id", line.customer_id},
-                    {"service_id", line.service_id},
+    f.rows.push_back({{"id", shown[i].id},
+                    {"date", shown[i].date},
+                    {"customer_id", shown[i].customer_id},
+                    {"service_id", shown[i].service_id},
                     {"billed", line.price},
-                    {"received", received},
-                    {"commission_rate", line.rate},
+                    {"received", line.received},
+                    {"commission_rate", shown[i].rate},
                     {"commission", line.commission},
-                    {"deferred", deferred},
-                    {"recovered", recovered}});
+                    {"deferred", line.deferred},
+                    {"recovered", line.recovered}});
   }
-  const json answer = {{"count", found.size()}, {"billed", billed},          {"received", received_total},
-                       {"commission", commission}, {"deferred", deferred_total}, {"rows", std::move(rows)}};
-  return CommandResult::json_text(dump_json(answer));
+  return f;
+}
+
+}  // namespace
+
+CommandResult barber_statement_from_rows(sqlite3* db, const json& query) {
+  auto read = read_query(query);
+  if (auto* err = std::get_if<std::string>(&read)) return CommandResult::failure(*err);
+  auto figures = from_rows(db, std::get<StatementQuery>(read));
+  if (auto* err = std::get_if<std::string>(&figures)) return CommandResult::failure(*err);
+  return answer_of(std::get<Figures>(figures));
+}
+
+namespace {
+
+CommandResult statement(sqlite3* db, const json& query) {
+  auto read = read_query(query);
+  if (auto* err = std::get_if<std::string>(&read)) return CommandResult::failure(*err);
+  const StatementQuery& q = std::get<StatementQuery>(read);
+  auto kept = kept_barber_statement(db, q.barber_id, q.from, q.to, q.offset, q.limit);
+  if (auto* err = std::get_if<std::string>(&kept)) return CommandResult::failure(*err);
+  const auto& totals = std::get<std::optional<KeptStatement>>(kept);
+  if (!totals) return barber_statement_from_rows(db, query);
+  Figures f{totals->count, totals->billed, totals->received, totals->commission, totals->deferred, json::array()};
+  if (totals->window) {
+    // The window's days alone, its offset counted from the first of them.
+    auto window = from_rows(db, {q.barber_id, totals->first_day, totals->last_day, q.offset - totals->before, q.limit});
+    if (auto* err = std::get_if<std::string>(&window)) return CommandResult::failure(*err);
+    f.rows = std::move(std::get<Figures>(window).rows);
+  }
+  return answer_of(f);
 }
 
 CommandResult run_barber_statement(ArgReader& a) { return run_with_query(a, statement); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -22,12 +23,17 @@ inline double round_half_up(double x) {
   return r == 0 ? 0 : r;
 }
 
+/* A cell that holds a finite number, or nothing. */
+inline std::optional<double> optional_number(sqlite3_stmt* st, int column) {
+  const int type = sqlite3_column_type(st, column);
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return std::nullopt;
+  const double d = sqlite3_column_double(st, column);
+  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
 /* A cell that holds a finite number, or the fallback. */
 inline double number_of(sqlite3_stmt* st, int column, double fallback = 0) {
-  const int type = sqlite3_column_type(st, column);
-  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return fallback;
-  const double d = sqlite3_column_double(st, column);
-  return std::isfinite(d) ? d : fallback;
+  return optional_number(st, column).value_or(fallback);
 }
 
 }  // namespace kavelo

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "commands/collection_values.hpp"
+#include "db/barber_kept_totals.hpp"
 #include "db/cash_day_totals.hpp"
 #include "db/visit_kept_totals.hpp"
 #include "db/statement.hpp"
@@ -85,6 +86,7 @@ std::optional<std::string> start_epoch(sqlite3* db) {
   // What was derived from the rows is derived again at its next read.
   std::optional<std::string> forgot = forget_cash_day_totals(db);
   if (auto visits = forget_visit_kept_totals(db); !forgot) forgot = visits;
+  if (auto barbers = forget_barber_kept_totals(db); !forgot) forgot = barbers;
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
@@ -126,6 +128,7 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   exec_sql(db_, drops);
   forget_cash_day_totals(db_);  // nor the totals kept of them
   forget_visit_kept_totals(db_);
+  forget_barber_kept_totals(db_);
 }
 
 JournalPause::~JournalPause() {

@@ -9,17 +9,8 @@
 
 namespace kavelo {
 
-namespace {
-
-/* Some 40 ms of the longest reading, the lines joined to their visits, on
-** an ordinary machine: short enough that a command waiting behind a
-** stretch is not felt. */
-constexpr std::int64_t kStretchRows = 20'000;
-
-}  // namespace
-
 std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
-                                                                       const char* table) {
+                                                                       const char* table, std::int64_t rows) {
   auto g = state.lock();
   auto present = kept_objects_present(g.db(), objects);
   if (auto* err = std::get_if<std::string>(&present)) return *err;
@@ -27,17 +18,23 @@ std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& 
   std::string error;
   auto journal = journal_state(g.db(), error);
   if (!journal) return error;
-  Statement st(g.db(), std::string("SELECT coalesce(max(rowid), 0) FROM main.") + table);
+  auto stretches = stretches_of(g.db(), table, rows);
+  if (auto* err = std::get_if<std::string>(&stretches)) return *err;
+  return std::optional<StretchStart>(StretchStart{journal->now, std::move(std::get<std::vector<Stretch>>(stretches))});
+}
+
+std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const char* table, std::int64_t rows) {
+  Statement st(db, std::string("SELECT coalesce(max(rowid), 0) FROM main.") + table);
   if (!st.prepared() || st.step() != SQLITE_ROW) return st.error();
   const std::int64_t last = std::max<std::int64_t>(sqlite3_column_int64(st.get(), 0), 0);
   // The first stretch takes any rowid below 1, the last any beyond the largest now.
-  StretchStart start{journal->now, {}};
-  for (std::int64_t from = kEveryRowid.from, to = 1 + kStretchRows; from != kEveryRowid.to; to += kStretchRows) {
+  std::vector<Stretch> stretches;
+  for (std::int64_t from = kEveryRowid.from, to = 1 + rows; from != kEveryRowid.to; to += rows) {
     const std::int64_t end = to > last ? kEveryRowid.to : to;
-    start.stretches.push_back({from, end});
+    stretches.push_back({from, end});
     from = end;
   }
-  return std::optional<StretchStart>(std::move(start));
+  return stretches;
 }
 
 std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
@@ -70,6 +67,17 @@ std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_sinc
   while ((rc = st.step()) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st.get(), 0));
   if (rc != SQLITE_DONE) return st.error();
   return std::optional<std::vector<std::int64_t>>(std::move(rows));
+}
+
+std::variant<bool, std::string> untouched_since(sqlite3* db, const JournalPosition& start,
+                                                std::initializer_list<const char*> collections) {
+  for (const char* collection : collections) {
+    auto written = written_since(db, start, collection);
+    if (auto* err = std::get_if<std::string>(&written)) return *err;
+    const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);
+    if (!rows || !rows->empty()) return false;
+  }
+  return true;
 }
 
 }  // namespace kavelo

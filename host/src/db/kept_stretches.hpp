@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -31,6 +32,11 @@ struct Stretch {
   std::int64_t to;
 };
 
+/* Rows read under one hold, unless a build says otherwise: some 40 ms of the
+** longest reading, the lines joined to their visits, on an ordinary machine,
+** short enough that a command waiting behind a stretch is not felt. */
+inline constexpr std::int64_t kStretchRows = 20'000;
+
 /* Every rowid there can be: a build in one pass. */
 inline constexpr Stretch kEveryRowid{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
 
@@ -42,7 +48,10 @@ struct StretchStart {
   std::vector<Stretch> stretches;
 };
 std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
-                                                                       const char* table);
+                                                                       const char* table, std::int64_t rows = kStretchRows);
+
+/* Stretches of `rows` rowids that cover every row of the table now. */
+std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const char* table, std::int64_t rows);
 
 /* Reads each stretch, in order, under its own hold; false when the kept
 ** table turned out built meanwhile (by a read that could not wait). */
@@ -55,5 +64,10 @@ std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects
 std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,
                                                                                  const JournalPosition& start,
                                                                                  const char* collection);
+
+/* Under the final hold: whether none of the collections was written since
+** the start; false when the journal cannot tell. */
+std::variant<bool, std::string> untouched_since(sqlite3* db, const JournalPosition& start,
+                                                std::initializer_list<const char*> collections);
 
 }  // namespace kavelo

@@ -28,13 +28,16 @@ std::string whole_sql(const std::string& cell) {
 /* For a REAL within 2^40, SQLite's round() returns the value itself exactly when it is whole. */
 bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole) {
   const int type = sqlite3_column_type(st, column);
-  if (type == SQLITE_INTEGER) whole = sqlite3_column_int64(st, column);
-  else if (type == SQLITE_FLOAT) {
-    const double v = sqlite3_column_double(st, column);
-    if (!(std::fabs(v) <= static_cast<double>(kPlainLimit)) || std::trunc(v) != v) return false;
-    whole = static_cast<std::int64_t>(v);
-  } else return false;
+  if (type == SQLITE_FLOAT) return plain_number(sqlite3_column_double(st, column), whole);
+  if (type != SQLITE_INTEGER) return false;
+  whole = sqlite3_column_int64(st, column);
   return whole <= kPlainLimit && whole >= -kPlainLimit;
+}
+
+bool plain_number(double v, std::int64_t& whole) {
+  if (!(std::fabs(v) <= static_cast<double>(kPlainLimit)) || std::trunc(v) != v) return false;
+  whole = static_cast<std::int64_t>(v);
+  return true;
 }
 
 std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects) {

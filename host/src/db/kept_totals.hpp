@@ -36,6 +36,8 @@ std::string whole_sql(const std::string& cell);
 
 /* In C++ what plain_sql() says: the whole number of a plain cell. */
 bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole);
+/* The same of a value worked out from cells. */
+bool plain_number(double v, std::int64_t& whole);
 
 /* A kept total's TEMP objects: its tables and the triggers that keep them. */
 struct KeptObjects {

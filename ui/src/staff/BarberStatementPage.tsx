@@ -216,7 +216,7 @@ export function BarberStatementPage() {
                 {figures(statementRead, () => statement !== undefined && (
                   <div className="statement-print-area">
                     <PrintHeader title={`${salonName} — كشف حساب الحلاق`} lines={[textOf(barber.name), period]} />
-                    <StatementDetails barber={barber} statement={statement} onMoreRows={drawMoreRows} />
+                    <StatementDetails barber={barber} statement={statement} windowKey={statementKey} onMoreRows={drawMoreRows} />
                   </div>
                 ))}
               </>

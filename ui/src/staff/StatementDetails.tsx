@@ -1,4 +1,4 @@
-/* The statement block of one barber: cards, how the dues were reached, services (a window of them), attendance, adjustments, advances. */
+/* The statement block of one barber: cards, how the dues were reached, services, attendance and adjustments (each a window of them), advances. */
 import type { ReactNode } from 'react';
 import type { Row } from '../storage/storageAdapter.ts';
 import { weekdayNames } from '../store/dates.ts';
@@ -6,7 +6,7 @@ import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../shell/kit/reportParts.tsx';
-import { MoreButton } from '../shell/kit/useRowWindow.tsx';
+import { MoreButton, useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { weekStartDayOf, type PayFigures } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
@@ -84,8 +84,14 @@ function totalCaption(pay: PayFigures): string {
 
 const signed = (row: Row): string => `${row.kind === 'penalty' ? '−' : '+'}${formatMoney(numberOf(row.amount))}`;
 
-export function StatementDetails({ barber, statement, onMoreRows }: { barber: Row; statement: BarberStatement; onMoreRows: () => void }) {
+export function StatementDetails({ barber, statement, windowKey, onMoreRows }: {
+  barber: Row; statement: BarberStatement; windowKey: string; onMoreRows: () => void;
+}) {
   const { pay, rows, rowCount, totals } = statement;
+  // Twenty years hold thousands of attendance days and adjustments: each list is drawn a window at a time.
+  const attendance = useRowWindow(statement.attendance, windowKey);
+  const recovered = useRowWindow(statement.recoveredAdjustments, windowKey);
+  const hand = useRowWindow(statement.handAdjustments, windowKey);
   return (
     <div className="space-y-4">
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
@@ -165,7 +171,7 @@ export function StatementDetails({ barber, statement, onMoreRows }: { barber: Ro
         <DataTable
           columns={['اليوم', 'الحالة', 'الدخول', 'الخروج', 'الفعلي', 'المفروض', 'الفرق']}
           empty="لا سجلات دوام ضمن الفترة"
-          rows={statement.attendance.map(({ row, worked, required, difference }) => [
+          rows={attendance.shown.map(({ row, worked, required, difference }) => [
             textOf(row.date),
             attendanceStatusLabels[textOf(row.status) as AttendanceStatus] ?? textOf(row.status),
             textOf(row.check_in) || '—',
@@ -179,26 +185,29 @@ export function StatementDetails({ barber, statement, onMoreRows }: { barber: Ro
             ),
           ])}
         />
+        {attendance.more}
       </Section>
 
       {statement.recoveredAdjustments.length > 0 && (
         <Section title="تفصيل العمولة المؤجّلة المحصّلة">
-          {statement.recoveredAdjustments.map((row) => (
+          {recovered.shown.map((row) => (
             <Line key={String(row.id)} label={`${textOf(row.date)} · 💰 تحصيل${textOf(row.reason) !== '' ? ` — ${textOf(row.reason)}` : ''}`}>
               +{formatMoney(numberOf(row.amount))}
             </Line>
           ))}
+          {recovered.more}
         </Section>
       )}
 
       {statement.handAdjustments.length > 0 && (
         <Section title="تفصيل المكافآت والعقوبات">
-          {statement.handAdjustments.map((row) => (
+          {hand.shown.map((row) => (
             <Line key={String(row.id)}
                   label={`${textOf(row.date)} · ${row.kind === 'penalty' ? '⚠️ عقوبة' : '🎁 مكافأة'}${textOf(row.reason) !== '' ? ` — ${textOf(row.reason)}` : ''}`}>
               {signed(row)}
             </Line>
           ))}
+          {hand.more}
         </Section>
       )}
 

@@ -4,8 +4,9 @@
  * pay model, visits moved and cancelled, rows deleted, debts in dollars
  * partly paid), each barber's statement from the host's figures and the
  * window of his service rows, and the summary from the host's totals, equal
- * what the rules give over all rows. Amounts of visits are whole pounds, as
- * the store writes them.
+ * what the rules give over all rows, and the statements still do after
+ * debts, lines and visits are written once the host keeps their figures.
+ * Amounts of visits are whole pounds, as the store writes them.
  */
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
@@ -116,57 +117,74 @@ async function edit(random: SeededRandom, history: History): Promise<void> {
   }
 }
 
+/** A random history written to the host, edited after. */
+async function loaded(random: SeededRandom): Promise<History> {
+  const { adapter } = host;
+  await adapter.initialize();
+  const history = historyOf(random, 2_000);
+  const created = '2023-01-01T00:00:00.000Z';
+  await adapter.bulkInsert('barbers', barbers.map((row) => ({ is_active: 1, created_at: created, ...row })));
+  await adapter.insert('customers', { id: 'c1', name: 'ليلى', created_at: created });
+  await adapter.insert('services', { id: 'cut', name: 'قص', price: 5_000, created_at: created });
+  for (const [collection, rows] of Object.entries({
+    appointments: history.appointments,
+    appointment_services: history.appointmentServices,
+    attendance: history.attendance,
+    pay_adjustments: history.payAdjustments,
+    cash_transactions: history.cashTransactions,
+    advances: history.advances,
+    debts: history.debts,
+  })) await adapter.bulkInsert(collection, rows);
+  await edit(random, history);
+  return history;
+}
+
+/** The store as the page reads it, what it holds, and every row the rules would be given. */
+async function readNow() {
+  const { adapter } = host;
+  const store = host.store();
+  await store.getState().refreshAll();
+  const state = store.getState();
+  const held = { advances: state.advances, openDebts: state.openDebts, customers: state.customers, services: state.services };
+  const allDebts = await adapter.getAll('debts');
+  const all: StatementData = {
+    ...held,
+    debts: allDebts,
+    openDebts: allDebts,
+    appointments: await adapter.getAll('appointments'),
+    appointmentServices: await adapter.getAll('appointment_services'),
+    attendance: await adapter.getAll('attendance'),
+    payAdjustments: await adapter.getAll('pay_adjustments'),
+    cashTransactions: await adapter.getAll('cash_transactions'),
+  };
+  return { state, held, all };
+}
+
+/** Every barber's statement of a period from the host, every row and a window of the first ones, against the rule. */
+async function expectStatements({ state, held, all }: Awaited<ReturnType<typeof readNow>>, from: string, to: string): Promise<void> {
+  for (const barber of state.barbers) {
+    const oracle = barberStatement(barber, from, to, all);
+    for (const shown of [10_000, 7]) {
+      const read = await state.readBarberStatement(String(barber.id), from, to, shown);
+      expect(barberStatementOfReads(barber, from, to, read, held), `${String(barber.id)} ${from}..${to} ${shown}`)
+        .toEqual({ ...oracle, rows: oracle.rows.slice(0, shown) });
+    }
+  }
+}
+
 describe('the staff period reads', () => {
   it.each([11, 12])('give every barber the statement and the summary that all rows give (seed %i)', async (seed) => {
     const random = seededRandom(seed);
-    const { adapter } = host;
-    await adapter.initialize();
-    const history = historyOf(random, 2_000);
-    const created = '2023-01-01T00:00:00.000Z';
-    await adapter.bulkInsert('barbers', barbers.map((row) => ({ is_active: 1, created_at: created, ...row })));
-    await adapter.insert('customers', { id: 'c1', name: 'ليلى', created_at: created });
-    await adapter.insert('services', { id: 'cut', name: 'قص', price: 5_000, created_at: created });
-    for (const [collection, rows] of Object.entries({
-      appointments: history.appointments,
-      appointment_services: history.appointmentServices,
-      attendance: history.attendance,
-      pay_adjustments: history.payAdjustments,
-      cash_transactions: history.cashTransactions,
-      advances: history.advances,
-      debts: history.debts,
-    })) await adapter.bulkInsert(collection, rows);
-    await edit(random, history);
-
-    const store = host.store();
-    await store.getState().refreshAll();
-    const state = store.getState();
-    const held = { advances: state.advances, openDebts: state.openDebts, customers: state.customers, services: state.services };
-    const allDebts = await adapter.getAll('debts');
-    const all: StatementData = {
-      ...held,
-      debts: allDebts,
-      openDebts: allDebts,
-      appointments: await adapter.getAll('appointments'),
-      appointmentServices: await adapter.getAll('appointment_services'),
-      attendance: await adapter.getAll('attendance'),
-      payAdjustments: await adapter.getAll('pay_adjustments'),
-      cashTransactions: await adapter.getAll('cash_transactions'),
-    };
+    await loaded(random);
+    const now = await readNow();
+    const { state, held, all } = now;
     const periods: [string, string][] = [['2000-01-01', '2026-12-16'], ['2024-01-01', '2024-12-31'], ['2024-03-01', '2024-03-31'], ['2025-02-10', '2024-02-10'], ['', '2024-06-30']];
     for (let i = 0; i < 4; i++) {
       const [a, b] = [dayOf(random), dayOf(random)].sort();
       periods.push([a ?? '', b ?? '']);
     }
     for (const [from, to] of periods) {
-      for (const barber of state.barbers) {
-        const oracle = barberStatement(barber, from, to, all);
-        // Every row, and a window of the first ones beside the figures of all of them.
-        for (const shown of [10_000, 7]) {
-          const read = await state.readBarberStatement(String(barber.id), from, to, shown);
-          expect(barberStatementOfReads(barber, from, to, read, held), `${String(barber.id)} ${from}..${to} ${shown}`)
-            .toEqual({ ...oracle, rows: oracle.rows.slice(0, shown) });
-        }
-      }
+      await expectStatements(now, from, to);
       const totals = await state.readBarberPayTotals(from, to);
       expect(statementSummaryOfTotals(state.barbers, from, to, totals, held.advances))
         .toEqual(statementSummary(state.barbers, from, to, () => all));
@@ -183,6 +201,26 @@ describe('the staff period reads', () => {
       expect(first).toEqual({ rows: byHand.slice(0, 25), more: byHand.length > 25 });
       expect(await state.readHandAdjustments(barberId, byHand.length)).toEqual({ rows: byHand, more: false });
     }
+  }, 60_000);
+
+  it('keep giving the statements that all rows give once visits, lines and debts are written after the first read', async () => {
+    const random = seededRandom(13);
+    const history = await loaded(random);
+    const periods: [string, string][] = [['2000-01-01', '2026-12-16'], ['2024-03-01', '2024-03-31']];
+    // The first read over all time is what the host keeps its figures from; the writes after it must reach them.
+    for (const [from, to] of periods) await expectStatements(await readNow(), from, to);
+    const { adapter } = host;
+    for (const debt of history.debts) {
+      await adapter.update('debts', String(debt.id), random.next() < 0.5
+        ? { paid_amount: debt.amount_syp, exchange_rate: 1, status: 'paid' }
+        : { paid_amount: 0.37, exchange_rate: 1_300.7 });
+    }
+    for (let i = 0; i < 30; i++) {
+      const line = random.pick(history.appointmentServices);
+      await adapter.update('appointment_services', String(line.id), { price_at_time: 500 * (1 + random.below(10)), barber_id: random.pick(barberIds) });
+    }
+    await edit(random, history);
+    for (const [from, to] of periods) await expectStatements(await readNow(), from, to);
   }, 60_000);
 });
 
