@@ -236,15 +236,23 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
                                         const std::vector<std::vector<Column>>& sums,
                                         const std::vector<Column>& distinct, const std::vector<Column>& group_by) {
   std::vector<std::size_t> picks;  // which of the kept sums each asked sum is
+  // The months' totals answer the groups the days' and the customers' do not, and in all where those cannot.
+  std::optional<MonthGroup> by_month;
   if (over_lines) {
-    if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date")) return std::nullopt;
+    if (none_or(group_by, "line.service_id") && distinct.empty())
+      by_month = group_by.empty() ? MonthGroup::none : MonthGroup::service;
+    else if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date"))
+      return std::nullopt;
     for (const auto& sum : sums) {
       if (sum.size() != 1 || (sum[0].name != "line.price_at_time" && sum[0].name != "line.commission_amount"))
         return std::nullopt;
       picks.push_back(sum[0].name == "line.price_at_time" ? 0 : 1);
     }
   } else {
-    if (!none_or(group_by, "visit.customer_id") || !distinct.empty() || sums.size() > 1) return std::nullopt;
+    if (!distinct.empty() || sums.size() > 1) return std::nullopt;
+    if (none_or(group_by, "visit.is_walk_in") && !group_by.empty()) by_month = MonthGroup::walk_in;
+    else if (none_or(group_by, "visit.actual_barber_id??visit.barber_id") && !group_by.empty()) by_month = MonthGroup::worker;
+    else if (!none_or(group_by, "visit.customer_id")) return std::nullopt;
     if (sums.size() == 1 && (sums[0].size() != 2 || sums[0][0].name != "visit.paid_amount_syp" ||
                              sums[0][1].name != "visit.final_amount"))
       return std::nullopt;
@@ -252,8 +260,17 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
   }
   std::optional<VisitPeriod> period = period_of(query);
   if (!period) return std::nullopt;
-  KeptAnswer kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
-                               : kept_visit_totals(db, *period, !group_by.empty());
+  KeptAnswer kept = std::optional<std::vector<KeptGroup>>();
+  if (by_month) kept = kept_month_totals(db, *period, over_lines, *by_month);
+  else kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
+                         : kept_visit_totals(db, *period, !group_by.empty());
+  // In all, what one of the tables cannot answer another may.
+  const auto unanswered = [&kept] {
+    auto* groups = std::get_if<std::optional<std::vector<KeptGroup>>>(&kept);
+    return groups && !groups->has_value();
+  };
+  if (group_by.empty() && unanswered())
+    kept = over_lines ? kept_line_totals(db, *period, false) : kept_month_totals(db, *period, false, MonthGroup::none);
   if (auto* err = std::get_if<std::string>(&kept)) return SummedGroups(std::move(*err));
   auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
   if (!groups) return std::nullopt;
