@@ -248,14 +248,11 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
                       " SELECT 'ml' || id, id, 's1', 'b' || (rowid % 3), final_amount, 40, final_amount * 0.4, 'x'"
                       " FROM appointments WHERE id LIKE 'm%'"),
               "");
-    auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_kept_totals(host.db()); });
-    for (long i = 0; writing && prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+    const CommandResult result = prepare_while_writing(host, writing, [](long i) {
       const std::string id = "'m" + std::to_string(1 + (i * 7919) % 60000) + "'";
-      ASSERT_EQ(raw_sql(host.db(), i % 2 ? "UPDATE appointments SET status = 'cancelled' WHERE id = " + id
-                                         : "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = " + id),
-                "");
-    }
-    const kavelo::CommandResult result = prepared.get();
+      return i % 2 ? "UPDATE appointments SET status = 'cancelled' WHERE id = " + id
+                   : "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = " + id;
+    });
     ASSERT_TRUE(result.ok()) << result.error();
     for (const char* table : {"visit_customer_totals", "line_day_totals", "visit_month_totals", "line_month_totals"})
       EXPECT_TRUE(host.built(table)) << table << " " << writing;

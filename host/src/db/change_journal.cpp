@@ -5,6 +5,7 @@
 
 #include "commands/collection_values.hpp"
 #include "db/cash_day_totals.hpp"
+#include "db/expense_month_totals.hpp"
 #include "db/visit_kept_totals.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
@@ -85,6 +86,7 @@ std::optional<std::string> start_epoch(sqlite3* db) {
   // What was derived from the rows is derived again at its next read.
   std::optional<std::string> forgot = forget_cash_day_totals(db);
   if (auto visits = forget_visit_kept_totals(db); !forgot) forgot = visits;
+  if (auto expenses = forget_expense_month_totals(db); !forgot) forgot = expenses;
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
@@ -126,6 +128,7 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   exec_sql(db_, drops);
   forget_cash_day_totals(db_);  // nor the totals kept of them
   forget_visit_kept_totals(db_);
+  forget_expense_month_totals(db_);
 }
 
 JournalPause::~JournalPause() {

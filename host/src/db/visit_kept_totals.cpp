@@ -165,12 +165,6 @@ std::string line_schema_sql() {
 
 /* ---- The months' totals ------------------------------------------------- */
 
-/* SQL: a day's month, its first seven characters, when the day is a text;
-** a day of another type falls in no month (x''), which no read answers. */
-std::string month_sql(const std::string& day) {
-  return "CASE WHEN typeof(" + day + ") = 'text' THEN substr(" + day + ", 1, 7) ELSE x'' END";
-}
-
 /* Who did the work of the visit named by side: the barber who took over, else the one booked. */
 std::string worker_sql(const std::string& side) {
   return "coalesce(" + side + ".actual_barber_id, " + side + ".barber_id)";
@@ -634,47 +628,6 @@ MonthCell month_cell(MonthGroup group) {
   return {};
 }
 
-/*
-** SQL over a month key: true when every text of that month passes every
-** bound (?2.. as bind_period binds them). A month is its first seven
-** characters and holds every text that starts with them (or, shorter, that
-** text alone): it lies above a lower bound when the key itself does, and
-** below an upper one when the key is below the bound's own month, which
-** then is not its own.
-*/
-std::string inside_sql(const std::string& month, const VisitPeriod& period) {
-  std::string sql = "typeof(" + month + ") = 'text'";
-  for (std::size_t i = 0; i < period.dates.size(); ++i) {
-    const std::string& op = period.dates[i].first;
-    const std::string p = "?" + std::to_string(i + 2);
-    if (op == ">=" || op == ">") sql += " AND " + month + " " + op + " " + p;
-    else if (op == "<" || op == "<=") sql += " AND " + month + " < substr(" + p + ", 1, 7)";
-    else sql += " AND " + month + " != substr(" + p + ", 1, 7)";  // "!=": the day's month holds it
-  }
-  return sql;
-}
-
-/* A month's rows as an index on the day reads them: from its key to the
-** first text after every one that starts with it (the key's last byte
-** raised), or the key alone when it is shorter than a month. */
-struct MonthSpan {
-  std::string first;
-  std::optional<std::string> end;  // none: to the end
-  bool alone;
-};
-std::variant<MonthSpan, std::string> month_span(sqlite3* db, const std::string& day) {
-  Statement st(db, "SELECT substr(?1, 1, 7), length(substr(?1, 1, 7)) < 7");
-  if (!st.prepared() || st.bind_text(1, day) != SQLITE_OK || st.step() != SQLITE_ROW) return st.error();
-  MonthSpan span{st.text(0), std::nullopt, sqlite3_column_int(st.get(), 1) != 0};
-  std::string end = span.first;
-  while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
-  if (!end.empty()) {
-    end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
-    span.end = std::move(end);
-  }
-  return span;
-}
-
 /* An answer's groups as they are added up, by their values as written. */
 struct MonthSums {
   std::map<std::string, KeptGroup> groups;
@@ -686,7 +639,7 @@ std::variant<bool, std::string> add_kept_months(sqlite3* db, const MonthTable& t
                                                 const MonthCell& cell, MonthSums& out) {
   Statement st(db, std::string("SELECT ") + table.kept + ", magnitude, odd" +
                        (cell.name.empty() ? "" : ", " + cell.kept + " AS " + quoted_identifier(cell.name)) + " FROM temp." +
-                       table.objects.table + " WHERE status = ?1 AND " + inside_sql("month", period));
+                       table.objects.table + " WHERE status = ?1 AND " + inside_month_sql("month", period.dates, 2));
   if (!bind_period(st, period)) return st.error();
   const int magnitude = 1 + table.sums, odd = magnitude + 1;
   std::optional<RowWriter> writer;
@@ -717,13 +670,9 @@ std::variant<bool, std::string> add_edge_rows(sqlite3* db, const MonthTable& tab
   // The period's own bounds are only checked (+): the index reads the month alone.
   for (std::size_t i = 0; i < period.dates.size(); ++i)
     sql += " AND +V.date " + period.dates[i].first + " ?" + std::to_string(i + 2);
-  sql += span.alone ? " AND V.date = ?" + std::to_string(after)
-                    : " AND V.date >= ?" + std::to_string(after) + (span.end ? " AND V.date < ?" + std::to_string(after + 1) : "");
-  sql += " AND NOT (" + inside_sql("substr(V.date, 1, 7)", period) + ")";
+  sql += span_sql("V.date", span, after) + " AND NOT (" + inside_month_sql(month_sql("V.date"), period.dates, 2) + ")";
   Statement st(db, sql);
-  if (!bind_period(st, period) || st.bind_text(after, span.first) != SQLITE_OK ||
-      (!span.alone && span.end && st.bind_text(after + 1, *span.end) != SQLITE_OK))
-    return st.error();
+  if (!bind_period(st, period) || !bind_span(st.get(), span, after)) return st.error();
   std::optional<RowWriter> writer;
   if (!cell.name.empty()) writer.emplace(st.get(), table.sums);
   std::string values = "{}";
@@ -775,7 +724,7 @@ KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod&
     auto span = month_span(db, bound.second);
     if (auto* err = std::get_if<std::string>(&span)) return *err;
     const MonthSpan& s = std::get<MonthSpan>(span);
-    if (!months.insert(s.first).second) continue;
+    if (!months.insert(s.key).second) continue;
     auto edge = add_edge_rows(db, table, period, cell, s, sums);
     if (auto* err = std::get_if<std::string>(&edge)) return *err;
     if (!std::get<bool>(edge)) return std::optional<std::vector<KeptGroup>>();
