@@ -145,13 +145,14 @@ TEST(VisitKeptTotals, AreBuiltForAReadOverMostOfTheVisitsOnly) {
                       term("visit.status", "=", "completed")};
   host.sum({{"of", "lines"}, {"where", month}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}}});
   host.sum({{"of", "visits"}, {"where", month}, {"sums", json::array({kRevenue})}});
-  EXPECT_FALSE(host.built("line_day_totals"));
-  EXPECT_FALSE(host.built("visit_customer_totals"));
+  for (const char* table : {"line_day_totals", "visit_customer_totals", "visit_month_totals"}) EXPECT_FALSE(host.built(table));
   const json all_time = {term("visit.status", "=", "completed")};
   host.sum({{"of", "lines"}, {"where", all_time}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}}});
-  host.sum({{"of", "visits"}, {"where", all_time}, {"sums", json::array({kRevenue})}});
+  host.sum({{"of", "visits"}, {"where", all_time}, {"group_by", {"visit.customer_id"}}, {"sums", json::array({kRevenue})}});
   EXPECT_TRUE(host.built("line_day_totals"));
   EXPECT_TRUE(host.built("visit_customer_totals"));
+  host.sum({{"of", "visits"}, {"where", all_time}, {"sums", json::array({kRevenue})}});
+  EXPECT_TRUE(host.built("visit_month_totals"));
 }
 
 TEST(VisitKeptTotals, FollowEveryKindOfWriteToVisitsAndLines) {

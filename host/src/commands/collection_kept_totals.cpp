@@ -4,10 +4,9 @@
 **
 **   prepare_kept_totals {} -> null
 **
-** The cash's day totals, then the visits' totals by customer and by month
-** and their lines' by day and barber and by month, then the expenses' by
-** month (db/cash_day_totals.hpp, db/visit_kept_totals.hpp,
-** db/expense_month_totals.hpp), each built unless it is there. A task, run off the command thread: each
+** The cash's day totals, the expenses' by month, then the visits' and
+** their lines' totals (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
+** db/visit_kept_totals.hpp), each built unless it is there. A task, run off the command thread: each
 ** build lets go of the database between stretches of rows, so that the
 ** commands that come meanwhile are not held up behind the whole history.
 */
@@ -20,8 +19,8 @@ namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
   if (auto err = prepare_cash_day_totals(db)) return CommandResult::failure(*err);
-  if (auto err = prepare_visit_kept_totals(db)) return CommandResult::failure(*err);
   if (auto err = prepare_expense_month_totals(db)) return CommandResult::failure(*err);
+  if (auto err = prepare_visit_kept_totals(db)) return CommandResult::failure(*err);
   return CommandResult::nothing();
 }
 
