@@ -782,11 +782,11 @@ KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_l
 }
 
 std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
-  // The months first: they answer the period report, whatever its period, soon after start-up.
+  // What the period report reads first (its barbers' pay reads the days'), so that it is soon ready after start-up.
   if (auto err = prepare(state, kVisitMonthRows, kVisitMonthTotals, build_visit_month_totals)) return err;
   if (auto err = prepare(state, kLineMonthRows, kLineMonthTotals, build_line_month_totals)) return err;
-  if (auto err = prepare(state, kCustomerRows, kCustomerTotals, build_customer_totals)) return err;
-  return prepare(state, kLineRows, kLineTotals, build_line_totals);
+  if (auto err = prepare(state, kLineRows, kLineTotals, build_line_totals)) return err;
+  return prepare(state, kCustomerRows, kCustomerTotals, build_customer_totals);
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
