@@ -17,7 +17,9 @@
 **     by walk-in and by who did the work, of their lines' commissions and
 **     by service; sum_rows of the expenses in all and by category and of
 **     the debts' exchange differences) over the last 365 days and from
-**     2000; the first one from 2000 on each database is timed apart.
+**     2000, once the kept totals are prepared as the program prepares
+**     them after start-up; the first one from 2000 on each database,
+**     without them, is timed apart.
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -40,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_host.hpp"
+#include "commands/collections.hpp"
 #include "dataset.hpp"
 
 using namespace kavelo;
@@ -384,6 +387,7 @@ struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
   std::string (*floor)(bench::BenchHost&);
+  bool prepared = false;  // after prepare_kept_totals, as the program reads once started
 };
 
 }  // namespace
@@ -405,8 +409,8 @@ int main(int argc, char** argv) {
       {"all-time pay by barber", all_pay_by_command, all_pay_by_floor},
       {"all-time by customer", all_visits_by_command, all_visits_by_floor},
       {"all-time ranking", ranking_by_command, ranking_by_floor},
-      {"report last 365 days", year_report_by_command, year_report_by_floor},
-      {"report from 2000", all_report_by_command, all_report_by_floor},
+      {"report last 365 days", year_report_by_command, year_report_by_floor, true},
+      {"report from 2000", all_report_by_command, all_report_by_floor, true},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
@@ -433,6 +437,7 @@ int main(int argc, char** argv) {
       bench::BenchHost host(files[k]);
       // As the program starts on it: a database made by an older build gets the indexes added since.
       host.call("init_db", json::object());
+      if (read.prepared && !prepare_kept_totals(host.db()).ok()) return 1;
       if (read.command(host) != read.floor(host)) {
         std::fprintf(stderr, "%s on %s: the command's answer differs from the floor's\n", read.name, databases[k].name);
         return 1;
