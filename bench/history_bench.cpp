@@ -16,7 +16,14 @@
 **   - one barber's statement of a month and of all time with its first
 **     fifty lines (barber_statement), its count and the sums of what his
 **     lines billed and earned set beside the floor's; the first all-time
-**     statement, which builds the barbers' kept figures, is timed apart.
+**     statement, which builds the barbers' kept figures, is timed apart;
+**   - the period report's reads (sum_visits of the completed visits in all,
+**     by walk-in and by who did the work, of their lines' commissions and
+**     by service; sum_rows of the expenses in all and by category and of
+**     the debts' exchange differences) over the last 365 days and from
+**     2000, once the kept totals are prepared as the program prepares
+**     them after start-up; the first one from 2000 on each database,
+**     without them, is timed apart.
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -39,6 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_host.hpp"
+#include "commands/collections.hpp"
 #include "dataset.hpp"
 
 using namespace kavelo;
@@ -52,22 +60,24 @@ constexpr const char* kAllFirst = "2000-01-01";
 constexpr std::size_t kIdsPerList = 1000;
 
 /* The days the reads ask for, counted back from the histories' last day: the
-** last whole month before its month, the day before it, and the last day. */
+** last whole month before its month, the day before it, the last day, and
+** the first of the last 365 days. */
 struct Days {
-  std::string month_first, month_last, day, day_after;
+  std::string month_first, month_last, day, day_after, year_first;
 };
 Days days_before(std::chrono::sys_days last) {
   using namespace std::chrono;
   const year_month_day day{last};
   const year_month month = day.year() / day.month() - months{1};
   return {bench::iso_date(sys_days{month / 1}), bench::iso_date(sys_days{month / std::chrono::last}),
-          bench::iso_date(last - days{1}), bench::iso_date(last)};
+          bench::iso_date(last - days{1}), bench::iso_date(last), bench::iso_date(last - days{364})};
 }
 const Days kDays = days_before(bench::yesterday());
 const char* const kMonthFirst = kDays.month_first.c_str();
 const char* const kMonthLast = kDays.month_last.c_str();
 const char* const kDay = kDays.day.c_str();
 const char* const kDayAfter = kDays.day_after.c_str();
+const char* const kYearFirst = kDays.year_first.c_str();
 
 struct Database {
   const char* name;
@@ -335,11 +345,85 @@ std::string month_statement_by_command(bench::BenchHost& host) { return statemen
 std::string month_statement_by_floor(bench::BenchHost& host) { return statement_by_floor(host, kMonthFirst, kMonthLast); }
 std::string all_statement_by_command(bench::BenchHost& host) { return statement_by_command(host, kAllFirst, kDay); }
 std::string all_statement_by_floor(bench::BenchHost& host) { return statement_by_floor(host, kAllFirst, kDay); }
+/* The period report's reads of a period, as the reports page sends them:
+** "read group count total" a line, whatever the groups' order. */
+std::string report_by_command(bench::BenchHost& host, const char* from, const char* to) {
+  const json dated = {term("date", ">=", from), term("date", "<=", to), term("date", "!=", "")};
+  const json completed = {term("visit.date", ">=", from), term("visit.date", "<=", to), term("visit.date", "!=", ""),
+                          term("visit.status", "=", "completed")};
+  const json revenue = json::array({json::array({"visit.paid_amount_syp", "visit.final_amount"})});
+  const json worker = json::array({"visit.actual_barber_id", "visit.barber_id"});
+  const json visit_reads[] = {
+      {{"of", "visits"}, {"where", completed}, {"sums", revenue}},
+      {{"of", "visits"}, {"where", completed}, {"group_by", {"visit.is_walk_in"}}, {"sums", revenue}},
+      {{"of", "visits"}, {"where", completed}, {"group_by", json::array({worker})}, {"sums", revenue}},
+      {{"of", "lines"}, {"where", completed}, {"sums", {"line.commission_amount"}}},
+      {{"of", "lines"}, {"where", completed}, {"group_by", {"line.service_id"}}, {"sums", {"line.price_at_time"}}},
+  };
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < std::size(visit_reads); ++r)
+    for (const json& g : json::parse(host.call("sum_visits", {{"query", visit_reads[r].dump()}})))
+      lines.push_back(std::to_string(r) + " " + (g["group"].empty() ? "-" : g["group"].begin()->dump()) + " " +
+                      std::to_string(g["count"].get<long>()) + " " + exact(g["sums"][0].get<double>()));
+  const std::pair<const char*, json> row_reads[] = {
+      {"expenses", {{"where", dated}, {"sums", {"amount_syp"}}}},
+      {"expenses", {{"where", dated}, {"group_by", {"category_id"}}, {"sums", {"amount_syp"}}}},
+      {"debts", {{"where", dated}, {"sums", {"exchange_diff_syp"}}}},
+  };
+  for (std::size_t r = 0; r < std::size(row_reads); ++r) {
+    const auto& [collection, query] = row_reads[r];
+    for (const json& g : json::parse(host.call("sum_rows", {{"collection", collection}, {"query", query.dump()}})))
+      lines.push_back(std::to_string(std::size(visit_reads) + r) + " " +
+                      (g["group"].empty() ? "-" : g["group"].begin()->dump()) + " " +
+                      std::to_string(g["count"].get<long>()) + " " + exact(g["sums"].begin()->get<double>()));
+  }
+  return sorted_lines(std::move(lines));
+}
+
+std::string report_by_floor(bench::BenchHost& host, const char* from, const char* to) {
+  const std::string revenue = "total(CASE WHEN typeof(visit.paid_amount_syp) IN ('integer', 'real')"
+                              " THEN visit.paid_amount_syp ELSE visit.final_amount END)";
+  const std::string visits = " FROM appointments AS visit WHERE visit.date >= ?1 AND visit.date <= ?2"
+                             " AND visit.date != '' AND visit.status = 'completed'";
+  const std::string lines_of = " FROM appointment_services AS line JOIN appointments AS visit ON visit.id = line.appointment_id"
+                               " WHERE visit.date >= ?1 AND visit.date <= ?2 AND visit.date != '' AND visit.status = 'completed'";
+  const std::string dated = " WHERE date >= ?1 AND date <= ?2 AND date != ''";
+  const std::string reads[] = {
+      "SELECT '-', count(*), " + revenue + visits,
+      "SELECT json_quote(visit.is_walk_in), count(*), " + revenue + visits + " GROUP BY visit.is_walk_in",
+      "SELECT json_quote(coalesce(visit.actual_barber_id, visit.barber_id)), count(*), " + revenue + visits +
+          " GROUP BY coalesce(visit.actual_barber_id, visit.barber_id)",
+      "SELECT '-', count(*), total(line.commission_amount)" + lines_of,
+      "SELECT json_quote(line.service_id), count(*), total(line.price_at_time)" + lines_of + " GROUP BY line.service_id",
+      "SELECT '-', count(*), total(amount_syp) FROM expenses" + dated,
+      "SELECT json_quote(category_id), count(*), total(amount_syp) FROM expenses" + dated + " GROUP BY category_id",
+      "SELECT '-', count(*), total(exchange_diff_syp) FROM debts" + dated,
+  };
+  auto g = host.db().lock();
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < std::size(reads); ++r) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g.db(), reads[r].c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, from, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, to, -1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      lines.push_back(std::to_string(r) + " " + reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + " " +
+                      std::to_string(sqlite3_column_int64(st, 1)) + " " + exact(sqlite3_column_double(st, 2)));
+    sqlite3_finalize(st);
+  }
+  return sorted_lines(std::move(lines));
+}
+
+std::string year_report_by_command(bench::BenchHost& host) { return report_by_command(host, kYearFirst, kDayAfter); }
+std::string year_report_by_floor(bench::BenchHost& host) { return report_by_floor(host, kYearFirst, kDayAfter); }
+std::string all_report_by_command(bench::BenchHost& host) { return report_by_command(host, kAllFirst, kDayAfter); }
+std::string all_report_by_floor(bench::BenchHost& host) { return report_by_floor(host, kAllFirst, kDayAfter); }
 
 struct Read {
   const char* name;
   std::string (*command)(bench::BenchHost&);
   std::string (*floor)(bench::BenchHost&);
+  bool prepared = false;  // after prepare_kept_totals, as the program reads once started
 };
 
 }  // namespace
@@ -363,6 +447,8 @@ int main(int argc, char** argv) {
       {"all-time ranking", ranking_by_command, ranking_by_floor},
       {"month statement", month_statement_by_command, month_statement_by_floor},
       {"all-time statement", all_statement_by_command, all_statement_by_floor},
+      {"report last 365 days", year_report_by_command, year_report_by_floor, true},
+      {"report from 2000", all_report_by_command, all_report_by_floor, true},
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
@@ -378,6 +464,12 @@ int main(int argc, char** argv) {
                 bench::seconds([&] { all_visits_by_command(host); }) * 1e3,
                 bench::seconds([&] { all_statement_by_command(host); }) * 1e3);
   }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    bench::BenchHost host(files[k]);
+    host.call("init_db", json::object());
+    std::printf("first report from 2000 on %-7s %6.2f ms (builds the kept totals it reads)\n", databases[k].name,
+                bench::seconds([&] { all_report_by_command(host); }) * 1e3);
+  }
   std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {
     double empty_ms = 0;
@@ -385,6 +477,7 @@ int main(int argc, char** argv) {
       bench::BenchHost host(files[k]);
       // As the program starts on it: a database made by an older build gets the indexes added since.
       host.call("init_db", json::object());
+      if (read.prepared && !prepare_kept_totals(host.db()).ok()) return 1;
       if (read.command(host) != read.floor(host)) {
         std::fprintf(stderr, "%s on %s: the command's answer differs from the floor's\n", read.name, databases[k].name);
         return 1;

@@ -1,16 +1,19 @@
 /*
 ** Shared pieces of the collection and settings tests: a host with the
-** schema in place, raw SQL on its connection, and calls that must answer
-** while the test itself holds the database lock.
+** schema in place, raw SQL on its connection, calls that must answer
+** while the test itself holds the database lock, and the kept totals
+** prepared while the rows are written.
 */
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "commands/collections.hpp"
 #include "db/statement.hpp"
 #include "test_support.hpp"
 
@@ -82,6 +85,17 @@ inline Answer call_while_locked(HostFixture& host, const std::string& name, nloh
   ADD_FAILURE() << name << " waited for the database lock";
   { auto released = std::move(g); }
   return pending.get();
+}
+
+/* prepare_kept_totals off this thread; meanwhile, when writing, the SQL
+** that write gives for 0, 1, 2, ... runs until it is done. */
+inline CommandResult prepare_while_writing(HostFixture& host, bool writing, const std::function<std::string(long)>& write) {
+  auto prepared = std::async(std::launch::async, [&] { return prepare_kept_totals(host.db()); });
+  for (long i = 0; writing && prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+    const std::string sql = write(i);
+    EXPECT_EQ(raw_sql(host.db(), sql), "") << sql;
+  }
+  return prepared.get();
 }
 
 }  // namespace kavelo::testing

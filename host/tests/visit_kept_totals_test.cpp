@@ -1,4 +1,5 @@
-// The visits' kept totals behind sum_visits: after every kind of write to
+// The visits' kept totals behind sum_visits (by customer, by day and barber,
+// by month): after every kind of write to
 // the visits and their lines they answer exactly what adding the rows
 // gives, they give way to the rows where they cannot, a refused batch and
 // a wholesale replacement leave nothing stale, and their reads search.
@@ -24,6 +25,7 @@ namespace {
 json term(const char* column, const char* op, json value) { return {{"column", column}, {"op", op}, {"value", value}}; }
 
 const json kRevenue = json::array({"visit.paid_amount_syp", "visit.final_amount"});
+const json kWorker = json::array({"visit.actual_barber_id", "visit.barber_id"});
 
 /* The periods of one status the summaries ask for, and some they might. */
 std::vector<json> periods() {
@@ -35,6 +37,12 @@ std::vector<json> periods() {
       {term("visit.date", "!=", "2024-01-05"), completed},
       {completed, term("visit.date", "=", "2024-01-05")},
       {term("visit.date", ">", "2024-01-31"), term("visit.status", "=", "booked")},
+      // Bounds inside months, on a month's own key, shorter and longer than a day, and a day left out.
+      {term("visit.date", ">=", "2024-01-05"), term("visit.date", "<=", "2024-03-04"), term("visit.date", "!=", ""), completed},
+      {term("visit.date", ">", "2024-01"), term("visit.date", "<", "2024-03"), completed},
+      {term("visit.date", ">=", "2024-02"), term("visit.date", "<=", "2024-02-05T"), term("visit.date", "!=", "2024-02-03"), completed},
+      {term("visit.date", ">=", "2024"), term("visit.date", "<=", "2024-02-31"), completed},
+      {term("visit.date", "<", "2024-02-2"), term("visit.date", "!=", "2024-01"), completed},
   };
 }
 
@@ -47,6 +55,10 @@ std::vector<json> queries() {
     out.push_back({{"of", "lines"}, {"where", where}, {"sums", {"line.commission_amount"}}, {"distinct", {"visit.date"}}});
     out.push_back({{"of", "visits"}, {"where", where}, {"group_by", {"visit.customer_id"}}, {"sums", json::array({kRevenue})}});
     out.push_back({{"of", "visits"}, {"where", where}, {"sums", json::array({kRevenue})}});
+    out.push_back({{"of", "lines"}, {"where", where}, {"sums", {"line.commission_amount"}}});
+    out.push_back({{"of", "lines"}, {"where", where}, {"group_by", {"line.service_id"}}, {"sums", {"line.price_at_time"}}});
+    out.push_back({{"of", "visits"}, {"where", where}, {"group_by", {"visit.is_walk_in"}}, {"sums", json::array({kRevenue})}});
+    out.push_back({{"of", "visits"}, {"where", where}, {"group_by", json::array({kWorker})}, {"sums", json::array({kRevenue})}});
   }
   return out;
 }
@@ -60,7 +72,7 @@ class KeptHost : public SchemaHost {
  public:
   KeptHost() {
     std::mt19937 rng(5);
-    insert("services", {{"id", "s1"}, {"name", "قص"}, {"price", 1}, {"created_at", "x"}});
+    for (const char* service : {"s1", "s2"}) insert("services", {{"id", service}, {"name", "قص"}, {"price", 1}, {"created_at", "x"}});
     for (int i = 0; i < 4; ++i) insert("customers", {{"id", "c" + std::to_string(i)}, {"name", "زبون"}, {"created_at", "x"}});
     for (int i = 0; i < 3; ++i) insert("barbers", {{"id", "b" + std::to_string(i)}, {"name", "حلاق"}, {"created_at", "x"}});
     const char* statuses[] = {"completed", "completed", "completed", "booked", "cancelled"};
@@ -68,9 +80,15 @@ class KeptHost : public SchemaHost {
     for (int i = 0; i < 60; ++i) {
       char date[16];
       std::snprintf(date, sizeof date, "2024-%02d-%02d", 1 + static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 9));
+      // Some days as a hand or an older program may have written them.
+      const char* odd_days[] = {"2024-02", "2024-2-5", "", "2024-02-05T10:00", "2024"};
+      const std::string day = i % 8 == 3 ? odd_days[(i / 8) % 5] : date;
       visits.push_back({{"id", "a" + std::to_string(i)},
+                        {"barber_id", "b" + std::to_string(i % 3)},
+                        {"actual_barber_id", i % 5 == 0 ? json("b" + std::to_string((i + 1) % 3)) : json(nullptr)},
+                        {"is_walk_in", i % 4 == 0 ? 1 : 0},
                         {"customer_id", "c" + std::to_string(rng() % 4)},
-                        {"date", date},
+                        {"date", day},
                         {"start_time", "10:00"},
                         {"duration_minutes", 30},
                         {"status", statuses[rng() % 5]},
@@ -86,7 +104,7 @@ class KeptHost : public SchemaHost {
   }
 
   static json line(const std::string& id, const std::string& visit, const json& barber, double price) {
-    return {{"id", id},       {"appointment_id", visit}, {"service_id", "s1"},          {"barber_id", barber},
+    return {{"id", id},       {"appointment_id", visit}, {"service_id", id.size() % 2 ? "s1" : "s2"}, {"barber_id", barber},
             {"price_at_time", price}, {"commission_rate", 40}, {"commission_amount", price * 0.4}, {"created_at", "x"}};
   }
 
@@ -98,12 +116,16 @@ class KeptHost : public SchemaHost {
     return sum(query);
   }
 
-  /* Whether the kept totals answer the whole history's completed lines themselves. */
+  /* Whether the kept totals answer the whole history's completed lines and visits themselves. */
   bool kept_answers() {
     auto g = db().lock();
-    auto answer = kept_line_totals(g.db(), VisitPeriod{"completed", {}}, true);
-    auto* groups = std::get_if<std::optional<std::vector<KeptGroup>>>(&answer);
-    return groups && groups->has_value();
+    const VisitPeriod all{"completed", {}};
+    const KeptAnswer answers[] = {kept_line_totals(g.db(), all, true), kept_month_totals(g.db(), all, true, MonthGroup::service),
+                                  kept_month_totals(g.db(), all, false, MonthGroup::worker)};
+    return std::all_of(std::begin(answers), std::end(answers), [](const KeptAnswer& answer) {
+      auto* groups = std::get_if<std::optional<std::vector<KeptGroup>>>(&answer);
+      return groups && groups->has_value();
+    });
   }
 
   bool built(const char* table) {
@@ -123,13 +145,14 @@ TEST(VisitKeptTotals, AreBuiltForAReadOverMostOfTheVisitsOnly) {
                       term("visit.status", "=", "completed")};
   host.sum({{"of", "lines"}, {"where", month}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}}});
   host.sum({{"of", "visits"}, {"where", month}, {"sums", json::array({kRevenue})}});
-  EXPECT_FALSE(host.built("line_day_totals"));
-  EXPECT_FALSE(host.built("visit_customer_totals"));
+  for (const char* table : {"line_day_totals", "visit_customer_totals", "visit_month_totals"}) EXPECT_FALSE(host.built(table));
   const json all_time = {term("visit.status", "=", "completed")};
   host.sum({{"of", "lines"}, {"where", all_time}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}}});
-  host.sum({{"of", "visits"}, {"where", all_time}, {"sums", json::array({kRevenue})}});
+  host.sum({{"of", "visits"}, {"where", all_time}, {"group_by", {"visit.customer_id"}}, {"sums", json::array({kRevenue})}});
   EXPECT_TRUE(host.built("line_day_totals"));
   EXPECT_TRUE(host.built("visit_customer_totals"));
+  host.sum({{"of", "visits"}, {"where", all_time}, {"sums", json::array({kRevenue})}});
+  EXPECT_TRUE(host.built("visit_month_totals"));
 }
 
 TEST(VisitKeptTotals, FollowEveryKindOfWriteToVisitsAndLines) {
@@ -165,13 +188,19 @@ TEST(VisitKeptTotals, FollowEveryKindOfWriteToVisitsAndLines) {
       {"an upsert of a visit", R"(INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status,
           created_at) VALUES ('a16', 'c0', '2024-01-01', '09:00', 30, 'booked', 'x')
           ON CONFLICT (id) DO UPDATE SET status = 'completed', date = '2024-02-02')", true},
+      {"a visit taken over by another barber", "UPDATE appointments SET actual_barber_id = 'b2' WHERE id = 'a20'", true},
+      {"a visit made a walk-in", "UPDATE appointments SET is_walk_in = 1 WHERE id = 'a21'", true},
+      {"a line's service changed", "UPDATE appointment_services SET service_id = 's2' WHERE id = 'l7'", true},
+      {"a visit moved to another month", "UPDATE appointments SET date = '2024-03-31' WHERE id = 'a22'", true},
+      {"a day that is no text", "UPDATE appointments SET date = x'00', status = 'completed' WHERE id = 'a23'", false},
       {"a fraction", "UPDATE appointment_services SET commission_amount = 0.1 WHERE id = 'l5'", false},
       {"a fraction brought in", "UPDATE appointments SET paid_amount_syp = 0.3 WHERE id = 'a17'", false},
       {"a huge price", "UPDATE appointment_services SET commission_amount = 9e15 WHERE id = 'l5'", false},
       {"a number that is no number", "UPDATE appointment_services SET price_at_time = 'abc' WHERE id = 'l6'", false},
       {"the odd cells gone",
        "UPDATE appointment_services SET commission_amount = 100, price_at_time = 250, barber_id = 'b1' WHERE id IN ('l5', 'l6');"
-       "UPDATE appointments SET paid_amount_syp = 300 WHERE id = 'a17'",
+       "UPDATE appointments SET paid_amount_syp = 300 WHERE id = 'a17';"
+       "UPDATE appointments SET date = '2024-02-03' WHERE id = 'a23'",
        true},
   };
   for (const Change& c : changes) {
@@ -220,16 +249,14 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
                       " SELECT 'ml' || id, id, 's1', 'b' || (rowid % 3), final_amount, 40, final_amount * 0.4, 'x'"
                       " FROM appointments WHERE id LIKE 'm%'"),
               "");
-    auto prepared = std::async(std::launch::async, [&] { return kavelo::prepare_kept_totals(host.db()); });
-    for (long i = 0; writing && prepared.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+    const CommandResult result = prepare_while_writing(host, writing, [](long i) {
       const std::string id = "'m" + std::to_string(1 + (i * 7919) % 60000) + "'";
-      ASSERT_EQ(raw_sql(host.db(), i % 2 ? "UPDATE appointments SET status = 'cancelled' WHERE id = " + id
-                                         : "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = " + id),
-                "");
-    }
-    const kavelo::CommandResult result = prepared.get();
+      return i % 2 ? "UPDATE appointments SET status = 'cancelled' WHERE id = " + id
+                   : "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = " + id;
+    });
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_TRUE(host.built("visit_customer_totals") && host.built("line_day_totals")) << writing;
+    for (const char* table : {"visit_customer_totals", "line_day_totals", "visit_month_totals", "line_month_totals"})
+      EXPECT_TRUE(host.built(table)) << table << " " << writing;
     host.expect_following(writing ? "prepared while written" : "prepared");
     ASSERT_TRUE(host.kept_answers());
   }
@@ -247,7 +274,8 @@ TEST(VisitKeptTotals, TheirReadsSearchByStatusAndDay) {
           auto* found = static_cast<std::vector<std::string>*>(out);
           const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
           const std::string_view sql(text);
-          if (sql.starts_with("SELECT") && (sql.find("temp.") != sql.npos || sql.find("EXISTS") != sql.npos))
+          if (sql.starts_with("SELECT") && (sql.find("temp.") != sql.npos || sql.find("EXISTS") != sql.npos ||
+                                            sql.find("WHERE V.status") != sql.npos))
             found->push_back(text);
           return 0;
         },
@@ -266,7 +294,8 @@ TEST(VisitKeptTotals, TheirReadsSearchByStatusAndDay) {
     // Over all days the table is read whole anyway.
     const bool ranged = sql.find("date >") != std::string::npos || sql.find("date <") != std::string::npos;
     if (ranged) EXPECT_EQ(plan.find("SCAN temp."), std::string::npos) << sql << "\n" << plan;
-    if (sql.find("EXISTS") != std::string::npos)
+    // The customers' totals ask whether a visit lies outside, the months' read the rows of the months at the bounds.
+    if (sql.find("EXISTS") != std::string::npos || sql.find("WHERE V.status") != std::string::npos)
       EXPECT_NE(plan.find("idx_appointments_status_date (status=? AND date"), std::string::npos) << sql << "\n" << plan;
   }
 }

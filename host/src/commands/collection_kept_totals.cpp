@@ -4,22 +4,25 @@
 **
 **   prepare_kept_totals {} -> null
 **
-** The cash's day totals, the barbers' statement figures by day, then the
-** visits' totals by customer and their lines' by day and barber
-** (db/cash_day_totals.hpp, db/barber_kept_totals.hpp, db/visit_kept_totals.hpp),
-** each built unless it is there. A task, run off the command thread: each
+** The cash's day totals, the expenses' by month, the barbers' statement
+** figures by day, then the visits' and their lines' totals
+** (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
+** db/barber_kept_totals.hpp, db/visit_kept_totals.hpp), each built unless
+** it is there. A task, run off the command thread: each
 ** build lets go of the database between stretches of rows, so that the
 ** commands that come meanwhile are not held up behind the whole history.
 */
 #include "commands/collections.hpp"
 #include "db/barber_kept_totals.hpp"
 #include "db/cash_day_totals.hpp"
+#include "db/expense_month_totals.hpp"
 #include "db/visit_kept_totals.hpp"
 
 namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
   if (auto err = prepare_cash_day_totals(db)) return CommandResult::failure(*err);
+  if (auto err = prepare_expense_month_totals(db)) return CommandResult::failure(*err);
   // The statements' figures before the visits' totals: a long read of either that comes before its build
   // makes it in one pass, and a statement over a long period needs both, the summaries only the visits'.
   if (auto err = prepare_barber_kept_totals(db)) return CommandResult::failure(*err);

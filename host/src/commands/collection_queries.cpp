@@ -36,6 +36,10 @@
 ** - Groups are told apart by their values as the answer writes them, and
 **   come in the order of their first row. Without group_by the answer is
 **   one entry, also when no row matches; with it, no row gives [].
+** - The expenses' pounds of a period, in all or by category, come from
+**   the totals kept by month whenever they can answer exactly
+**   (db/expense_month_totals.hpp), and from the rows otherwise: the answer
+**   is the same, its groups in the same order.
 ** - A query without sums only counts, which no order changes: its rows are
 **   read in whatever order the engine likes (an index holding the grouped
 **   columns covers the read, so counting the visits of every customer
@@ -52,6 +56,7 @@
 #include "commands/collections.hpp"
 #include "commands/json_input.hpp"
 #include "commands/query_terms.hpp"
+#include "db/expense_month_totals.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -139,6 +144,57 @@ struct Group {
   std::int64_t first_rowid = INT64_MAX;
 };
 
+std::string groups_text(const std::vector<Group>& found, const std::vector<std::string>& summed) {
+  std::string out = "[";
+  for (const Group& g : found) {
+    if (out.size() > 1) out += ',';
+    out += "{\"count\":" + std::to_string(g.count) + ",\"group\":" + g.values + ",\"sums\":{";
+    for (std::size_t i = 0; i < summed.size(); ++i) {
+      if (i) out += ',';
+      out += dump_json(summed[i]) + ":";
+      write_number(out, g.sums[i]);
+    }
+    out += "}}";
+  }
+  out += ']';
+  return out;
+}
+
+/* The bounds of a where list that names only the date, each with an
+** operator of order or "!=" and a text. */
+std::optional<DayBounds> date_bounds_of(const json& query) {
+  static const std::set<std::string> ops = {"<", "<=", "!=", ">=", ">"};
+  const json* terms;
+  if (list_of(query, "where", terms)) return std::nullopt;
+  DayBounds bounds;
+  for (const json& term : *terms) {
+    const json *column = member(term, "column"), *op = member(term, "op"), *value = member(term, "value");
+    if (!column || *column != "date" || !op || !op->is_string() || !ops.count(op->get<std::string>()) || !value ||
+        !value->is_string())
+      return std::nullopt;
+    bounds.emplace_back(op->get<std::string>(), value->get<std::string>());
+  }
+  return bounds;
+}
+
+/* The expenses' pounds over a period, in all or by category, from the
+** totals kept by month (db/expense_month_totals.hpp) when they can answer. */
+std::optional<CommandResult> kept_sums(sqlite3* db, const json& query, const Table& table,
+                                       const std::vector<std::string>& group_by, const std::vector<std::string>& summed) {
+  if (table.name != "expenses" || summed != std::vector<std::string>{"amount_syp"} ||
+      !(group_by.empty() || group_by == std::vector<std::string>{"category_id"}))
+    return std::nullopt;
+  std::optional<DayBounds> bounds = date_bounds_of(query);
+  if (!bounds) return std::nullopt;
+  ExpenseAnswer kept = kept_expense_totals(db, *bounds, !group_by.empty());
+  if (auto* err = std::get_if<std::string>(&kept)) return CommandResult::failure(*err);
+  const auto& groups = std::get<std::optional<std::vector<ExpenseGroup>>>(kept);
+  if (!groups) return std::nullopt;
+  std::vector<Group> found;
+  for (const ExpenseGroup& g : *groups) found.push_back(Group{g.values, {g.amount_syp}, g.count});
+  return CommandResult::json_text(groups_text(found, summed));
+}
+
 CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) {
   if (auto r = only_keys(query, {"group_by", "sums", "where"}, "query")) return CommandResult::failure(*r);
   std::vector<std::string> group_by, summed;
@@ -155,6 +211,8 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   sql.text += " FROM " + table.name;
   if (auto r = add_where(query, columns_in(table), sql)) return CommandResult::failure(*r);
   if (!counts_only) sql.text += " ORDER BY rowid";
+
+  if (auto kept = kept_sums(db, query, table, group_by, summed)) return std::move(*kept);
 
   Statement st(db, sql.text);
   if (!st.prepared() || !bind_params(st, sql.params)) return CommandResult::failure(st.error());
@@ -179,19 +237,7 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
     std::sort(found.begin(), found.end(), [](const Group& a, const Group& b) { return a.first_rowid < b.first_rowid; });
   }
 
-  std::string out = "[";
-  for (const Group& g : found) {
-    if (out.size() > 1) out += ',';
-    out += "{\"count\":" + std::to_string(g.count) + ",\"group\":" + g.values + ",\"sums\":{";
-    for (std::size_t i = 0; i < summed.size(); ++i) {
-      if (i) out += ',';
-      out += dump_json(summed[i]) + ":";
-      write_number(out, g.sums[i]);
-    }
-    out += "}}";
-  }
-  out += ']';
-  return CommandResult::json_text(std::move(out));
+  return CommandResult::json_text(groups_text(found, summed));
 }
 
 CommandResult find_statement(sqlite3* db, const json& query, const Table& table) {

@@ -51,11 +51,12 @@
 ** - Customers who brought in the same come in their stored (rowid) order,
 **   the order get_all answers them in; a total that is no finite number
 **   ranks as 0, as the interface reads it.
-** - A period of one status, over the visits in all or by customer (what
-**   they brought in) or over their lines in all or by barber (prices,
-**   commissions, visit days), is answered from the totals kept in the
-**   TEMP schema (db/visit_kept_totals.hpp) whenever they can answer
-**   exactly, and from the rows otherwise: the answer is the same.
+** - A period of one status, over the visits in all, by customer, by
+**   walk-in or by who did the work (what they brought in) or over their
+**   lines in all, by barber or by service (prices, commissions, visit
+**   days by barber), is answered from the totals kept in the TEMP schema
+**   (db/visit_kept_totals.hpp) whenever they can answer exactly, and from
+**   the rows otherwise: the answer is the same.
 */
 #include "commands/visit_totals.hpp"
 
@@ -236,15 +237,22 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
                                         const std::vector<std::vector<Column>>& sums,
                                         const std::vector<Column>& distinct, const std::vector<Column>& group_by) {
   std::vector<std::size_t> picks;  // which of the kept sums each asked sum is
+  std::optional<MonthGroup> by_month;  // what the months' totals answer
   if (over_lines) {
-    if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date")) return std::nullopt;
+    if (none_or(group_by, "line.service_id") && distinct.empty())
+      by_month = group_by.empty() ? MonthGroup::none : MonthGroup::service;
+    else if (!none_or(group_by, "line.barber_id") || !none_or(distinct, "visit.date"))
+      return std::nullopt;
     for (const auto& sum : sums) {
       if (sum.size() != 1 || (sum[0].name != "line.price_at_time" && sum[0].name != "line.commission_amount"))
         return std::nullopt;
       picks.push_back(sum[0].name == "line.price_at_time" ? 0 : 1);
     }
   } else {
-    if (!none_or(group_by, "visit.customer_id") || !distinct.empty() || sums.size() > 1) return std::nullopt;
+    if (!distinct.empty() || sums.size() > 1) return std::nullopt;
+    if (none_or(group_by, "visit.is_walk_in") && !group_by.empty()) by_month = MonthGroup::walk_in;
+    else if (none_or(group_by, "visit.actual_barber_id??visit.barber_id") && !group_by.empty()) by_month = MonthGroup::worker;
+    else if (!none_or(group_by, "visit.customer_id")) return std::nullopt;
     if (sums.size() == 1 && (sums[0].size() != 2 || sums[0][0].name != "visit.paid_amount_syp" ||
                              sums[0][1].name != "visit.final_amount"))
       return std::nullopt;
@@ -252,8 +260,17 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
   }
   std::optional<VisitPeriod> period = period_of(query);
   if (!period) return std::nullopt;
-  KeptAnswer kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
-                               : kept_visit_totals(db, *period, !group_by.empty());
+  // In all, the months answer any period; what they cannot, the days' or the customers' totals may.
+  if (group_by.empty() && distinct.empty()) by_month = MonthGroup::none;
+  KeptAnswer kept = std::optional<std::vector<KeptGroup>>();
+  if (by_month) kept = kept_month_totals(db, *period, over_lines, *by_month);
+  const auto unanswered = [&kept] {
+    auto* groups = std::get_if<std::optional<std::vector<KeptGroup>>>(&kept);
+    return groups && !groups->has_value();
+  };
+  if (unanswered() && (!by_month || group_by.empty()))
+    kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
+                      : kept_visit_totals(db, *period, !group_by.empty());
   if (auto* err = std::get_if<std::string>(&kept)) return SummedGroups(std::move(*err));
   auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
   if (!groups) return std::nullopt;

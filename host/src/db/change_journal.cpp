@@ -6,6 +6,7 @@
 #include "commands/collection_values.hpp"
 #include "db/barber_kept_totals.hpp"
 #include "db/cash_day_totals.hpp"
+#include "db/expense_month_totals.hpp"
 #include "db/visit_kept_totals.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
@@ -87,6 +88,7 @@ std::optional<std::string> start_epoch(sqlite3* db) {
   std::optional<std::string> forgot = forget_cash_day_totals(db);
   if (auto visits = forget_visit_kept_totals(db); !forgot) forgot = visits;
   if (auto barbers = forget_barber_kept_totals(db); !forgot) forgot = barbers;
+  if (auto expenses = forget_expense_month_totals(db); !forgot) forgot = expenses;
   std::string error;
   auto state = journal_state(db, error);
   if (!state) return error;
@@ -129,6 +131,7 @@ JournalPause::JournalPause(sqlite3* db) : db_(db) {
   forget_cash_day_totals(db_);  // nor the totals kept of them
   forget_visit_kept_totals(db_);
   forget_barber_kept_totals(db_);
+  forget_expense_month_totals(db_);
 }
 
 JournalPause::~JournalPause() {

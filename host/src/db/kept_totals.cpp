@@ -40,6 +40,52 @@ bool plain_number(double v, std::int64_t& whole) {
   return true;
 }
 
+std::string month_sql(const std::string& day) {
+  return "CASE WHEN typeof(" + day + ") = 'text' THEN substr(" + day + ", 1, 7) ELSE x'' END";
+}
+
+/* Every text of a month lies above a lower bound when the key itself does,
+** and below an upper one when the key is below the bound's own month (a
+** month is then never the bound's own). */
+std::string inside_month_sql(const std::string& month, const DayBounds& bounds, int first) {
+  std::string sql = "typeof(" + month + ") = 'text'";
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    const std::string& op = bounds[i].first;
+    const std::string p = "?" + std::to_string(first + static_cast<int>(i));
+    if (op == ">=" || op == ">") sql += " AND " + month + " " + op + " " + p;
+    else if (op == "<" || op == "<=") sql += " AND " + month + " < substr(" + p + ", 1, 7)";
+    else sql += " AND " + month + " != substr(" + p + ", 1, 7)";  // "!=": the day's month holds it
+  }
+  return sql;
+}
+
+/* SQLite counts the characters itself, as it does in month_sql(). */
+std::variant<MonthSpan, std::string> month_span(sqlite3* db, const std::string& day) {
+  Statement st(db, "SELECT substr(?1, 1, 7), length(substr(?1, 1, 7)) < 7");
+  if (!st.prepared() || st.bind_text(1, day) != SQLITE_OK || st.step() != SQLITE_ROW) return st.error();
+  MonthSpan span{st.text(0), std::nullopt, sqlite3_column_int(st.get(), 1) != 0};
+  // Texts compare by their bytes: raising the key's last byte below 0xFF passes every text that starts with it.
+  std::string end = span.key;
+  while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
+  if (!end.empty()) {
+    end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+    span.end = std::move(end);
+  }
+  return span;
+}
+
+std::string span_sql(const std::string& day, const MonthSpan& span, int p) {
+  if (span.alone) return " AND " + day + " = ?" + std::to_string(p);
+  return " AND " + day + " >= ?" + std::to_string(p) + (span.end ? " AND " + day + " < ?" + std::to_string(p + 1) : "");
+}
+
+bool bind_span(sqlite3_stmt* st, const MonthSpan& span, int p) {
+  if (sqlite3_bind_text(st, p, span.key.data(), static_cast<int>(span.key.size()), SQLITE_STATIC) != SQLITE_OK)
+    return false;
+  return span.alone || !span.end ||
+         sqlite3_bind_text(st, p + 1, span.end->data(), static_cast<int>(span.end->size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
 std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObjects& objects) {
   const std::size_t names = objects.tables.size() + objects.triggers.size();
   std::string list = "?1";

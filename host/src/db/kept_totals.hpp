@@ -10,6 +10,11 @@
 ** the rows one by one as doubles gives. Anything else (a fraction, a huge
 ** or a non-numeric cell) is only counted as odd, and a read over a range
 ** holding one adds the rows themselves.
+**
+** Totals kept by month answer any period from the months wholly inside it
+** and the rows of the months at its bounds. A month is a day's first seven
+** characters and holds every text that starts with them (or, shorter than
+** that, the text alone); a day of another type is in no month.
 */
 #pragma once
 
@@ -17,7 +22,9 @@
 #include <span>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -38,6 +45,30 @@ std::string whole_sql(const std::string& cell);
 bool plain_amount(sqlite3_stmt* st, int column, std::int64_t& whole);
 /* The same of a value worked out from cells. */
 bool plain_number(double v, std::int64_t& whole);
+
+/* Bounds of a day: each an operator ("<", "<=", "!=", ">=" or ">") and a day. */
+using DayBounds = std::vector<std::pair<std::string, std::string>>;
+
+/* SQL over a day: its month when it is a text, else x'' (no month). */
+std::string month_sql(const std::string& day);
+
+/* SQL over a month: true when it is one (a text) and every text of it
+** passes every bound, the bounds' days bound as ?first, ?first+1, ... */
+std::string inside_month_sql(const std::string& month, const DayBounds& bounds, int first);
+
+/* The month of a day as an index on the days reads it: from its key to
+** the first text after every one that starts with it, or the key alone
+** when it is shorter than a month. */
+struct MonthSpan {
+  std::string key;
+  std::optional<std::string> end;  // none: to the end
+  bool alone;
+};
+std::variant<MonthSpan, std::string> month_span(sqlite3* db, const std::string& day);
+
+/* SQL: " AND day ..." within the span, from parameter p on; and its binding. */
+std::string span_sql(const std::string& day, const MonthSpan& span, int p);
+bool bind_span(sqlite3_stmt* st, const MonthSpan& span, int p);
 
 /* A kept total's TEMP objects: its tables and the triggers that keep them. */
 struct KeptObjects {

@@ -1,7 +1,9 @@
 #include "db/visit_kept_totals.hpp"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 #include "commands/collection_values.hpp"
@@ -25,6 +27,17 @@ const char* const kLineTriggers[] = {"line_day_totals_line_insert",  "line_day_t
 const char* const kLineTables[] = {"line_day_totals"};
 const KeptObjects kLineTotals{kLineTables, kLineTriggers};
 
+const char* const kVisitMonthTriggers[] = {"visit_month_totals_insert", "visit_month_totals_update",
+                                           "visit_month_totals_delete"};
+const char* const kVisitMonthTables[] = {"visit_month_totals"};
+const KeptObjects kVisitMonthTotals{kVisitMonthTables, kVisitMonthTriggers};
+
+const char* const kLineMonthTriggers[] = {"line_month_totals_line_insert",  "line_month_totals_line_update",
+                                          "line_month_totals_line_delete",  "line_month_totals_visit_insert",
+                                          "line_month_totals_visit_update", "line_month_totals_visit_delete"};
+const char* const kLineMonthTables[] = {"line_month_totals"};
+const KeptObjects kLineMonthTotals{kLineMonthTables, kLineMonthTriggers};
+
 /* SQL: 0 when every amount is plain and the day, if any, is a text; else 1. */
 std::string odd_sql(std::initializer_list<std::string> amounts, const std::string& day = "") {
   std::string all = day.empty() ? "" : "typeof(" + day + ") = 'text'";
@@ -43,15 +56,30 @@ std::string revenue_sql(const std::string& side) {
 
 /* ---- The customers' totals ---------------------------------------------- */
 
-/* The statement a trigger runs to count the visit named by side in (sign "") or out ("-"). */
-std::string count_visit(const std::string& side, const std::string& sign) {
+/* A table's key of a visit or of a visit's lines: its columns after the
+** status, their values over the row, the columns its entries are unique by,
+** and the day, if any, that makes an entry odd when it is no text. */
+struct EntryKey {
+  const char* table;
+  std::string columns, values, unique, odd_day;
+};
+
+/* The statement a trigger runs to count the visit named by side in (sign
+** "") or out ("-") of the entry its key gives. */
+std::string count_visit_in(const EntryKey& key, const std::string& side, const std::string& sign) {
   const std::string revenue = revenue_sql(side);
-  return "INSERT INTO visit_customer_totals (status, customer_key, customer_id, visit_count, revenue, magnitude, odd)"
-         " VALUES (" + side + ".status, quote(" + side + ".customer_id), " + side + ".customer_id, " + sign + "1, " +
+  return std::string("INSERT INTO ") + key.table + " (status, " + key.columns +
+         ", visit_count, revenue, magnitude, odd) VALUES (" + side + ".status, " + key.values + ", " + sign + "1, " +
          sign + "(" + whole_sql(revenue) + "), " + sign + magnitude_sql(revenue) + ", " + sign + "(" +
          odd_sql({revenue}) + "))"
-         " ON CONFLICT (status, customer_key) DO UPDATE SET visit_count = visit_count + excluded.visit_count,"
+         " ON CONFLICT (" + key.unique + ") DO UPDATE SET visit_count = visit_count + excluded.visit_count,"
          " revenue = revenue + excluded.revenue, magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
+}
+
+std::string count_visit(const std::string& side, const std::string& sign) {
+  return count_visit_in({"visit_customer_totals", "customer_key, customer_id",
+                         "quote(" + side + ".customer_id), " + side + ".customer_id", "status, customer_key", ""},
+                        side, sign);
 }
 
 std::string customer_schema_sql() {
@@ -76,28 +104,57 @@ std::string customer_schema_sql() {
 ** those of `from` (a FROM clause with its WHERE), each named by line, on a
 ** visit whose date and status are given.
 */
-std::string count_lines(const std::string& line, const std::string& date, const std::string& status,
+std::string count_lines(const EntryKey& key, const std::string& line, const std::string& status,
                         const std::string& from, const std::string& sign) {
   const std::string price = line + ".price_at_time", commission = line + ".commission_amount";
-  return "INSERT INTO line_day_totals (date, status, barber_key, barber_id, line_count, price, commission, magnitude, odd)"
-         " SELECT " + date + ", " + status + ", quote(" + line + ".barber_id), " + line + ".barber_id, " + sign +
-         "count(*), " + sign + "sum(" + whole_sql(price) + "), " + sign + "sum(" + whole_sql(commission) + "), " + sign +
-         "sum(" + magnitude_sql(price) + " + " + magnitude_sql(commission) + "), " + sign + "sum(" +
-         odd_sql({price, commission}, date) + ") FROM " + from + " GROUP BY quote(" + line + ".barber_id)" +
-         " ON CONFLICT (date, status, barber_key) DO UPDATE SET line_count = line_count + excluded.line_count,"
+  return std::string("INSERT INTO ") + key.table + " (status, " + key.columns +
+         ", line_count, price, commission, magnitude, odd)"
+         " SELECT " + status + ", " + key.values + ", " + sign + "count(*), " + sign + "sum(" + whole_sql(price) +
+         "), " + sign + "sum(" + whole_sql(commission) + "), " + sign + "sum(" + magnitude_sql(price) + " + " +
+         magnitude_sql(commission) + "), " + sign + "sum(" + odd_sql({price, commission}, key.odd_day) + ") FROM " + from +
+         " GROUP BY " + key.values + " ON CONFLICT (" + key.unique +
+         ") DO UPDATE SET line_count = line_count + excluded.line_count,"
          " price = price + excluded.price, commission = commission + excluded.commission,"
          " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;";
 }
 
-/* The line named by side, on its visit if there is one. */
-std::string count_line(const std::string& side, const std::string& sign) {
-  return count_lines(side, "V.date", "V.status", "main.appointments AS V WHERE V.id = " + side + ".appointment_id", sign);
+/* A table of lines' totals: its key of a line, named by line, on a visit's date. */
+using LineKey = EntryKey (*)(const std::string& line, const std::string& date);
+
+/* The line named by side on its visit if there is one (of_visit false), or
+** the lines of the visit named by side. */
+std::string count_lines_of(LineKey key, bool of_visit, const std::string& side, const std::string& sign) {
+  const std::string line = of_visit ? "L" : side, date = of_visit ? side + ".date" : "V.date";
+  const std::string from = of_visit ? "main.appointment_services AS L WHERE L.appointment_id = " + side + ".id"
+                                    : "main.appointments AS V WHERE V.id = " + side + ".appointment_id";
+  return count_lines(key(line, date), line, of_visit ? side + ".status" : "V.status", from, sign);
 }
 
-/* The lines of the visit named by side. */
-std::string count_visit_lines(const std::string& side, const std::string& sign) {
-  return count_lines("L", side + ".date", side + ".status",
-                     "main.appointment_services AS L WHERE L.appointment_id = " + side + ".id", sign);
+/* A visit's day that is no text is odd here, so that every day read is a text. */
+EntryKey line_day_key(const std::string& line, const std::string& date) {
+  return {"line_day_totals", "date, barber_key, barber_id", date + ", quote(" + line + ".barber_id), " + line + ".barber_id",
+          "date, status, barber_key", date};
+}
+
+/* The triggers that keep a table of lines' totals by its key: they follow
+** the lines (and the columns of theirs that the key reads) and their visits. */
+std::string line_triggers_sql(const std::string& table, LineKey key, const std::string& line_columns) {
+  const auto line = [key](const char* side, const char* sign) { return count_lines_of(key, false, side, sign); };
+  const auto visit = [key](const char* side, const char* sign) { return count_lines_of(key, true, side, sign); };
+  return "CREATE TEMP TRIGGER " + table + "_line_insert AFTER INSERT ON main.appointment_services BEGIN " +
+         line("NEW", "") + " END;"
+         "CREATE TEMP TRIGGER " + table + "_line_update AFTER UPDATE OF appointment_id, " + line_columns +
+         ", price_at_time, commission_amount ON main.appointment_services BEGIN " + line("OLD", "-") +
+         line("NEW", "") + " END;"
+         "CREATE TEMP TRIGGER " + table + "_line_delete AFTER DELETE ON main.appointment_services BEGIN " +
+         line("OLD", "-") + " END;"
+         "CREATE TEMP TRIGGER " + table + "_visit_insert AFTER INSERT ON main.appointments BEGIN " + visit("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER " + table + "_visit_update AFTER UPDATE OF id, date, status ON main.appointments"
+         " WHEN OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.status IS NOT NEW.status BEGIN " +
+         visit("OLD", "-") + visit("NEW", "") + " END;"
+         "CREATE TEMP TRIGGER " + table + "_visit_delete AFTER DELETE ON main.appointments BEGIN " +
+         visit("OLD", "-") + " END;";
 }
 
 std::string line_schema_sql() {
@@ -106,26 +163,55 @@ std::string line_schema_sql() {
          " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (date, status, barber_key));"
          // What a read by barber adds up, in the order it groups them: it reads this index alone, unsorted.
          "CREATE INDEX temp.line_day_totals_by_barber ON line_day_totals"
-         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);"
-         "CREATE TEMP TRIGGER line_day_totals_line_insert AFTER INSERT ON main.appointment_services BEGIN " +
-         count_line("NEW", "") +
+         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);" +
+         line_triggers_sql("line_day_totals", line_day_key, "barber_id");
+}
+
+/* ---- The months' totals ------------------------------------------------- */
+
+/* Who did the work of the visit named by side: the barber who took over, else the one booked. */
+std::string worker_sql(const std::string& side) {
+  return "coalesce(" + side + ".actual_barber_id, " + side + ".barber_id)";
+}
+
+/* The visit's group within its month: quote() tells values of every type apart, and a comma them. */
+std::string visit_group_key_sql(const std::string& side) {
+  return "quote(" + side + ".is_walk_in) || ',' || quote(" + worker_sql(side) + ")";
+}
+
+std::string count_visit_month(const std::string& side, const std::string& sign) {
+  return count_visit_in({"visit_month_totals", "month, group_key, is_walk_in, worker",
+                         month_sql(side + ".date") + ", " + visit_group_key_sql(side) + ", " + side + ".is_walk_in, " +
+                             worker_sql(side),
+                         "status, month, group_key", ""},
+                        side, sign);
+}
+
+std::string visit_month_schema_sql() {
+  return "CREATE TEMP TABLE visit_month_totals (status TEXT, month NOT NULL, group_key TEXT NOT NULL, is_walk_in,"
+         " worker, visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL,"
+         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));"
+         "CREATE TEMP TRIGGER visit_month_totals_insert AFTER INSERT ON main.appointments BEGIN " +
+         count_visit_month("NEW", "") +
          " END;"
-         "CREATE TEMP TRIGGER line_day_totals_line_update AFTER UPDATE OF appointment_id, barber_id, price_at_time,"
-         " commission_amount ON main.appointment_services BEGIN " +
-         count_line("OLD", "-") + count_line("NEW", "") +
+         "CREATE TEMP TRIGGER visit_month_totals_update AFTER UPDATE OF status, date, is_walk_in, actual_barber_id,"
+         " barber_id, paid_amount_syp, final_amount ON main.appointments BEGIN " +
+         count_visit_month("OLD", "-") + count_visit_month("NEW", "") +
          " END;"
-         "CREATE TEMP TRIGGER line_day_totals_line_delete AFTER DELETE ON main.appointment_services BEGIN " +
-         count_line("OLD", "-") +
-         " END;"
-         "CREATE TEMP TRIGGER line_day_totals_visit_insert AFTER INSERT ON main.appointments BEGIN " +
-         count_visit_lines("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER line_day_totals_visit_update AFTER UPDATE OF id, date, status ON main.appointments"
-         " WHEN OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.status IS NOT NEW.status BEGIN " +
-         count_visit_lines("OLD", "-") + count_visit_lines("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER line_day_totals_visit_delete AFTER DELETE ON main.appointments BEGIN " +
-         count_visit_lines("OLD", "-") + " END;";
+         "CREATE TEMP TRIGGER visit_month_totals_delete AFTER DELETE ON main.appointments BEGIN " +
+         count_visit_month("OLD", "-") + " END;";
+}
+
+EntryKey line_month_key(const std::string& line, const std::string& date) {
+  return {"line_month_totals", "month, service_key, service_id",
+          month_sql(date) + ", quote(" + line + ".service_id), " + line + ".service_id", "status, month, service_key", ""};
+}
+
+std::string line_month_schema_sql() {
+  return "CREATE TEMP TABLE line_month_totals (status TEXT, month NOT NULL, service_key TEXT NOT NULL, service_id,"
+         " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));" +
+         line_triggers_sql("line_month_totals", line_month_key, "service_id");
 }
 
 /* ---- The builds --------------------------------------------------------- */
@@ -273,86 +359,120 @@ std::optional<std::string> each_row(sqlite3* db, const std::string& sql, const S
   return std::nullopt;
 }
 
-/* The customers' totals as they are added up, a stretch of the visits'
-** rowids at a time, and then written with their table and triggers. */
-class CustomerBuild {
+/*
+** What a table's build reads of each row, over a stretch of rowids (?1, ?2)
+** of its rows: the cells of the outer value of its key, those of the inner
+** one and their quote() (the entries' key), then the amounts; and how it
+** writes its entries, with its table and triggers.
+*/
+struct BuildRows {
+  const char* rows;
+  std::string (*select)();
+  int outer_cells, inner_cells, amounts;
+  bool outer_day;  // the outer value's first cell is a day, which must be a text
+  std::string (*schema)();
+  const char* insert;
+};
+
+/* A table's entries as they are added up, a stretch of its rows at a time,
+** and then written with their table and triggers. */
+class TallyBuild {
  public:
-  static constexpr const char* kRows = "appointments";
+  explicit TallyBuild(const BuildRows& rows) : rows_(rows) {}
 
   std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
-    return each_row(db,
-                    "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
-                        " FROM main.appointments WHERE rowid >= ?1 AND rowid < ?2",
-                    stretch, [this](sqlite3_stmt* st) {
-                      Sums& e = tally_.at(statuses_.number(st), customers_.number(st));
-                      if (!e.add(st, 3, 1)) ++e.odd;
-                    });
+    const int first_amount = rows_.outer_cells + rows_.inner_cells + 1;
+    return each_row(db, rows_.select(), stretch, [this, first_amount](sqlite3_stmt* st) {
+      const std::uint32_t outer = outer_.number(st);
+      Sums& e = tally_.at(outer, inner_.number(st));
+      // A day that is no text is odd, so that every day a read counts is a text.
+      if (!e.add(st, first_amount, rows_.amounts) || (rows_.outer_day && !outer_.text(outer))) ++e.odd;
+    });
   }
 
   std::optional<std::string> write(sqlite3* db) const {
-    if (auto err = exec_sql(db, customer_schema_sql())) return err;
-    return tally_.write(db,
-                        "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue,"
-                        " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (auto err = exec_sql(db, rows_.schema())) return err;
+    return tally_.write(db, rows_.insert);
   }
 
  private:
-  Interned statuses_{0, 1}, customers_{1, 1, 2};
-  Tally tally_{statuses_, customers_, 1};
+  const BuildRows& rows_;
+  Interned outer_{0, rows_.outer_cells}, inner_{rows_.outer_cells, rows_.inner_cells, rows_.outer_cells + rows_.inner_cells};
+  Tally tally_{outer_, inner_, rows_.amounts};
 };
+
+/* The customers' totals, a stretch of the visits' rowids at a time. */
+const BuildRows kCustomerRows{
+    "appointments",
+    [] {
+      return "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
+             " FROM main.appointments WHERE rowid >= ?1 AND rowid < ?2";
+    },
+    1, 1, 1, false, customer_schema_sql,
+    "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue, magnitude, odd)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"};
 
 /* The lines' totals from the lines joined to their visits, in the lines'
 ** order, a stretch of the lines' rowids at a time. */
-class LineBuild {
- public:
-  static constexpr const char* kRows = "appointment_services";
+const BuildRows kLineRows{
+    "appointment_services",
+    [] {
+      return std::string("SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
+                         " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
+                         " WHERE L.rowid >= ?1 AND L.rowid < ?2");
+    },
+    2, 1, 2, true, line_schema_sql,
+    "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission, magnitude, odd)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
 
-  std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
-    return each_row(db,
-                    "SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
-                    " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
-                    " WHERE L.rowid >= ?1 AND L.rowid < ?2",
-                    stretch, [this](sqlite3_stmt* st) {
-                      const std::uint32_t day = days_.number(st);
-                      Sums& e = tally_.at(day, barbers_.number(st));
-                      // A day that is no text is odd, so that every day a read counts is a text.
-                      if (!e.add(st, 4, 2) || !days_.text(day)) ++e.odd;
-                    });
-  }
+/* The visits' totals by month, walk-in and who did the work. */
+const BuildRows kVisitMonthRows{
+    "appointments",
+    [] {
+      const std::string v = "main.appointments";
+      return "SELECT status, " + month_sql("date") + ", is_walk_in, " + worker_sql(v) + ", " + visit_group_key_sql(v) +
+             ", " + revenue_sql(v) + " FROM " + v + " WHERE rowid >= ?1 AND rowid < ?2";
+    },
+    2, 2, 1, false, visit_month_schema_sql,
+    "INSERT INTO visit_month_totals (status, month, is_walk_in, worker, group_key, visit_count, revenue, magnitude, odd)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
 
-  std::optional<std::string> write(sqlite3* db) const {
-    if (auto err = exec_sql(db, line_schema_sql())) return err;
-    return tally_.write(db,
-                        "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission,"
-                        " magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  }
-
- private:
-  Interned days_{0, 2}, barbers_{2, 1, 3};
-  Tally tally_{days_, barbers_, 2};
-};
+/* The lines' totals by their visits' month and their service. */
+const BuildRows kLineMonthRows{
+    "appointment_services",
+    [] {
+      return "SELECT V.status, " + month_sql("V.date") +
+             ", L.service_id, quote(L.service_id), L.price_at_time, L.commission_amount"
+             " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
+             " WHERE L.rowid >= ?1 AND L.rowid < ?2";
+    },
+    2, 1, 2, false, line_month_schema_sql,
+    "INSERT INTO line_month_totals (status, month, service_id, service_key, line_count, price, commission, magnitude,"
+    " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
 
 /* A build in one pass over every row, inside the caller's transaction. */
-template <class Build>
+template <const BuildRows& rows>
 std::optional<std::string> build_whole(sqlite3* db) {
-  Build build;
+  TallyBuild build(rows);
   if (auto err = build.add(db, kEveryRowid)) return err;
   return build.write(db);
 }
 
-const SqlStep build_customer_totals = build_whole<CustomerBuild>;
-const SqlStep build_line_totals = build_whole<LineBuild>;
+const SqlStep build_customer_totals = build_whole<kCustomerRows>;
+const SqlStep build_line_totals = build_whole<kLineRows>;
+const SqlStep build_visit_month_totals = build_whole<kVisitMonthRows>;
+const SqlStep build_line_month_totals = build_whole<kLineMonthRows>;
 
-/* The build in stretches (db/kept_stretches.hpp). Both tables follow the
+/* The build in stretches (db/kept_stretches.hpp). Every table follows the
 ** visits and their lines, so a write to either since the start sends the
 ** build back to one pass over the rows, under the final hold. */
-template <class Build>
-std::optional<std::string> prepare(DbState& state, const KeptObjects& objects, const SqlStep& whole) {
-  auto started = start_stretches(state, objects, Build::kRows);
+std::optional<std::string> prepare(DbState& state, const BuildRows& rows, const KeptObjects& objects,
+                                   const SqlStep& whole) {
+  auto started = start_stretches(state, objects, rows.rows);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return std::nullopt;
-  auto build = std::make_unique<Build>();
+  auto build = std::make_unique<TallyBuild>(rows);
   auto done = read_stretches(state, objects, start->stretches,
                              [&build](sqlite3* db, const Stretch& s) { return build->add(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
@@ -475,6 +595,153 @@ std::variant<bool, std::string> kept_for(sqlite3* db, const KeptObjects& objects
   return true;
 }
 
+/* ---- The months' reads --------------------------------------------------- */
+
+/* A kept table of months and the rows it stands for. */
+struct MonthTable {
+  const KeptObjects& objects;
+  const SqlStep& build;
+  const char* count;     // its count column
+  const char* kept;      // its count and sums
+  const char* rows;      // the FROM of the rows, their visit named V
+  const char* amounts;   // the rows' amounts, as the kept sums add them
+  int sums;
+};
+
+const MonthTable kVisitMonths{kVisitMonthTotals, build_visit_month_totals, "visit_count", "visit_count, revenue",
+                              "main.appointments AS V", nullptr, 1};
+const MonthTable kLineMonths{kLineMonthTotals, build_line_month_totals, "line_count", "line_count, price, commission",
+                             "main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id",
+                             "L.price_at_time, L.commission_amount", 2};
+
+/* The group's cell in the kept table and over the rows, and its name in the answer. */
+struct MonthCell {
+  std::string kept, rows, name;
+};
+MonthCell month_cell(MonthGroup group) {
+  switch (group) {
+    case MonthGroup::walk_in:
+      return {"is_walk_in", "V.is_walk_in", "visit.is_walk_in"};
+    case MonthGroup::worker:
+      return {"worker", worker_sql("V"), "visit.actual_barber_id??visit.barber_id"};
+    case MonthGroup::service:
+      return {"service_id", "L.service_id", "line.service_id"};
+    case MonthGroup::none:
+      break;
+  }
+  return {};
+}
+
+/* An answer's groups as they are added up, by their values as written. */
+struct MonthSums {
+  std::map<std::string, KeptGroup> groups;
+  double magnitude = 0;
+};
+
+/* The kept months wholly inside the period; false when one holds an odd amount. */
+std::variant<bool, std::string> add_kept_months(sqlite3* db, const MonthTable& table, const VisitPeriod& period,
+                                                const MonthCell& cell, MonthSums& out) {
+  Statement st(db, std::string("SELECT ") + table.kept + ", magnitude, odd" +
+                       (cell.name.empty() ? "" : ", " + cell.kept + " AS " + quoted_identifier(cell.name)) + " FROM temp." +
+                       table.objects.tables[0] + " WHERE status = ?1 AND " + inside_month_sql("month", period.dates, 2));
+  if (!bind_period(st, period)) return st.error();
+  const int magnitude = 1 + table.sums, odd = magnitude + 1;
+  std::optional<RowWriter> writer;
+  if (!cell.name.empty()) writer.emplace(st.get(), odd + 1);
+  std::string values = "{}";
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (sqlite3_column_int64(st.get(), 0) == 0) continue;
+    if (sqlite3_column_int64(st.get(), odd) != 0) return false;
+    out.magnitude += sqlite3_column_double(st.get(), magnitude);
+    if (writer) writer->row_to_json(values = "");
+    KeptGroup& g = out.groups[values];
+    g.count += sqlite3_column_int64(st.get(), 0);
+    g.sums.resize(static_cast<std::size_t>(table.sums));
+    for (int s = 0; s < table.sums; ++s) g.sums[s] += static_cast<double>(sqlite3_column_int64(st.get(), 1 + s));
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  return true;
+}
+
+/* The period's rows of one month that is not wholly inside it; false when one holds an odd amount. */
+std::variant<bool, std::string> add_edge_rows(sqlite3* db, const MonthTable& table, const VisitPeriod& period,
+                                              const MonthCell& cell, const MonthSpan& span, MonthSums& out) {
+  const std::string amounts = table.amounts ? table.amounts : revenue_sql("V");
+  const int after = static_cast<int>(period.dates.size()) + 2;
+  std::string sql = "SELECT " + amounts + (cell.name.empty() ? "" : ", " + cell.rows + " AS " + quoted_identifier(cell.name)) +
+                    " FROM " + table.rows + " WHERE V.status = ?1";
+  // The period's own bounds are only checked (+): the index reads the month alone.
+  for (std::size_t i = 0; i < period.dates.size(); ++i)
+    sql += " AND +V.date " + period.dates[i].first + " ?" + std::to_string(i + 2);
+  sql += span_sql("V.date", span, after) + " AND NOT (" + inside_month_sql(month_sql("V.date"), period.dates, 2) + ")";
+  Statement st(db, sql);
+  if (!bind_period(st, period) || !bind_span(st.get(), span, after)) return st.error();
+  std::optional<RowWriter> writer;
+  if (!cell.name.empty()) writer.emplace(st.get(), table.sums);
+  std::string values = "{}";
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (writer) writer->row_to_json(values = "");
+    KeptGroup& g = out.groups[values];
+    ++g.count;
+    g.sums.resize(static_cast<std::size_t>(table.sums));
+    for (int s = 0; s < table.sums; ++s) {
+      std::int64_t whole = 0;
+      if (!plain_amount(st.get(), s, whole)) return false;
+      g.sums[s] += static_cast<double>(whole);
+      out.magnitude += static_cast<double>(whole < 0 ? -whole : whole);
+    }
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  return true;
+}
+
+/*
+** A period of one status from the months wholly inside it, and the rows of
+** the months at its bounds: every amount plain, every day a text, so that
+** the integers added are what adding the rows gives. Nothing when it
+** cannot answer so.
+*/
+KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod& period, MonthGroup group) {
+  for (const auto& bound : period.dates)
+    if (bound.first == "=") return std::optional<std::vector<KeptGroup>>();  // a day's rows are read faster
+  auto kept = kept_for(db, table.objects, table.build, period);
+  if (auto* err = std::get_if<std::string>(&kept)) return *err;
+  if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
+  {
+    Statement st(db, std::string("SELECT 1 FROM temp.") + table.objects.tables[0] +
+                         " WHERE status = ?1 AND typeof(month) != 'text' AND " + table.count + " != 0 LIMIT 1");
+    if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK) return st.error();
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) return std::optional<std::vector<KeptGroup>>();
+    if (rc != SQLITE_DONE) return st.error();
+  }
+  const MonthCell cell = month_cell(group);
+  MonthSums sums;
+  if (group == MonthGroup::none) sums.groups["{}"].sums.resize(static_cast<std::size_t>(table.sums));
+  auto whole = add_kept_months(db, table, period, cell, sums);
+  if (auto* err = std::get_if<std::string>(&whole)) return *err;
+  if (!std::get<bool>(whole)) return std::optional<std::vector<KeptGroup>>();
+  std::set<std::string> months;
+  for (const auto& bound : period.dates) {
+    auto span = month_span(db, bound.second);
+    if (auto* err = std::get_if<std::string>(&span)) return *err;
+    const MonthSpan& s = std::get<MonthSpan>(span);
+    if (!months.insert(s.key).second) continue;
+    auto edge = add_edge_rows(db, table, period, cell, s, sums);
+    if (auto* err = std::get_if<std::string>(&edge)) return *err;
+    if (!std::get<bool>(edge)) return std::optional<std::vector<KeptGroup>>();
+  }
+  if (sums.magnitude >= kKeptExactBound) return std::optional<std::vector<KeptGroup>>();
+  std::vector<KeptGroup> out;
+  for (auto& [values, g] : sums.groups) {
+    g.values = values;
+    out.push_back(std::move(g));
+  }
+  return std::optional<std::vector<KeptGroup>>(std::move(out));
+}
+
 }  // namespace
 
 KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_customer) {
@@ -514,15 +781,23 @@ KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barb
                      period, 2, by_barber);
 }
 
+KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_lines, MonthGroup group) {
+  return month_totals(db, over_lines ? kLineMonths : kVisitMonths, period, group);
+}
+
 std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
-  if (auto err = prepare<CustomerBuild>(state, kCustomerTotals, build_customer_totals)) return err;
-  return prepare<LineBuild>(state, kLineTotals, build_line_totals);
+  // What the period report reads first (its barbers' pay reads the days'), so that it is soon ready after start-up.
+  if (auto err = prepare(state, kVisitMonthRows, kVisitMonthTotals, build_visit_month_totals)) return err;
+  if (auto err = prepare(state, kLineMonthRows, kLineMonthTotals, build_line_month_totals)) return err;
+  if (auto err = prepare(state, kLineRows, kLineTotals, build_line_totals)) return err;
+  return prepare(state, kCustomerRows, kCustomerTotals, build_customer_totals);
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
-  auto customers = drop_kept_objects(db, kCustomerTotals);
-  auto lines = drop_kept_objects(db, kLineTotals);
-  return customers ? customers : lines;
+  std::optional<std::string> failed;
+  for (const KeptObjects* objects : {&kCustomerTotals, &kLineTotals, &kVisitMonthTotals, &kLineMonthTotals})
+    if (auto err = drop_kept_objects(db, *objects); !failed) failed = err;
+  return failed;
 }
 
 }  // namespace kavelo

@@ -5,10 +5,17 @@
 **   - visit_customer_totals: per status and customer, the visits and what
 **     they brought in (the pounds received, else the final amount);
 **   - line_day_totals: per visit status, visit date and line barber, the
-**     service lines of the visits there and their prices and commissions.
+**     service lines of the visits there and their prices and commissions;
+**   - visit_month_totals: per status, month (a date's first seven
+**     characters), walk-in flag and who did the work, the visits and what
+**     they brought in;
+**   - line_month_totals: per visit status, visit month and line service,
+**     the lines and their prices and commissions.
+** A period is answered from the months wholly inside it and the rows of
+** the one or two months at its bounds, so any period costs about a month.
 **
 ** Invariants:
-** - Everything lives in the TEMP schema (two tables and the triggers on
+** - Everything lives in the TEMP schema (the tables and the triggers on
 **   main.appointments and main.appointment_services that keep them): the
 **   database file never changes. The triggers run inside the writing
 **   statement's transaction, so a refused write leaves the totals as they
@@ -22,10 +29,13 @@
 **   new epoch: such a read builds it again. Once built, it answers every
 **   period it can.
 ** - Amounts are kept as db/kept_totals.hpp says. A read answers only when
-**   every amount it covers is plain, every status, date, customer and
-**   barber it covers is text (a customer or barber may also be null), and,
-**   over visits, no visit of the status lies outside the period (the
-**   customers' totals have no dates; the status and date index tells).
+**   every amount it covers is plain; over the customers' and the days'
+**   totals, when every status, date, customer and barber it covers is text
+**   (a customer or barber may also be null) and, over the customers', no
+**   visit of the status lies outside the period (they have no dates; the
+**   status and date index tells); over the months', when no visit of the
+**   status has a date that is no text (its groups are told apart by their
+**   values as written, whatever their type).
 **   Otherwise it answers nothing, and the caller adds the rows themselves.
 **   What it answers is, to the last bit, what adding them gives.
 */
@@ -68,12 +78,20 @@ KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_cus
 /* The lines of the period's visits, in all or by barber (under "line.barber_id"). */
 KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber);
 
-/* Builds both tables, unless they are there, as db/kept_stretches.hpp
+/* How a read of the months' totals groups: in all, by visit.is_walk_in,
+** by who did a visit's work (visit.actual_barber_id??visit.barber_id), or,
+** over lines, by line.service_id. */
+enum class MonthGroup { none, walk_in, worker, service };
+
+/* The period's visits or lines from the months' totals. */
+KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_lines, MonthGroup group);
+
+/* Builds every table, unless it is there, as db/kept_stretches.hpp
 ** says; a write to the visits or their lines meanwhile makes the last hold
 ** build the table in one pass instead. The engine's message on failure. */
 std::optional<std::string> prepare_visit_kept_totals(DbState& state);
 
-/* Drops both tables and their triggers. The engine's message on failure. */
+/* Drops every table and its triggers. The engine's message on failure. */
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db);
 
 }  // namespace kavelo
