@@ -228,6 +228,23 @@ describeApp('the owner\'s reports and statements', (it) => {
     await waitForText(app, '[data-testid=party-balances] tbody', (t) => t.includes('مازن الحلبي') && /\b62\b/.test(t), 'his 62 debts');
     assert.equal(await amountOf(app, '[data-stat="المحصّل"] [data-value]'), 1000 + 400 + 6000);
     assert.equal(await amountOf(app, '[data-stat="الرصيد القائم"] [data-value]'), 4600);
+
+    // The period report draws years of payables a window at a time; its footer adds up every one of them.
+    const payables = await app.rows('payables');
+    for (let i = 0; i < 60; i++) {
+      await app.insertRow('payables', { id: `old-p${i}`, party_name: 'مورد قديم', amount: 100, currency: 'SYP', exchange_rate: 1,
+                                        amount_syp: 100, paid_amount: 100, status: 'paid', date: '2019-02-01' });
+    }
+    const recorded = payables.reduce((sum, p) => sum + Number(p.amount_syp), 0) + 6000;
+    await openPage(app, 'dashboard');
+    await openPage(app, 'reports');
+    await clickButton(app, 'مخصص', '[data-testid=period-selector]');
+    await typeInto(app, '[data-page=reports] [data-testid=custom-period] input', '01/01/2019');
+    await waitForText(app, '[data-testid=period-payables] tbody', (t) => t.includes('مورد قديم'), 'the old payables');
+    assert.equal(await rowsOf('period-payables'), 50);
+    assert.equal(amountIn(await textOf(app, '[data-testid=period-payables] tfoot td:nth-child(3)')), recorded);
+    await clickButton(app, 'عرض المزيد', '[data-testid=period-payables]');
+    await app.driver.wait(async () => (await rowsOf('period-payables')) === payables.length + 60, 20_000, 'every payable drawn');
   });
 
   it("a customer's statement shows his visits, what he paid, his credit and his debts", async (app) => {

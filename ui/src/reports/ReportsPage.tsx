@@ -19,6 +19,7 @@ import { DataTable, PrintButton, PrintHeader, Section, periodLine } from '../she
 import { Loading } from '../shell/kit/useLoaded.tsx';
 import { StatCard, signedTone, type Tone } from './StatCard.tsx';
 import { LoadFailure, useFollowedLoad } from '../shell/kit/useLoaded.tsx';
+import { useRowWindow } from '../shell/kit/useRowWindow.tsx';
 
 const noData = 'لا توجد بيانات لهذه الفترة';
 
@@ -30,6 +31,8 @@ function Report({ totals, range }: { totals: PeriodReportTotals; range: PeriodRa
   const expenseCategories = useAppStore((s) => s.expenseCategories);
   const report = periodReportOf(totals, { barbers, services, expenseCategories }, range);
   const { summary, completedCount, payableSums } = report;
+  // Years of payables are drawn a window at a time; the footer's sums still cover all of them.
+  const payables = useRowWindow(report.payables, `${range.from}|${range.to}`);
   const net = summary.netProfit;
   const netTone: Tone = net > 0 ? 'green' : net < 0 ? 'red' : 'blue';
   const netLabel = net > 0 ? 'صافي الربح' : net < 0 ? 'صافي الخسارة' : 'التعادل المالي';
@@ -87,7 +90,7 @@ function Report({ totals, range }: { totals: PeriodReportTotals; range: PeriodRa
       <Section title="التزامات الصالون (مستحقات علينا)" testId="period-payables">
         <DataTable
           columns={['الجهة', 'الوصف', 'الإجمالي', 'المدفوع', 'الباقي', 'فرق الصرف', 'الحالة']}
-          rows={report.payables.map((p) => {
+          rows={payables.shown.map((p) => {
             const currency = recordCurrency(p);
             const diff = numberOf(p.exchange_diff_syp);
             return [
@@ -103,6 +106,7 @@ function Report({ totals, range }: { totals: PeriodReportTotals; range: PeriodRa
           footer={['الإجمالي', '', formatMoney(payableSums.total), formatMoney(payableSums.paid), formatMoney(payableSums.open), formatMoney(payableSums.exchangeDiff), '']}
           empty="لا توجد التزامات لهذه الفترة"
         />
+        {payables.more}
       </Section>
     </div>
   );
