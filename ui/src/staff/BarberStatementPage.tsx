@@ -2,9 +2,10 @@
  * Barbers' accounts for a period: one barber's statement with its payout, or
  * every barber's net due. Both read the host's totals of the period; the
  * statement also the host's figures of that barber's service lines, and a
- * window of each of its lists: service rows, attendance days, adjustments. Each reads again when one of
- * them changes. Until they are read the dues stay
- * unknown, and a failed read is shown instead of dues that would look true.
+ * window of each of its lists: service rows, attendance days, adjustments.
+ * Each reads again when one of them changes. Until they are read the dues
+ * stay unknown, and a failed read is shown instead of dues that would look
+ * true.
  */
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { useAppStore } from '../store/index.ts';

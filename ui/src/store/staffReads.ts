@@ -6,10 +6,9 @@
  * barber's pay over a period as the host's totals of its rows, and one
  * barber's statement: those totals, the host's figures of his service lines
  * with a window of them, and windows of his attendance days and adjustments
- * of the period. None of it
- * is held in the store; a page reads again when a collection it follows
- * changes. A period is both dates included, compared as date text, and
- * never an empty date: what `inPeriod` keeps.
+ * of the period. None of it is held in the store; a page reads again when a
+ * collection it follows changes. A period is both dates included, compared
+ * as date text, and never an empty date: what `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
