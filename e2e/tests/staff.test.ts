@@ -248,4 +248,29 @@ describeApp('staff screens', (it) => {
     // The week of December 2026 comes first, its last day present, and the first day of 2025 last.
     assert.deepEqual([attendance[0], attendance[3], attendance[126]], ['حاضر', 'غائب', 'متأخر']);
   });
+
+  it('draws the same long records on his statement a window at a time, oldest first', async (app) => {
+    await openPage(app, 'barber_statement');
+    await clickCss(app, 'button[data-barber="سامر"]');
+    await clickCss(app, 'button[data-preset=all]');
+    const cells = (list: string, column: number) => app.evaluate<string[]>(
+      `return [...document.querySelectorAll("[data-testid=${list}] tbody tr td:nth-child(${column})")].map((e) => e.innerText);`);
+    const lines = () => app.evaluate<string[]>(
+      'return [...document.querySelectorAll("[data-testid=statement-adjustments] div.flex")].map((e) => e.innerText);');
+    for (const [list, windows, drawn] of [
+      ['statement-attendance', [50, 100, 127], () => cells('statement-attendance', 1)],
+      ['statement-adjustments', [50, 60], lines],
+    ] as const) {
+      for (const [i, expected] of windows.entries()) {
+        if (i > 0) await clickCss(app, `[data-testid=${list}] [data-testid=show-more]`);
+        await app.driver.wait(async () => (await drawn()).length === expected, 20_000, `${list}: ${expected} rows never drawn`);
+      }
+      await gone(app, `[data-testid=${list}] [data-testid=show-more]`);
+    }
+    // The first day of 2025 comes first, late, and the week of December 2026 last, its absent day among it.
+    const days = await cells('statement-attendance', 1);
+    const statuses = await cells('statement-attendance', 2);
+    assert.deepEqual([days[0], days[126], statuses[0], statuses[123], statuses[126]], ['2025-01-01', week[6], 'متأخر', 'غائب', 'حاضر']);
+    assert.match((await lines())[59] ?? '', /2025-03-01 · ⚠️ عقوبة/);
+  });
 }, { env: printEnv(pdf) });

@@ -1,10 +1,11 @@
 /*
  * Barbers' accounts for a period: one barber's statement with its payout, or
  * every barber's net due. Both read the host's totals of the period; the
- * statement also the host's figures of that barber's service lines with the
- * window of them drawn, and his staff records. Each reads again when one of
- * them changes. Until they are read the dues stay
- * unknown, and a failed read is shown instead of dues that would look true.
+ * statement also the host's figures of that barber's service lines, and a
+ * window of each of its lists: service rows, attendance days, adjustments.
+ * Each reads again when one of them changes. Until they are read the dues
+ * stay unknown, and a failed read is shown instead of dues that would look
+ * true.
  */
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { useAppStore } from '../store/index.ts';
@@ -51,14 +52,17 @@ export function BarberStatementPage() {
   const [range, setRange] = useState(() => statementPresetRange('this', todayLocalDate()));
   const [payingOut, setPayingOut] = useState(false);
 
-  // The service rows are read a window at a time, from the top again for another barber or period.
+  // Each list is read a window at a time, from the top again for another barber or period.
   const statementKey = `${barberId ?? ''}|${range.from}|${range.to}`;
-  const [rowsShown, drawMoreRows] = useWindowCount(statementKey);
+  const [lines, drawMoreLines] = useWindowCount(statementKey);
+  const [attendance, drawMoreAttendance] = useWindowCount(statementKey);
+  const [recovered, drawMoreRecovered] = useWindowCount(statementKey);
+  const [hand, drawMoreHand] = useWindowCount(statementKey);
   const loadStatement = useCallback(
     async () => (tab === 'individual' && barberId !== null
-      ? { statementKey, reads: await readBarberStatement(barberId, range.from, range.to, rowsShown) }
+      ? { statementKey, reads: await readBarberStatement(barberId, range.from, range.to, { lines, attendance, recovered, hand }) }
       : null),
-    [tab, barberId, statementKey, readBarberStatement, range.from, range.to, rowsShown],
+    [tab, barberId, statementKey, readBarberStatement, range.from, range.to, lines, attendance, recovered, hand],
   );
   const read = useFollowedLoad(followed, loadStatement);
   // While more rows of the same statement are read, the rows already drawn stay.
@@ -216,7 +220,8 @@ export function BarberStatementPage() {
                 {figures(statementRead, () => statement !== undefined && (
                   <div className="statement-print-area">
                     <PrintHeader title={`${salonName} — كشف حساب الحلاق`} lines={[textOf(barber.name), period]} />
-                    <StatementDetails barber={barber} statement={statement} windowKey={statementKey} onMoreRows={drawMoreRows} />
+                    <StatementDetails barber={barber} statement={statement}
+                                      onMore={{ rows: drawMoreLines, attendance: drawMoreAttendance, recoveredAdjustments: drawMoreRecovered, handAdjustments: drawMoreHand }} />
                   </div>
                 ))}
               </>

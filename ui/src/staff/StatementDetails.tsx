@@ -6,7 +6,7 @@ import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../shell/kit/reportParts.tsx';
-import { MoreButton, useRowWindow } from '../shell/kit/useRowWindow.tsx';
+import { MoreButton } from '../shell/kit/useRowWindow.tsx';
 import { weekStartDayOf, type PayFigures } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
@@ -84,14 +84,11 @@ function totalCaption(pay: PayFigures): string {
 
 const signed = (row: Row): string => `${row.kind === 'penalty' ? '−' : '+'}${formatMoney(numberOf(row.amount))}`;
 
-export function StatementDetails({ barber, statement, windowKey, onMoreRows }: {
-  barber: Row; statement: BarberStatement; windowKey: string; onMoreRows: () => void;
-}) {
-  const { pay, rows, rowCount, totals } = statement;
-  // Twenty years hold thousands of attendance days and adjustments: each list is drawn a window at a time.
-  const attendance = useRowWindow(statement.attendance, windowKey);
-  const recovered = useRowWindow(statement.recoveredAdjustments, windowKey);
-  const hand = useRowWindow(statement.handAdjustments, windowKey);
+/** What draws the next rows of each of the statement's lists. */
+export type StatementMore = Record<'rows' | keyof BarberStatement['more'], () => void>;
+
+export function StatementDetails({ barber, statement, onMore }: { barber: Row; statement: BarberStatement; onMore: StatementMore }) {
+  const { pay, rows, rowCount, totals, more } = statement;
   return (
     <div className="space-y-4">
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
@@ -159,7 +156,7 @@ export function StatementDetails({ barber, statement, windowKey, onMoreRows }: {
           ])}
           footer={['المجموع', '', '', formatMoney(totals.billed), formatMoney(totals.received), '', formatMoney(totals.commission), formatMoney(totals.deferred)]}
         />
-        {rowCount > rows.length && <MoreButton onMore={onMoreRows} />}
+        {rowCount > rows.length && <MoreButton onMore={onMore.rows} />}
         {statement.deferredInDebts > 0 && (
           <p className="mt-2 text-sm text-orange-700">
             إجمالي عمولتك المؤجّلة غير المحصّلة في ذمة الزبائن (كل الديون المفتوحة، لا ضمن الفترة فقط): <b>{formatMoney(statement.deferredInDebts)}</b>. تُستردّ تلقائياً عند سداد الزبائن لديونهم.
@@ -171,7 +168,7 @@ export function StatementDetails({ barber, statement, windowKey, onMoreRows }: {
         <DataTable
           columns={['اليوم', 'الحالة', 'الدخول', 'الخروج', 'الفعلي', 'المفروض', 'الفرق']}
           empty="لا سجلات دوام ضمن الفترة"
-          rows={attendance.shown.map(({ row, worked, required, difference }) => [
+          rows={statement.attendance.map(({ row, worked, required, difference }) => [
             textOf(row.date),
             attendanceStatusLabels[textOf(row.status) as AttendanceStatus] ?? textOf(row.status),
             textOf(row.check_in) || '—',
@@ -185,29 +182,29 @@ export function StatementDetails({ barber, statement, windowKey, onMoreRows }: {
             ),
           ])}
         />
-        {attendance.more}
+        {more.attendance && <MoreButton onMore={onMore.attendance} />}
       </Section>
 
       {statement.recoveredAdjustments.length > 0 && (
         <Section title="تفصيل العمولة المؤجّلة المحصّلة">
-          {recovered.shown.map((row) => (
+          {statement.recoveredAdjustments.map((row) => (
             <Line key={String(row.id)} label={`${textOf(row.date)} · 💰 تحصيل${textOf(row.reason) !== '' ? ` — ${textOf(row.reason)}` : ''}`}>
               +{formatMoney(numberOf(row.amount))}
             </Line>
           ))}
-          {recovered.more}
+          {more.recoveredAdjustments && <MoreButton onMore={onMore.recoveredAdjustments} />}
         </Section>
       )}
 
       {statement.handAdjustments.length > 0 && (
-        <Section title="تفصيل المكافآت والعقوبات">
-          {hand.shown.map((row) => (
+        <Section title="تفصيل المكافآت والعقوبات" testId="statement-adjustments">
+          {statement.handAdjustments.map((row) => (
             <Line key={String(row.id)}
                   label={`${textOf(row.date)} · ${row.kind === 'penalty' ? '⚠️ عقوبة' : '🎁 مكافأة'}${textOf(row.reason) !== '' ? ` — ${textOf(row.reason)}` : ''}`}>
               {signed(row)}
             </Line>
           ))}
-          {hand.more}
+          {more.handAdjustments && <MoreButton onMore={onMore.handAdjustments} />}
         </Section>
       )}
 

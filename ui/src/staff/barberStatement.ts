@@ -2,8 +2,8 @@
  * What the barber statement page shows, gathered from the pay rule and the
  * statement rows: one barber's figures for a period, or every barber's net.
  * Over the rows themselves they are the rule; the page has them from the
- * host's figures of the period and the window of service rows it draws, so
- * that a long period is not read row by row.
+ * host's figures of the period and the windows of service rows, attendance
+ * days and adjustments it draws, so that a long period is not read row by row.
  */
 import type { BarberStatementLines, Row } from '../storage/storageAdapter.ts';
 import { textOf } from '../store/rowReaders.ts';
@@ -37,13 +37,21 @@ export interface BarberPayTotals {
   readonly paid: ReadonlyMap<unknown, number>;
 }
 
+/** The first rows of one of the statement's lists, and whether it has more. */
+export interface StatementWindow {
+  readonly rows: readonly Row[];
+  readonly more: boolean;
+}
+
 /** What one barber's statement of a period is read from: the barbers' totals, his service lines and his staff records. */
 export interface BarberStatementReads {
   readonly totals: BarberPayTotals;
   /** His completed service lines' totals, and the first of them by date. */
   readonly lines: BarberStatementLines;
-  readonly attendance: readonly Row[];
-  readonly payAdjustments: readonly Row[];
+  /** The first of his attendance days, recovered commission and hand-entered adjustments, each oldest first. */
+  readonly attendance: StatementWindow;
+  readonly recoveredAdjustments: StatementWindow;
+  readonly handAdjustments: StatementWindow;
 }
 
 export interface StatementData {
@@ -92,6 +100,8 @@ export interface BarberStatement {
   /** Recovered commission of repaid debts, and the rewards and penalties entered by hand. */
   recoveredAdjustments: Row[];
   handAdjustments: Row[];
+  /** Whether each of those lists has rows beyond the ones given. */
+  more: { attendance: boolean; recoveredAdjustments: boolean; handAdjustments: boolean };
   deferredInDebts: number;
 }
 
@@ -111,29 +121,29 @@ function payOf(barber: Row, from: string, to: string, data: StatementData): Barb
   });
 }
 
-/** The rest of a statement once its pay and service rows are known: his attendance and adjustments of the period. */
+/** His attendance days and adjustments as the statement lists them, each oldest first and a window of them. */
+type StaffLists = Pick<BarberStatementReads, 'attendance' | 'recoveredAdjustments' | 'handAdjustments'>;
+
+const whole = (rows: readonly Row[]): StatementWindow => ({ rows, more: false });
+
+/** The rest of a statement once its pay and service rows are known: his attendance lines and adjustments, and his deferred commission. */
 function statementOf(
   barber: Row,
-  from: string,
-  to: string,
   figures: Pick<BarberStatement, 'pay' | 'rows' | 'rowCount' | 'totals'>,
-  staff: { readonly attendance: readonly Row[]; readonly payAdjustments: readonly Row[]; readonly openDebts: readonly Row[] },
+  lists: StaffLists,
+  openDebts: readonly Row[],
 ): BarberStatement {
-  const own = (row: Row) => row.barber_id === barber.id && inPeriod(row.date, from, to);
-  const adjustments = staff.payAdjustments.filter(own).sort(byDate);
   return {
     ...figures,
-    attendance: staff.attendance
-      .filter(own)
-      .sort(byDate)
-      .map((row) => {
-        const worked = attendanceWorkedMinutes(row);
-        const required = scheduledWorkMinutes(barber, textOf(row.date));
-        return { row, worked, required, difference: worked !== undefined && required !== undefined ? worked - required : undefined };
-      }),
-    recoveredAdjustments: adjustments.filter((row) => row.ref_type),
-    handAdjustments: adjustments.filter((row) => !row.ref_type),
-    deferredInDebts: deferredCommissionInDebts(staff.openDebts, barber.id),
+    attendance: lists.attendance.rows.map((row) => {
+      const worked = attendanceWorkedMinutes(row);
+      const required = scheduledWorkMinutes(barber, textOf(row.date));
+      return { row, worked, required, difference: worked !== undefined && required !== undefined ? worked - required : undefined };
+    }),
+    recoveredAdjustments: [...lists.recoveredAdjustments.rows],
+    handAdjustments: [...lists.handAdjustments.rows],
+    more: { attendance: lists.attendance.more, recoveredAdjustments: lists.recoveredAdjustments.more, handAdjustments: lists.handAdjustments.more },
+    deferredInDebts: deferredCommissionInDebts(openDebts, barber.id),
   };
 }
 
@@ -155,20 +165,26 @@ export function barberStatement(barber: Row, from: string, to: string, data: Sta
     commission: sum((row) => row.commission),
     deferred: sum((row) => row.deferredInDebt),
   };
-  return statementOf(barber, from, to, { pay, rows, rowCount: rows.length, totals }, data);
+  const own = (row: Row) => row.barber_id === barber.id && inPeriod(row.date, from, to);
+  const adjustments = data.payAdjustments.filter(own).sort(byDate);
+  return statementOf(barber, { pay, rows, rowCount: rows.length, totals }, {
+    attendance: whole(data.attendance.filter(own).sort(byDate)),
+    recoveredAdjustments: whole(adjustments.filter((row) => row.ref_type)),
+    handAdjustments: whole(adjustments.filter((row) => !row.ref_type)),
+  }, data.openDebts);
 }
 
 /**
  * The statement from the host's figures of the period: the pay from the
  * barbers' totals, the service rows' totals and the window of them drawn,
- * beside his own staff records of the period.
+ * beside the windows of his own staff records of the period.
  */
 export function barberStatementOfReads(barber: Row, from: string, to: string, reads: BarberStatementReads, held: HeldStatementRows): BarberStatement {
   const { lines } = reads;
   const pay = { ...payOfTotals(barber, from, to, reads.totals, held.advances), barberAdvances: barberAdvancesOf(held.advances, barber.id).rows };
   const rows = lines.rows.map((line) => namedStatementRow(line, held.customers, held.services));
   const totals = { billed: lines.billed, received: lines.received, commission: lines.commission, deferred: lines.deferred };
-  return statementOf(barber, from, to, { pay, rows, rowCount: lines.count, totals }, { ...reads, openDebts: held.openDebts });
+  return statementOf(barber, { pay, rows, rowCount: lines.count, totals }, reads, held.openDebts);
 }
 
 /** The wage before deductions: weeks or months of the period times the wage. */

@@ -20,6 +20,7 @@ import { IndexedDbAdapter } from '../storage/indexedDbAdapter.ts';
 import type { Row, StorageAdapter } from '../storage/storageAdapter.ts';
 import { seededRandom, type SeededRandom } from '../testing/seededRandom.ts';
 import { visitChangesOf, type Change } from '../testing/visitChanges.ts';
+import { windowedStatement } from '../testing/statementWindows.ts';
 import { createAppStore } from './createAppStore.ts';
 import { payModelBarbers } from './payModelFixture.ts';
 import { quietEnvironment, stamp, useRealHost } from './testHost.ts';
@@ -157,9 +158,10 @@ describe('the totals of long periods', () => {
           for (const barber of barbers) {
             const oracle = barberStatement(barber, from, to, all);
             const { pay } = oracle;
-            const read = await state.readBarberStatement(String(barber.id), from, to, 5);
+            const shown = { lines: 5, attendance: 5, recovered: 1, hand: 2 };
+            const read = await state.readBarberStatement(String(barber.id), from, to, shown);
             expect(barberStatementOfReads(barber, from, to, read, all), `${where} ${String(barber.id)} statement`)
-              .toEqual({ ...oracle, rows: oracle.rows.slice(0, 5) });
+              .toEqual(windowedStatement(oracle, shown));
             const fromTotals = payOfTotals(barber, from, to, totals, all.advances);
             // The rows the pay was counted from are all that the totals leave out.
             expect({ ...fromTotals, barberAdvances: pay.barberAdvances }, `${where} ${String(barber.id)}`).toEqual(pay);

@@ -246,6 +246,14 @@ export interface ReadWindow {
   readonly more: boolean;
 }
 
+/** How many rows of each list of a barber's statement are drawn. */
+export interface StatementShown {
+  readonly lines: number;
+  readonly attendance: number;
+  readonly recovered: number;
+  readonly hand: number;
+}
+
 export interface StaffReads {
   readAttendanceDay(date: string): Promise<Row[]>;
   /** Every barber's attendance days and hand-entered rewards and penalties of the period, as totals. */
@@ -256,8 +264,8 @@ export interface StaffReads {
   readBarberAdjustments(barberId: string, from: string, to: string, count: number): Promise<ReadWindow>;
   /** The first `count` rewards and penalties entered by hand, newest first, of one barber or ('') of all. */
   readHandAdjustments(barberId: string, count: number): Promise<ReadWindow>;
-  /** One barber's statement of the period, with its first `shown` service lines. */
-  readBarberStatement(barberId: string, from: string, to: string, shown: number): Promise<BarberStatementReads>;
+  /** One barber's statement of the period, with the first `shown` rows of each of its lists. */
+  readBarberStatement(barberId: string, from: string, to: string, shown: StatementShown): Promise<BarberStatementReads>;
   readBarberPayTotals(from: string, to: string): Promise<BarberPayTotals>;
 }
 

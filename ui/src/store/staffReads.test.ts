@@ -19,6 +19,8 @@ import { hrPeriodRecords, hrReportRows, hrReportRowsOfTotals } from '../staff/hr
 import { payModelBarbers } from './payModelFixture.ts';
 import { createAppStore } from './createAppStore.ts';
 import { quietEnvironment, useRealHost } from './testHost.ts';
+import type { StatementShown } from './sliceTypes.ts';
+import { windowedStatement } from '../testing/statementWindows.ts';
 
 const host = useRealHost();
 
@@ -160,14 +162,20 @@ async function readNow() {
   return { state, held, all };
 }
 
-/** Every barber's statement of a period from the host, every row and a window of the first ones, against the rule. */
+/** Whole lists, and windows of a few first rows of each. */
+const statementWindows: readonly StatementShown[] = [
+  { lines: 10_000, attendance: 5_000, recovered: 5_000, hand: 5_000 },
+  { lines: 7, attendance: 3, recovered: 1, hand: 2 },
+];
+
+/** Every barber's statement of a period from the host, every row and a window of the first ones of each list, against the rule. */
 async function expectStatements({ state, held, all }: Awaited<ReturnType<typeof readNow>>, from: string, to: string): Promise<void> {
   for (const barber of state.barbers) {
     const oracle = barberStatement(barber, from, to, all);
-    for (const shown of [10_000, 7]) {
+    for (const shown of statementWindows) {
       const read = await state.readBarberStatement(String(barber.id), from, to, shown);
-      expect(barberStatementOfReads(barber, from, to, read, held), `${String(barber.id)} ${from}..${to} ${shown}`)
-        .toEqual({ ...oracle, rows: oracle.rows.slice(0, shown) });
+      expect(barberStatementOfReads(barber, from, to, read, held), `${String(barber.id)} ${from}..${to} ${JSON.stringify(shown)}`)
+        .toEqual(windowedStatement(oracle, shown));
     }
   }
 }
@@ -258,6 +266,12 @@ function staffRecordsOf(random: SeededRandom, blankSources: boolean): Record<'at
   };
 }
 
+/** A history of staff records alone. */
+const noVisits: StatementData = {
+  appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], advances: [], debts: [], openDebts: [],
+  customers: [], services: [], cashTransactions: [],
+};
+
 const newestDateFirst = (rows: readonly Row[]): Row[] =>
   [...rows].sort((a, b) => (String(a.date) < String(b.date) ? 1 : String(a.date) > String(b.date) ? -1 : 0));
 
@@ -318,6 +332,19 @@ describe('the staff report from the host', () => {
                 expect(await read(String(barber.id), from, to, count), `${where} ${String(barber.id)} ${count}`)
                   .toEqual({ rows: expected.slice(0, count), more: expected.length > count });
               }
+            }
+            // His statement's lists, oldest first with ties in stored order, a window of each.
+            const statement = barberStatement(barber, from, to, { ...noVisits, attendance: all.attendance, payAdjustments: all.payAdjustments });
+            for (const shown of [...statementWindows, { lines: 1, attendance: 1 + random.below(20), recovered: 1 + random.below(5), hand: 1 + random.below(20) }]) {
+              const read = await state.readBarberStatement(String(barber.id), from, to, shown);
+              const { attendance, recoveredAdjustments, handAdjustments, more } = barberStatementOfReads(barber, from, to, read, noVisits);
+              const windowed = windowedStatement(statement, shown);
+              expect({ attendance, recoveredAdjustments, handAdjustments, more }, `${where} ${String(barber.id)} statement ${JSON.stringify(shown)}`).toEqual({
+                attendance: windowed.attendance,
+                recoveredAdjustments: windowed.recoveredAdjustments,
+                handAdjustments: windowed.handAdjustments,
+                more: windowed.more,
+              });
             }
           }
         }

@@ -5,19 +5,19 @@
  * at a time, the hand-entered adjustments a window at a time, every
  * barber's pay over a period as the host's totals of its rows, and one
  * barber's statement: those totals, the host's figures of his service lines
- * with a window of them, and his own staff records of the period. None of it
- * is held in the store; a page reads again when a collection it follows
- * changes. A period is both dates included, compared as date text, and
- * never an empty date: what `inPeriod` keeps.
+ * with a window of them, and windows of his attendance days and adjustments
+ * of the period. None of it is held in the store; a page reads again when a
+ * collection it follows changes. A period is both dates included, compared
+ * as date text, and never an empty date: what `inPeriod` keeps.
  */
 import { maxInValues, type FindQuery, type QueryOrder, type QueryTerm, type Row, type StorageAdapter } from '../storage/storageAdapter.ts';
 import { adjustmentTotals, type AdjustmentTotals } from '../staff/barberPay.ts';
-import type { BarberPayTotals } from '../staff/barberStatement.ts';
+import type { BarberPayTotals, BarberStatementReads } from '../staff/barberStatement.ts';
 import { enteredByHand, handAdjustmentSums } from '../staff/hrRecords.ts';
 import type { StoreContext } from './appStore.ts';
 import { textOf } from './rowReaders.ts';
 import { periodTerms } from './visitReads.ts';
-import type { ReadWindow, StaffReads } from './sliceTypes.ts';
+import type { ReadWindow, StaffReads, StatementShown } from './sliceTypes.ts';
 
 /** Ids in lists of at most `maxInValues`. */
 export function chunksOf(ids: readonly string[]): string[][] {
@@ -152,6 +152,34 @@ const newestFirst: readonly QueryOrder[] = [
   { column: 'created_at', descending: true },
 ];
 
+/** Oldest first by date alone, ties in stored order: as the statement lists them. */
+const oldestDate: readonly QueryOrder[] = [{ column: 'date' }];
+
+/** One barber's recovered and hand-entered adjustments of the period, oldest first, a window of each. */
+async function readStatementAdjustments(
+  adapter: StorageAdapter,
+  own: readonly QueryTerm[],
+  shown: StatementShown,
+): Promise<Pick<BarberStatementReads, 'recoveredAdjustments' | 'handAdjustments'>> {
+  const read = (source: QueryTerm, count: number) =>
+    adapter.findRows('pay_adjustments', { where: [...own, source], order: oldestDate, limit: count + 1 });
+  // With no blank source a NULL one is the rule's entered by hand and any other recovered; otherwise his rows of
+  // the period are read whole and parted by the rule.
+  const [sources, recovered, hand] = await Promise.all([
+    adapter.sumRows('pay_adjustments', { where: own, group_by: ['ref_type'] }),
+    read({ column: 'ref_type', op: 'not_null' }, shown.recovered),
+    read({ column: 'ref_type', op: 'is_null' }, shown.hand),
+  ]);
+  if (!sources.some(({ group }) => blankSource(group.ref_type))) {
+    return { recoveredAdjustments: windowOf(recovered, shown.recovered), handAdjustments: windowOf(hand, shown.hand) };
+  }
+  const rows = await adapter.findRows('pay_adjustments', { where: own, order: oldestDate });
+  return {
+    recoveredAdjustments: windowOf(rows.filter((row) => !enteredByHand(row)), shown.recovered),
+    handAdjustments: windowOf(rows.filter(enteredByHand), shown.hand),
+  };
+}
+
 export function createStaffReads({ get }: StoreContext): StaffReads {
   const find = (collection: string, query: FindQuery) => get().adapter.findRows(collection, query);
 
@@ -189,14 +217,15 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
     },
 
     async readBarberStatement(barberId, from, to, shown) {
+      const { adapter } = get();
       const own = barberPeriod(barberId, from, to);
-      const [totals, lines, attendance, payAdjustments] = await Promise.all([
-        readPayTotals(get().adapter, from, to),
-        get().adapter.barberStatement({ barber_id: barberId, from, to, limit: shown }),
-        find('attendance', { where: own }),
-        find('pay_adjustments', { where: own }),
+      const [totals, lines, attendance, adjustments] = await Promise.all([
+        readPayTotals(adapter, from, to),
+        adapter.barberStatement({ barber_id: barberId, from, to, limit: shown.lines }),
+        find('attendance', { where: own, order: oldestDate, limit: shown.attendance + 1 }),
+        readStatementAdjustments(adapter, own, shown),
       ]);
-      return { totals, lines, attendance, payAdjustments };
+      return { totals, lines, attendance: windowOf(attendance, shown.attendance), ...adjustments };
     },
 
     readBarberPayTotals: (from, to) => readPayTotals(get().adapter, from, to),
