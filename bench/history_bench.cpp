@@ -23,7 +23,9 @@
 **     the debts' exchange differences) over the last 365 days and from
 **     2000, once the kept totals are prepared as the program prepares
 **     them after start-up; the first one from 2000 on each database,
-**     without them, is timed apart.
+**     without them, is timed apart;
+**   - prepare_kept_totals itself on each database, by its parts, and the
+**     longest a command asking for the connection meanwhile waits.
 ** Each against its floor, the same statements through SQLite's C API (rows
 ** written by the floor's writer and checked byte for byte, totals by SQL's
 ** total() and checked equal), and against the same read on the empty
@@ -37,10 +39,12 @@
 ** years take well under half a minute to write.
 */
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +52,10 @@
 #include "bench_host.hpp"
 #include "commands/collections.hpp"
 #include "dataset.hpp"
+#include "db/barber_kept_totals.hpp"
+#include "db/cash_day_totals.hpp"
+#include "db/expense_month_totals.hpp"
+#include "db/visit_kept_totals.hpp"
 
 using namespace kavelo;
 using nlohmann::json;
@@ -469,6 +477,31 @@ int main(int argc, char** argv) {
     host.call("init_db", json::object());
     std::printf("first report from 2000 on %-7s %6.2f ms (builds the kept totals it reads)\n", databases[k].name,
                 bench::seconds([&] { all_report_by_command(host); }) * 1e3);
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    bench::BenchHost host(files[k]);
+    host.call("init_db", json::object());
+    // A command that comes meanwhile waits at most for the hold it meets: a prober asks for the lock all along.
+    std::atomic<bool> done = false;
+    double longest = 0;
+    std::thread prober([&] {
+      while (!done) {
+        longest = std::max(longest, bench::seconds([&] { auto g = host.db().lock(); }));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    // Its parts in its order, each timed.
+    double parts[4];
+    parts[0] = bench::seconds([&] { prepare_cash_day_totals(host.db()); });
+    parts[1] = bench::seconds([&] { prepare_expense_month_totals(host.db()); });
+    parts[2] = bench::seconds([&] { prepare_barber_kept_totals(host.db()); });
+    parts[3] = bench::seconds([&] { prepare_visit_kept_totals(host.db()); });
+    done = true;
+    prober.join();
+    std::printf("prepare_kept_totals on %-7s %8.2f ms (cash %.0f, expenses %.0f, barbers %.0f, visits %.0f),"
+                " longest wait for the lock %6.2f ms\n",
+                databases[k].name, (parts[0] + parts[1] + parts[2] + parts[3]) * 1e3, parts[0] * 1e3, parts[1] * 1e3,
+                parts[2] * 1e3, parts[3] * 1e3, longest * 1e3);
   }
   std::printf("%-22s %-7s %10s %10s %8s %8s\n", "read", "db", "command ms", "floor ms", "x floor", "x empty");
   for (const Read& read : reads) {

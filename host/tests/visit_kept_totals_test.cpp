@@ -262,6 +262,24 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
   }
 }
 
+TEST(VisitKeptTotals, PreparedAheadAfterAReadBuiltOneOfTwoOverTheSameRows) {
+  // One table of each pair that shares its rows is there already, and written since: the other is still built.
+  KeptHost host;
+  const json all_time = {term("visit.status", "=", "completed")};
+  host.sum({{"of", "lines"}, {"where", all_time}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}}});
+  host.sum({{"of", "visits"}, {"where", all_time}, {"group_by", {"visit.customer_id"}}, {"sums", json::array({kRevenue})}});
+  ASSERT_FALSE(host.built("visit_month_totals"));
+  ASSERT_FALSE(host.built("line_month_totals"));
+  ASSERT_EQ(raw_sql(host.db(), "UPDATE appointment_services SET price_at_time = price_at_time + 1 WHERE rowid % 5 = 0;"
+                               "UPDATE appointments SET status = 'cancelled' WHERE rowid % 7 = 0"),
+            "");
+  ASSERT_TRUE(prepare_kept_totals(host.db()).ok());
+  for (const char* table : {"visit_customer_totals", "line_day_totals", "visit_month_totals", "line_month_totals"})
+    EXPECT_TRUE(host.built(table)) << table;
+  host.expect_following("prepared after a read");
+  ASSERT_TRUE(host.kept_answers());
+}
+
 TEST(VisitKeptTotals, TheirReadsSearchByStatusAndDay) {
   KeptHost host;
   std::string last;

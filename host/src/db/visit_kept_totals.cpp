@@ -360,34 +360,40 @@ std::optional<std::string> each_row(sqlite3* db, const std::string& sql, const S
 }
 
 /*
-** What a table's build reads of each row, over a stretch of rowids (?1, ?2)
-** of its rows: the cells of the outer value of its key, those of the inner
-** one and their quote() (the entries' key), then the amounts; and how it
-** writes its entries, with its table and triggers.
+** What a table's build reads of each row of `from`, a stretch of rowids
+** (?1, ?2) of its rows at a time: the cells of the outer value of its key,
+** those of the inner one and their quote() (the entries' key), then the
+** amounts; and how it writes its entries, with its table and triggers.
+** Tables over the same rows read them in one statement, their cells side
+** by side.
 */
 struct BuildRows {
   const char* rows;
-  std::string (*select)();
+  const char* from;   // the rows joined as the cells name them
+  const char* rowid;  // the rowid the stretches bound
+  std::string (*cells)();
   int outer_cells, inner_cells, amounts;
   bool outer_day;  // the outer value's first cell is a day, which must be a text
   std::string (*schema)();
   const char* insert;
+  const KeptObjects& objects;
 };
 
 /* A table's entries as they are added up, a stretch of its rows at a time,
-** and then written with their table and triggers. */
+** from its cells at column `first` on; then written with their table and triggers. */
 class TallyBuild {
  public:
-  explicit TallyBuild(const BuildRows& rows) : rows_(rows) {}
+  TallyBuild(const BuildRows& rows, int first) : rows_(rows), first_(first) {}
 
-  std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
-    const int first_amount = rows_.outer_cells + rows_.inner_cells + 1;
-    return each_row(db, rows_.select(), stretch, [this, first_amount](sqlite3_stmt* st) {
-      const std::uint32_t outer = outer_.number(st);
-      Sums& e = tally_.at(outer, inner_.number(st));
-      // A day that is no text is odd, so that every day a read counts is a text.
-      if (!e.add(st, first_amount, rows_.amounts) || (rows_.outer_day && !outer_.text(outer))) ++e.odd;
-    });
+  int cells() const { return rows_.outer_cells + rows_.inner_cells + 1 + rows_.amounts; }
+
+  void add(sqlite3_stmt* st) {
+    const std::uint32_t outer = outer_.number(st);
+    Sums& e = tally_.at(outer, inner_.number(st));
+    // A day that is no text is odd, so that every day a read counts is a text.
+    if (!e.add(st, first_ + rows_.outer_cells + rows_.inner_cells + 1, rows_.amounts) ||
+        (rows_.outer_day && !outer_.text(outer)))
+      ++e.odd;
   }
 
   std::optional<std::string> write(sqlite3* db) const {
@@ -397,65 +403,92 @@ class TallyBuild {
 
  private:
   const BuildRows& rows_;
-  Interned outer_{0, rows_.outer_cells}, inner_{rows_.outer_cells, rows_.inner_cells, rows_.outer_cells + rows_.inner_cells};
+  int first_;
+  Interned outer_{first_, rows_.outer_cells},
+      inner_{first_ + rows_.outer_cells, rows_.inner_cells, first_ + rows_.outer_cells + rows_.inner_cells};
   Tally tally_{outer_, inner_, rows_.amounts};
 };
 
-/* The customers' totals, a stretch of the visits' rowids at a time. */
+/* The builds of some tables over the same rows, fed by one statement. */
+class SharedBuild {
+ public:
+  explicit SharedBuild(std::initializer_list<const BuildRows*> tables) {
+    std::string cells;
+    int first = 0;
+    for (const BuildRows* rows : tables) {
+      cells += (cells.empty() ? "" : ", ") + rows->cells();
+      first += builds_.emplace_back(std::make_unique<TallyBuild>(*rows, first))->cells();
+    }
+    const BuildRows& any = **tables.begin();
+    select_ = std::string("SELECT ") + cells + " FROM " + any.from + " WHERE " + any.rowid + " >= ?1 AND " + any.rowid +
+              " < ?2";
+  }
+
+  std::optional<std::string> add(sqlite3* db, const Stretch& stretch) {
+    return each_row(db, select_, stretch, [this](sqlite3_stmt* st) {
+      for (auto& build : builds_) build->add(st);
+    });
+  }
+
+  const TallyBuild& build(std::size_t i) const { return *builds_[i]; }
+
+ private:
+  std::vector<std::unique_ptr<TallyBuild>> builds_;
+  std::string select_;
+};
+
+const char* const kVisitsFrom = "main.appointments";
+const char* const kLinesFrom = "main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id";
+
+/* The customers' totals. */
 const BuildRows kCustomerRows{
-    "appointments",
-    [] {
-      return "SELECT status, customer_id, quote(customer_id), " + revenue_sql("main.appointments") +
-             " FROM main.appointments WHERE rowid >= ?1 AND rowid < ?2";
-    },
+    "appointments", kVisitsFrom, "rowid",
+    [] { return "status, customer_id, quote(customer_id), " + revenue_sql("main.appointments"); },
     1, 1, 1, false, customer_schema_sql,
     "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue, magnitude, odd)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"};
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    kCustomerTotals};
 
-/* The lines' totals from the lines joined to their visits, in the lines'
-** order, a stretch of the lines' rowids at a time. */
+/* The lines' totals from the lines joined to their visits, in the lines' order. */
 const BuildRows kLineRows{
-    "appointment_services",
-    [] {
-      return std::string("SELECT V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"
-                         " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
-                         " WHERE L.rowid >= ?1 AND L.rowid < ?2");
-    },
+    "appointment_services", kLinesFrom, "L.rowid",
+    [] { return std::string("V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"); },
     2, 1, 2, true, line_schema_sql,
     "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission, magnitude, odd)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    kLineTotals};
 
 /* The visits' totals by month, walk-in and who did the work. */
 const BuildRows kVisitMonthRows{
-    "appointments",
+    "appointments", kVisitsFrom, "rowid",
     [] {
       const std::string v = "main.appointments";
-      return "SELECT status, " + month_sql("date") + ", is_walk_in, " + worker_sql(v) + ", " + visit_group_key_sql(v) +
-             ", " + revenue_sql(v) + " FROM " + v + " WHERE rowid >= ?1 AND rowid < ?2";
+      return "status, " + month_sql("date") + ", is_walk_in, " + worker_sql(v) + ", " + visit_group_key_sql(v) + ", " +
+             revenue_sql(v);
     },
     2, 2, 1, false, visit_month_schema_sql,
     "INSERT INTO visit_month_totals (status, month, is_walk_in, worker, group_key, visit_count, revenue, magnitude, odd)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    kVisitMonthTotals};
 
 /* The lines' totals by their visits' month and their service. */
 const BuildRows kLineMonthRows{
-    "appointment_services",
+    "appointment_services", kLinesFrom, "L.rowid",
     [] {
-      return "SELECT V.status, " + month_sql("V.date") +
-             ", L.service_id, quote(L.service_id), L.price_at_time, L.commission_amount"
-             " FROM main.appointment_services AS L JOIN main.appointments AS V ON V.id = L.appointment_id"
-             " WHERE L.rowid >= ?1 AND L.rowid < ?2";
+      return "V.status, " + month_sql("V.date") + ", L.service_id, quote(L.service_id), L.price_at_time,"
+             " L.commission_amount";
     },
     2, 1, 2, false, line_month_schema_sql,
     "INSERT INTO line_month_totals (status, month, service_id, service_key, line_count, price, commission, magnitude,"
-    " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
+    " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    kLineMonthTotals};
 
 /* A build in one pass over every row, inside the caller's transaction. */
 template <const BuildRows& rows>
 std::optional<std::string> build_whole(sqlite3* db) {
-  TallyBuild build(rows);
+  SharedBuild build({&rows});
   if (auto err = build.add(db, kEveryRowid)) return err;
-  return build.write(db);
+  return build.build(0).write(db);
 }
 
 const SqlStep build_customer_totals = build_whole<kCustomerRows>;
@@ -463,31 +496,45 @@ const SqlStep build_line_totals = build_whole<kLineRows>;
 const SqlStep build_visit_month_totals = build_whole<kVisitMonthRows>;
 const SqlStep build_line_month_totals = build_whole<kLineMonthRows>;
 
-/* The build in stretches (db/kept_stretches.hpp). Every table follows the
-** visits and their lines, so a write to either since the start sends the
-** build back to one pass over the rows, under the final hold. */
-std::optional<std::string> prepare(DbState& state, const BuildRows& rows, const KeptObjects& objects,
-                                   const SqlStep& whole) {
-  auto started = start_stretches(state, objects, rows.rows);
+/*
+** The build in stretches (db/kept_stretches.hpp) of two tables over the
+** same rows, each row read once for both. Every table follows the visits
+** and their lines, so a write to either since the start sends each build
+** back to one pass over the rows, under the final hold; a table a read
+** built meanwhile is left as it is.
+*/
+std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
+                                   const BuildRows& other, const SqlStep& other_whole) {
+  // Both tables' objects: the stretches stop once both are there.
+  std::vector<const char*> tables, triggers;
+  for (const BuildRows* rows : {&one, &other}) {
+    tables.insert(tables.end(), rows->objects.tables.begin(), rows->objects.tables.end());
+    triggers.insert(triggers.end(), rows->objects.triggers.begin(), rows->objects.triggers.end());
+  }
+  const KeptObjects both{tables, triggers};
+  auto started = start_stretches(state, both, one.rows);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return std::nullopt;
-  auto build = std::make_unique<TallyBuild>(rows);
-  auto done = read_stretches(state, objects, start->stretches,
+  auto build = std::make_unique<SharedBuild>(std::initializer_list<const BuildRows*>{&one, &other});
+  auto done = read_stretches(state, both, start->stretches,
                              [&build](sqlite3* db, const Stretch& s) { return build->add(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return std::nullopt;
 
   auto g = state.lock();
-  bool untouched = true;
-  for (const char* collection : {"appointments", "appointment_services"}) {
-    auto written = written_since(g.db(), start->journal, collection);
-    if (auto* err = std::get_if<std::string>(&written)) return *err;
-    const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);
-    untouched = untouched && rows && rows->empty();
+  auto untouched = untouched_since(g.db(), start->journal, {"appointments", "appointment_services"});
+  if (auto* err = std::get_if<std::string>(&untouched)) return *err;
+  const bool kept = std::get<bool>(untouched);
+  const SqlStep wholes[] = {one_whole, other_whole};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const KeptObjects& objects = i == 0 ? one.objects : other.objects;
+    const TallyBuild& tally = build->build(i);
+    auto err = kept ? ensure_kept(g.db(), objects, [&tally](sqlite3* db) { return tally.write(db); })
+                    : ensure_kept(g.db(), objects, wholes[i]);
+    if (err) return err;
   }
-  if (!untouched) return ensure_kept(g.db(), objects, whole);
-  return ensure_kept(g.db(), objects, [&build](sqlite3* db) { return build->write(db); });
+  return std::nullopt;
 }
 
 /* ---- The reads ---------------------------------------------------------- */
@@ -787,10 +834,9 @@ KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_l
 
 std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
   // What the period report reads first (its barbers' pay reads the days'), so that it is soon ready after start-up.
-  if (auto err = prepare(state, kVisitMonthRows, kVisitMonthTotals, build_visit_month_totals)) return err;
-  if (auto err = prepare(state, kLineMonthRows, kLineMonthTotals, build_line_month_totals)) return err;
-  if (auto err = prepare(state, kLineRows, kLineTotals, build_line_totals)) return err;
-  return prepare(state, kCustomerRows, kCustomerTotals, build_customer_totals);
+  if (auto err = prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals))
+    return err;
+  return prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals);
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
