@@ -23,7 +23,7 @@ import { StatCard } from './StatCard.tsx';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { useKeptLoad } from '../cash/useKeptLoad.ts';
 import { expenseGroupsOfTotals, uncategorisedLabel } from './reportFigures.ts';
-import { advanceBalances, newestFirst, percentOf } from './statementFigures.ts';
+import { advanceBalances, advanceTotals, newestFirst, percentOf } from './statementFigures.ts';
 import { datedIn } from './visitFigures.ts';
 
 export const financialStatementTabs = [
@@ -105,12 +105,13 @@ function AdvancesTab({ inPeriod, all, windowFrom }: TabProps) {
   const barbers = useAppStore((s) => s.barbers);
   const rows = newestFirst(inPeriod(advances));
   const { shown, more } = useRowWindow(rows, windowFrom);
+  const totals = advanceTotals(rows, advances);
   const forPeriod = all ? '' : 'للفترة';
   return (
     <>
       <div className="grid grid-cols-2 gap-3">
-        <StatCard label={`سلف مُنحت ${all ? '(كل الفترات)' : 'للفترة'}`} value={formatMoney(rows.reduce((s, a) => s + numberOf(a.amount_syp), 0))} tone="amber" />
-        <StatCard label="الرصيد القائم (لم يُخصم بعد) — كل الفترات" value={formatMoney(advances.reduce((s, a) => s + numberOf(a.remaining), 0))} tone="red" />
+        <StatCard label={`سلف مُنحت ${all ? '(كل الفترات)' : 'للفترة'}`} value={formatMoney(totals.granted)} tone="amber" />
+        <StatCard label="الرصيد القائم (لم يُخصم بعد) — كل الفترات" value={formatMoney(totals.open)} tone="red" />
       </div>
       <Section title="التجميع حسب الحلاق" testId="advance-groups">
         <DataTable

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { advanceBalances, balanceTotals, newestFirst, partyBalances, percentOf } from './statementFigures.ts';
+import { advanceBalances, advanceTotals, balanceTotals, newestFirst, partyBalances, percentOf } from './statementFigures.ts';
 import * as month from './monthFixture.ts';
 
 describe('balances of debts and payables', () => {
@@ -34,6 +34,8 @@ it('advances: the period given, and what is left to recover of every period', ()
     { name: 'Omar', count: 2, total: 40000, openBalance: 30000 },
     { name: 'Sami', count: 0, total: 0, openBalance: 20000 },
   ]);
+  // The cards count every advance, a removed barber's too.
+  expect(advanceTotals(period, all)).toEqual({ granted: 49000, open: 59000 });
 });
 
 it('lists newest first and shows a part of nothing as a dash', () => {

@@ -40,6 +40,12 @@ const sumOf = (rows: readonly Row[], key: string): number => rows.reduce((sum, r
 export const newestFirst = <T extends Row>(rows: readonly T[]): T[] =>
   [...rows].sort((a, b) => textOf(b.date).localeCompare(textOf(a.date)));
 
+/** The pounds of the period's advances, and what is still to recover of all of them. */
+export const advanceTotals = (periodAdvances: readonly Row[], allAdvances: readonly Row[]): { granted: number; open: number } => ({
+  granted: sumOf(periodAdvances, 'amount_syp'),
+  open: sumOf(allAdvances, 'remaining'),
+});
+
 /** Per active barber: the period's advances and what is still to recover of all of them. */
 export function advanceBalances(barbers: readonly Row[], periodAdvances: readonly Row[], allAdvances: readonly Row[]): AdvanceBalanceRow[] {
   return barbers
