@@ -481,13 +481,14 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     bench::BenchHost host(files[k]);
     host.call("init_db", json::object());
-    // A command that comes meanwhile waits at most for the hold it meets: a prober asks for the lock all along.
+    // A command that comes meanwhile waits at most for the hold it meets: a prober asks for the lock now and
+    // then, each time after the build's holds have had their quiet, as a person's clicks come.
     std::atomic<bool> done = false;
     double longest = 0;
     std::thread prober([&] {
       while (!done) {
         longest = std::max(longest, bench::seconds([&] { auto g = host.db().lock(); }));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(kavelo::DbState::kQuiet + std::chrono::milliseconds(37));
       }
     });
     // Its parts in its order, each timed.

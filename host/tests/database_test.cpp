@@ -1,6 +1,10 @@
 // The connection settings every command relies on.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "lib/db_state.hpp"
 #include "test_support.hpp"
 
@@ -80,4 +84,22 @@ TEST(Database, ReleasingTheLockRollsBackAnOpenTransaction) {
   auto g = db->lock();
   EXPECT_TRUE(sqlite3_get_autocommit(g.db()));
   EXPECT_EQ(one_text(g.db(), "SELECT count(*) FROM t"), "0");
+}
+
+TEST(Database, ABuildsHoldWaitsForTheCommandsQuietYetNotForever) {
+  TempDir dir;
+  auto db = std::move(std::get<0>(open_database(dir / "kavelo_pro.db")));
+  const auto before_end = std::chrono::steady_clock::now();
+  { auto command = db->lock(); }
+  { auto build = db->lock_when_quiet(); }
+  EXPECT_GE(std::chrono::steady_clock::now() - before_end, DbState::kQuiet) << "a hold came between a click's commands";
+
+  // Commands back to back, never quiet: the build's hold still comes, while they go on.
+  std::atomic<bool> built = false;
+  std::thread commands([&] {
+    while (!built) auto command = db->lock();
+  });
+  { auto build = db->lock_when_quiet(); }
+  built = true;
+  commands.join();
 }

@@ -4,6 +4,7 @@
 */
 #pragma once
 
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,8 @@ class HostFixture {
     const std::filesystem::path root = data_root.empty() ? dir_.path() : data_root;
     auto opened = open_database(root / kDatabaseFileName);
     db_ = std::shared_ptr<DbState>(std::move(std::get<0>(opened)));
+    // Builds here do not wait for quiet: some tests write all through one, so that writes fall between its holds.
+    db_->set_build_patience(std::chrono::milliseconds(0));
     state_.manage(db_);
     auto paths = std::make_shared<PathsState>();
     paths->data_root = root;

@@ -238,11 +238,11 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
   // Written while the build runs or not at all: the same answers either way.
   for (const bool writing : {false, true}) {
     KeptHost host;
-    // Enough visits and lines for a few stretches of the build.
+    // Enough visits and lines for a few stretches of the build, and days for a few shares of its writing.
     ASSERT_EQ(raw_sql(host.db(),
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
                       " INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, final_amount,"
-                      " created_at) SELECT 'm' || i, 'c' || (i % 4), date('2023-01-01', '+' || (i % 500) || ' days'), '10:00',"
+                      " created_at) SELECT 'm' || i, 'c' || (i % 4), date('2023-01-01', '+' || (i % 2999) || ' days'), '10:00',"
                       " 30, CASE i % 4 WHEN 0 THEN 'booked' ELSE 'completed' END, 100 * (i % 7), 'x' FROM n;"
                       "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time,"
                       " commission_rate, commission_amount, created_at)"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,8 +24,8 @@ const char* const kTriggers[] = {
 const char* const kTables[] = {"barber_day_totals"};
 const KeptObjects kTotals{kTables, kTriggers};
 
-/* Visits read under one hold of a build: its lines and debts, worked out, take some 40 ms. */
-constexpr std::int64_t kVisitsAtOnce = 5'000;
+/* Visits read under one hold of a build: its lines and debts, worked out, take some 10 ms. */
+constexpr std::int64_t kVisitsAtOnce = 1'250;
 
 /* Stale days worked out at once by a read, some 40 ms of a busy salon's visits. */
 constexpr int kDaysAtOnce = 100;
@@ -52,7 +53,8 @@ std::string triggers_sql(const std::string& kind, const std::string& table, cons
          " END;";
 }
 
-std::string schema_sql() {
+/* The tables: the entries, and the days whose entries are to be worked out again. */
+std::string tables_sql() {
   return "DROP TABLE IF EXISTS temp.barber_day_stale;"
          "CREATE TEMP TABLE barber_day_stale (date PRIMARY KEY);"
          // By barber and day, as a statement adds them up: its reads are ranges of this table's own order.
@@ -60,13 +62,19 @@ std::string schema_sql() {
          " line_count INTEGER NOT NULL, billed INTEGER NOT NULL, received INTEGER NOT NULL,"
          " commission INTEGER NOT NULL, deferred INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
          " PRIMARY KEY (barber_id, date)) WITHOUT ROWID;"
-         "CREATE INDEX temp.barber_day_totals_by_day ON barber_day_totals (date);" +
-         triggers_sql("line", "appointment_services", "appointment_id, barber_id, price_at_time, commission_amount",
+         "CREATE INDEX temp.barber_day_totals_by_day ON barber_day_totals (date);";
+}
+
+/* What marks the days stale. */
+std::string stale_triggers_sql() {
+  return triggers_sql("line", "appointment_services", "appointment_id, barber_id, price_at_time, commission_amount",
                       mark_visit, "appointment_id") +
          triggers_sql("visit", "appointments", "id, date, status, paid_amount_syp, final_amount", mark_day, "date") +
          triggers_sql("debt", "debts", "appointment_id, barber_shares, amount_syp, paid_amount, exchange_rate", mark_visit,
                       "appointment_id");
 }
+
+std::string schema_sql() { return tables_sql() + stale_triggers_sql(); }
 
 /* ---- The entries -------------------------------------------------------- */
 
@@ -148,11 +156,31 @@ class EntryBuild {
     });
   }
 
-  std::optional<std::string> write(sqlite3* db) const {
+  /* The entries put in the table's own order, so that each goes at its end
+  ** rather than anywhere in it. Once every visit is added. */
+  void seal() {
+    ordered_.clear();
+    ordered_.reserve(entries_.size());
+    for (const auto& [key, e] : entries_) ordered_.push_back(&e);
+    std::sort(ordered_.begin(), ordered_.end(),
+              [](const Entry* a, const Entry* b) { return std::tie(a->barber, a->date) < std::tie(b->barber, b->date); });
+  }
+
+  std::size_t size() const { return ordered_.size(); }
+
+  /* Every entry, once every visit is added. */
+  std::optional<std::string> write(sqlite3* db) {
+    seal();
+    return write(db, 0, size());
+  }
+
+  /* Once sealed: its entries from `from` up to `to`, in that order. */
+  std::optional<std::string> write(sqlite3* db, std::size_t from, std::size_t to) const {
     Statement put(db, "INSERT INTO temp.barber_day_totals (barber_id, date, line_count, billed, received,"
                       " commission, deferred, magnitude, odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     if (!put.prepared()) return put.error();
-    for (const auto& [key, e] : entries_) {
+    for (std::size_t k = from; k < to; ++k) {
+      const Entry& e = *ordered_[k];
       sqlite3_reset(put.get());
       put.bind_text(1, e.barber);
       put.bind_text(2, e.date);
@@ -189,6 +217,7 @@ class EntryBuild {
   }
 
   std::unordered_map<std::string, Entry> entries_;  // by barber and day
+  std::vector<const Entry*> ordered_;
 };
 
 /* Every day's entries with the schema, inside the caller's transaction: a stretch of visits at a time, so
@@ -285,27 +314,55 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
   return std::optional<KeptStatement>(std::move(kept));
 }
 
-std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
+namespace {
+
+/* Builds in stretches begun again when the rows were written since their
+** start; the last one then builds in one pass under its final hold. */
+constexpr int kBuildAttempts = 3;
+
+/* One build in stretches, its table then filled a share at a time. The
+** entries follow the visits, their lines and their debts: a write to any
+** since the start makes the table go, false then, unless it is the last
+** build, which builds in one pass over the rows under the final hold. */
+std::variant<bool, std::string> prepare_once(DbState& state, bool last) {
   auto started = start_stretches(state, kTotals, EntryBuild::kRows, kVisitsAtOnce);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
-  if (!start) return std::nullopt;
+  if (!start) return true;
   auto build = std::make_unique<EntryBuild>();
   auto done = read_stretches(state, kTotals, start->stretches,
                              [&build](sqlite3* db, const Stretch& s) { return build->add_stretch(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
-  if (!std::get<bool>(done)) return std::nullopt;
+  if (!std::get<bool>(done)) return true;
+  build->seal();
+  auto filled = fill_in_holds(state, kTotals, tables_sql(), build->size(),
+                              [&build](sqlite3* db, std::size_t from, std::size_t to) { return build->write(db, from, to); });
+  if (auto* err = std::get_if<std::string>(&filled)) return *err;
 
-  // The entries follow the visits, their lines and their debts: a write to any since the start sends the build
-  // back to one pass over the rows, under this hold.
-  auto g = state.lock();
+  auto g = state.lock_when_quiet();
   auto untouched = untouched_since(g.db(), start->journal, {"appointments", "appointment_services", "debts"});
   if (auto* err = std::get_if<std::string>(&untouched)) return *err;
-  if (!std::get<bool>(untouched)) return ensure_kept(g.db(), kTotals, build_whole);
-  return ensure_kept(g.db(), kTotals, [&build](sqlite3* db) -> std::optional<std::string> {
-    if (auto err = exec_sql(db, schema_sql())) return err;
-    return build->write(db);
-  });
+  const bool kept = std::get<bool>(untouched);
+  if (!kept && !last) {
+    auto present = kept_objects_present(g.db(), kTotals);
+    if (auto* err = std::get_if<std::string>(&present)) return *err;
+    if (!std::get<bool>(present))
+      if (auto err = forget_barber_kept_totals(g.db())) return *err;
+    return false;
+  }
+  if (auto err = finish_kept(g.db(), kTotals, kept && std::get<bool>(filled), stale_triggers_sql(), build_whole))
+    return *err;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
+  for (int attempt = 1;; ++attempt) {
+    auto done = prepare_once(state, attempt == kBuildAttempts);
+    if (auto* err = std::get_if<std::string>(&done)) return *err;
+    if (std::get<bool>(done)) return std::nullopt;
+  }
 }
 
 std::optional<std::string> forget_barber_kept_totals(sqlite3* db) {

@@ -300,7 +300,7 @@ std::optional<std::string> prepare_cash_day_totals(DbState& state) {
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return std::nullopt;
 
-  auto g = state.lock();
+  auto g = state.lock_when_quiet();
   auto written = written_since(g.db(), start->journal, "cash_transactions");
   if (auto* err = std::get_if<std::string>(&written)) return *err;
   const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);

@@ -257,7 +257,7 @@ std::optional<std::string> prepare_expense_month_totals(DbState& state) {
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return std::nullopt;
 
-  auto g = state.lock();
+  auto g = state.lock_when_quiet();
   auto written = written_since(g.db(), start->journal, "expenses");
   if (auto* err = std::get_if<std::string>(&written)) return *err;
   const auto& rows = std::get<std::optional<std::vector<std::int64_t>>>(written);

@@ -1,8 +1,6 @@
 #include "db/kept_stretches.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "db/statement.hpp"
 #include "lib/db_state.hpp"
@@ -11,7 +9,7 @@ namespace kavelo {
 
 std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
                                                                        const char* table, std::int64_t rows) {
-  auto g = state.lock();
+  auto g = state.lock_when_quiet();
   auto present = kept_objects_present(g.db(), objects);
   if (auto* err = std::get_if<std::string>(&present)) return *err;
   if (std::get<bool>(present)) return std::optional<StretchStart>();
@@ -40,14 +38,55 @@ std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const 
 std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
                                                const std::vector<Stretch>& stretches, const StretchRead& read) {
   for (const Stretch& stretch : stretches) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto g = state.lock();
+    auto g = state.lock_when_quiet();
     auto present = kept_objects_present(g.db(), objects);
     if (auto* err = std::get_if<std::string>(&present)) return *err;
     if (std::get<bool>(present)) return false;
     if (auto err = read(g.db(), stretch)) return *err;
   }
   return true;
+}
+
+std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects& objects, const std::string& table_sql,
+                                              std::size_t entries, const EntryWrite& write) {
+  const KeptObjects tables{objects.tables, {}};
+  std::size_t from = 0;
+  for (bool made = false; !made || from < entries; made = true) {
+    auto g = state.lock_when_quiet();
+    auto whole = kept_objects_present(g.db(), objects);
+    if (auto* err = std::get_if<std::string>(&whole)) return *err;
+    if (std::get<bool>(whole)) return false;
+    if (made) {
+      auto there = kept_objects_present(g.db(), tables);
+      if (auto* err = std::get_if<std::string>(&there)) return *err;
+      if (!std::get<bool>(there)) return false;
+    } else if (auto err = drop_kept_objects(g.db(), objects)) {  // what a build cut short left
+      return *err;
+    }
+    const std::size_t to = std::min(entries, from + kEntriesPerHold);
+    auto err = run_transaction(g.db(), [&](sqlite3* db) -> std::optional<std::string> {
+      if (!made)
+        if (auto e = exec_sql(db, table_sql)) return e;
+      return write(db, from, to);
+    });
+    if (err) return *err;
+    from = to;
+  }
+  return true;
+}
+
+std::optional<std::string> finish_kept(sqlite3* db, const KeptObjects& objects, bool filled,
+                                       const std::string& triggers_sql, const SqlStep& whole) {
+  if (filled) {
+    auto present = kept_objects_present(db, objects);
+    if (auto* err = std::get_if<std::string>(&present)) return *err;
+    if (std::get<bool>(present)) return std::nullopt;
+    auto there = kept_objects_present(db, KeptObjects{objects.tables, {}});
+    if (auto* err = std::get_if<std::string>(&there)) return *err;
+    if (std::get<bool>(there))
+      return run_transaction(db, [&triggers_sql](sqlite3* d) { return exec_sql(d, triggers_sql); });
+  }
+  return ensure_kept(db, objects, whole);
 }
 
 std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,

@@ -1,13 +1,16 @@
 /*
 ** Building a kept total ahead of its first read without holding up the
 ** page: its rows are read a stretch of rowids at a time, each stretch under
-** its own hold of the database lock, with a moment between holds so that a
-** command waiting for the connection takes it first. What was written
-** between the holds is told by the change journal, read at the end under
-** the hold that builds the table.
+** its own hold of the database lock, taken while the commands are quiet
+** (DbState::lock_when_quiet). The entries added up are then written to
+** their table a share at a time, each under a hold of its own, the table
+** without its triggers meanwhile, so that no read takes it for a kept total.
+** What was written between the holds is told by the change journal, read
+** at the end under the hold that gives the table its triggers.
 */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -32,10 +35,10 @@ struct Stretch {
   std::int64_t to;
 };
 
-/* Rows read under one hold, unless a build says otherwise: some 40 ms of the
+/* Rows read under one hold, unless a build says otherwise: some 10 ms of the
 ** longest reading, the lines joined to their visits, on an ordinary machine,
 ** short enough that a command waiting behind a stretch is not felt. */
-inline constexpr std::int64_t kStretchRows = 20'000;
+inline constexpr std::int64_t kStretchRows = 5'000;
 
 /* Every rowid there can be: a build in one pass. */
 inline constexpr Stretch kEveryRowid{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
@@ -58,6 +61,24 @@ std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const 
 using StretchRead = std::function<std::optional<std::string>(sqlite3*, const Stretch&)>;
 std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
                                                const std::vector<Stretch>& stretches, const StretchRead& read);
+
+/* Entries written under one hold: some 25 ms of the largest table's. */
+inline constexpr std::size_t kEntriesPerHold = 5'000;
+
+/* Writes a build's entries from `from` up to, not including, `to`, in its own order. */
+using EntryWrite = std::function<std::optional<std::string>(sqlite3*, std::size_t from, std::size_t to)>;
+
+/* The table made by table_sql and its entries written, a share under each
+** hold; false when it went meanwhile (a read built the kept total, another
+** writer's commit dropped what is kept). */
+std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects& objects, const std::string& table_sql,
+                                              std::size_t entries, const EntryWrite& write);
+
+/* Under the final hold: the filled table made a kept total by its
+** triggers, or, when it is not there as filled, the kept total built whole
+** (unless a read built it meanwhile). */
+std::optional<std::string> finish_kept(sqlite3* db, const KeptObjects& objects, bool filled,
+                                       const std::string& triggers_sql, const SqlStep& whole);
 
 /* Under the final hold: the rowids of `collection` written since the start,
 ** or nullopt when the journal cannot tell (another epoch, entries dropped). */

@@ -82,11 +82,14 @@ std::string count_visit(const std::string& side, const std::string& sign) {
                         side, sign);
 }
 
-std::string customer_schema_sql() {
+std::string customer_table_sql() {
   return "CREATE TEMP TABLE visit_customer_totals (status TEXT, customer_key TEXT NOT NULL, customer_id,"
          " visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
-         " UNIQUE (status, customer_key));"
-         "CREATE TEMP TRIGGER visit_customer_totals_insert AFTER INSERT ON main.appointments BEGIN " +
+         " UNIQUE (status, customer_key));";
+}
+
+std::string customer_triggers_sql() {
+  return "CREATE TEMP TRIGGER visit_customer_totals_insert AFTER INSERT ON main.appointments BEGIN " +
          count_visit("NEW", "") +
          " END;"
          "CREATE TEMP TRIGGER visit_customer_totals_update AFTER UPDATE OF status, customer_id, paid_amount_syp,"
@@ -157,15 +160,16 @@ std::string line_triggers_sql(const std::string& table, LineKey key, const std::
          visit("OLD", "-") + " END;";
 }
 
-std::string line_schema_sql() {
+std::string line_table_sql() {
   return "CREATE TEMP TABLE line_day_totals (status TEXT, date TEXT, barber_key TEXT NOT NULL, barber_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
          " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (date, status, barber_key));"
          // What a read by barber adds up, in the order it groups them: it reads this index alone, unsorted.
          "CREATE INDEX temp.line_day_totals_by_barber ON line_day_totals"
-         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);" +
-         line_triggers_sql("line_day_totals", line_day_key, "barber_id");
+         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);";
 }
+
+std::string line_day_triggers_sql() { return line_triggers_sql("line_day_totals", line_day_key, "barber_id"); }
 
 /* ---- The months' totals ------------------------------------------------- */
 
@@ -187,11 +191,14 @@ std::string count_visit_month(const std::string& side, const std::string& sign) 
                         side, sign);
 }
 
-std::string visit_month_schema_sql() {
+std::string visit_month_table_sql() {
   return "CREATE TEMP TABLE visit_month_totals (status TEXT, month NOT NULL, group_key TEXT NOT NULL, is_walk_in,"
          " worker, visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL,"
-         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));"
-         "CREATE TEMP TRIGGER visit_month_totals_insert AFTER INSERT ON main.appointments BEGIN " +
+         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));";
+}
+
+std::string visit_month_triggers_sql() {
+  return "CREATE TEMP TRIGGER visit_month_totals_insert AFTER INSERT ON main.appointments BEGIN " +
          count_visit_month("NEW", "") +
          " END;"
          "CREATE TEMP TRIGGER visit_month_totals_update AFTER UPDATE OF status, date, is_walk_in, actual_barber_id,"
@@ -207,12 +214,13 @@ EntryKey line_month_key(const std::string& line, const std::string& date) {
           month_sql(date) + ", quote(" + line + ".service_id), " + line + ".service_id", "status, month, service_key", ""};
 }
 
-std::string line_month_schema_sql() {
+std::string line_month_table_sql() {
   return "CREATE TEMP TABLE line_month_totals (status TEXT, month NOT NULL, service_key TEXT NOT NULL, service_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));" +
-         line_triggers_sql("line_month_totals", line_month_key, "service_id");
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));";
 }
+
+std::string line_month_triggers_sql() { return line_triggers_sql("line_month_totals", line_month_key, "service_id"); }
 
 /* ---- The builds --------------------------------------------------------- */
 
@@ -312,18 +320,26 @@ class Tally {
     return *(at_ = &entries_[key]);
   }
 
-  /* Each entry through insert, whose parameters are the outer value's cells,
-  ** the inner one's and its quote(), the count, the sums, the magnitude and
-  ** the odd count; in the order the outer values were met, so that the
-  ** table's index grows at a few places rather than everywhere. */
-  std::optional<std::string> write(sqlite3* db, const std::string& insert) const {
+  /* The entries put in the order they are written: the order the outer
+  ** values were met, so that the table's index grows at a few places rather
+  ** than everywhere. Once every row is added. */
+  void seal() {
+    ordered_.clear();
+    ordered_.reserve(entries_.size());
+    for (const auto& [key, sums] : entries_) ordered_.emplace_back(key, &sums);
+    std::sort(ordered_.begin(), ordered_.end());
+  }
+
+  std::size_t size() const { return ordered_.size(); }
+
+  /* The entries from `from` up to `to` of that order through insert, whose
+  ** parameters are the outer value's cells, the inner one's and its quote(),
+  ** the count, the sums, the magnitude and the odd count. */
+  std::optional<std::string> write(sqlite3* db, const std::string& insert, std::size_t from, std::size_t to) const {
     Statement put(db, insert);
     if (!put.prepared()) return put.error();
-    std::vector<std::pair<std::uint64_t, const Sums*>> ordered;
-    ordered.reserve(entries_.size());
-    for (const auto& [key, sums] : entries_) ordered.emplace_back(key, &sums);
-    std::sort(ordered.begin(), ordered.end());
-    for (const auto& [key, e] : ordered) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto& [key, e] = ordered_[k];
       sqlite3_reset(put.get());
       int p = 0;
       outer_.bind(put.get(), static_cast<std::uint32_t>(key >> 32), p);
@@ -342,6 +358,7 @@ class Tally {
   const Interned& inner_;
   int amounts_;
   std::unordered_map<std::uint64_t, Sums> entries_;
+  std::vector<std::pair<std::uint64_t, const Sums*>> ordered_;
   std::uint64_t last_ = 0;
   Sums* at_ = nullptr;
 };
@@ -374,13 +391,15 @@ struct BuildRows {
   std::string (*cells)();
   int outer_cells, inner_cells, amounts;
   bool outer_day;  // the outer value's first cell is a day, which must be a text
-  std::string (*schema)();
+  std::string (*table)();     // the table and its indexes
+  std::string (*triggers)();  // what keeps it
   const char* insert;
   const KeptObjects& objects;
 };
 
 /* A table's entries as they are added up, a stretch of its rows at a time,
-** from its cells at column `first` on; then written with their table and triggers. */
+** from its cells at column `first` on; then written, with their table and
+** triggers at once or a share at a time. */
 class TallyBuild {
  public:
   TallyBuild(const BuildRows& rows, int first) : rows_(rows), first_(first) {}
@@ -396,9 +415,17 @@ class TallyBuild {
       ++e.odd;
   }
 
+  void seal() { tally_.seal(); }
+  std::size_t size() const { return tally_.size(); }
+
+  /* Once sealed: the table with its triggers and every entry. */
   std::optional<std::string> write(sqlite3* db) const {
-    if (auto err = exec_sql(db, rows_.schema())) return err;
-    return tally_.write(db, rows_.insert);
+    if (auto err = exec_sql(db, rows_.table() + rows_.triggers())) return err;
+    return tally_.write(db, rows_.insert, 0, tally_.size());
+  }
+
+  std::optional<std::string> write(sqlite3* db, std::size_t from, std::size_t to) const {
+    return tally_.write(db, rows_.insert, from, to);
   }
 
  private:
@@ -430,6 +457,10 @@ class SharedBuild {
     });
   }
 
+  void seal() {
+    for (auto& build : builds_) build->seal();
+  }
+
   const TallyBuild& build(std::size_t i) const { return *builds_[i]; }
 
  private:
@@ -444,7 +475,7 @@ const char* const kLinesFrom = "main.appointment_services AS L JOIN main.appoint
 const BuildRows kCustomerRows{
     "appointments", kVisitsFrom, "rowid",
     [] { return "status, customer_id, quote(customer_id), " + revenue_sql("main.appointments"); },
-    1, 1, 1, false, customer_schema_sql,
+    1, 1, 1, false, customer_table_sql, customer_triggers_sql,
     "INSERT INTO visit_customer_totals (status, customer_id, customer_key, visit_count, revenue, magnitude, odd)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
     kCustomerTotals};
@@ -453,7 +484,7 @@ const BuildRows kCustomerRows{
 const BuildRows kLineRows{
     "appointment_services", kLinesFrom, "L.rowid",
     [] { return std::string("V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"); },
-    2, 1, 2, true, line_schema_sql,
+    2, 1, 2, true, line_table_sql, line_day_triggers_sql,
     "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission, magnitude, odd)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
     kLineTotals};
@@ -466,7 +497,7 @@ const BuildRows kVisitMonthRows{
       return "status, " + month_sql("date") + ", is_walk_in, " + worker_sql(v) + ", " + visit_group_key_sql(v) + ", " +
              revenue_sql(v);
     },
-    2, 2, 1, false, visit_month_schema_sql,
+    2, 2, 1, false, visit_month_table_sql, visit_month_triggers_sql,
     "INSERT INTO visit_month_totals (status, month, is_walk_in, worker, group_key, visit_count, revenue, magnitude, odd)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
     kVisitMonthTotals};
@@ -478,7 +509,7 @@ const BuildRows kLineMonthRows{
       return "V.status, " + month_sql("V.date") + ", L.service_id, quote(L.service_id), L.price_at_time,"
              " L.commission_amount";
     },
-    2, 1, 2, false, line_month_schema_sql,
+    2, 1, 2, false, line_month_table_sql, line_month_triggers_sql,
     "INSERT INTO line_month_totals (status, month, service_id, service_key, line_count, price, commission, magnitude,"
     " odd) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
     kLineMonthTotals};
@@ -488,6 +519,7 @@ template <const BuildRows& rows>
 std::optional<std::string> build_whole(sqlite3* db) {
   SharedBuild build({&rows});
   if (auto err = build.add(db, kEveryRowid)) return err;
+  build.seal();
   return build.build(0).write(db);
 }
 
@@ -496,15 +528,20 @@ const SqlStep build_line_totals = build_whole<kLineRows>;
 const SqlStep build_visit_month_totals = build_whole<kVisitMonthRows>;
 const SqlStep build_line_month_totals = build_whole<kLineMonthRows>;
 
+/* Builds in stretches begun again when the rows were written since their
+** start; the last one then builds in one pass under its final hold. */
+constexpr int kBuildAttempts = 3;
+
 /*
-** The build in stretches (db/kept_stretches.hpp) of two tables over the
-** same rows, each row read once for both. Every table follows the visits
-** and their lines, so a write to either since the start sends each build
-** back to one pass over the rows, under the final hold; a table a read
-** built meanwhile is left as it is.
+** One build in stretches (db/kept_stretches.hpp) of two tables over the
+** same rows, each row read once for both, then each table filled a share
+** at a time. Every table follows the visits and their lines, so a write to
+** either since the start makes this build's tables go: false then, unless
+** it is the last, which builds each table in one pass over the rows under
+** the final hold. A table a read built meanwhile is left as it is.
 */
-std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
-                                   const BuildRows& other, const SqlStep& other_whole) {
+std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& one, const SqlStep& one_whole,
+                                             const BuildRows& other, const SqlStep& other_whole, bool last) {
   // Both tables' objects: the stretches stop once both are there.
   std::vector<const char*> tables, triggers;
   for (const BuildRows* rows : {&one, &other}) {
@@ -515,26 +552,50 @@ std::optional<std::string> prepare(DbState& state, const BuildRows& one, const S
   auto started = start_stretches(state, both, one.rows);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
-  if (!start) return std::nullopt;
+  if (!start) return true;
   auto build = std::make_unique<SharedBuild>(std::initializer_list<const BuildRows*>{&one, &other});
   auto done = read_stretches(state, both, start->stretches,
                              [&build](sqlite3* db, const Stretch& s) { return build->add(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
-  if (!std::get<bool>(done)) return std::nullopt;
+  if (!std::get<bool>(done)) return true;
+  build->seal();
 
-  auto g = state.lock();
+  const BuildRows* rows[] = {&one, &other};
+  const SqlStep wholes[] = {one_whole, other_whole};
+  bool filled[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    const TallyBuild& tally = build->build(i);
+    auto fill = fill_in_holds(state, rows[i]->objects, rows[i]->table(), tally.size(),
+                              [&tally](sqlite3* db, std::size_t from, std::size_t to) { return tally.write(db, from, to); });
+    if (auto* err = std::get_if<std::string>(&fill)) return *err;
+    filled[i] = std::get<bool>(fill);
+  }
+
+  auto g = state.lock_when_quiet();
   auto untouched = untouched_since(g.db(), start->journal, {"appointments", "appointment_services"});
   if (auto* err = std::get_if<std::string>(&untouched)) return *err;
   const bool kept = std::get<bool>(untouched);
-  const SqlStep wholes[] = {one_whole, other_whole};
   for (std::size_t i = 0; i < 2; ++i) {
-    const KeptObjects& objects = i == 0 ? one.objects : other.objects;
-    const TallyBuild& tally = build->build(i);
-    auto err = kept ? ensure_kept(g.db(), objects, [&tally](sqlite3* db) { return tally.write(db); })
-                    : ensure_kept(g.db(), objects, wholes[i]);
-    if (err) return err;
+    const KeptObjects& objects = rows[i]->objects;
+    if (!kept && !last) {
+      auto present = kept_objects_present(g.db(), objects);
+      if (auto* err = std::get_if<std::string>(&present)) return *err;
+      if (!std::get<bool>(present))
+        if (auto err = drop_kept_objects(g.db(), objects)) return *err;
+    } else if (auto err = finish_kept(g.db(), objects, kept && filled[i], rows[i]->triggers(), wholes[i])) {
+      return *err;
+    }
   }
-  return std::nullopt;
+  return kept || last;
+}
+
+std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
+                                   const BuildRows& other, const SqlStep& other_whole) {
+  for (int attempt = 1;; ++attempt) {
+    auto done = prepare_once(state, one, one_whole, other, other_whole, attempt == kBuildAttempts);
+    if (auto* err = std::get_if<std::string>(&done)) return *err;
+    if (std::get<bool>(done)) return std::nullopt;
+  }
 }
 
 /* ---- The reads ---------------------------------------------------------- */

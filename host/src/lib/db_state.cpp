@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "db/change_journal.hpp"
@@ -112,14 +113,35 @@ std::string engine_message(sqlite3* db) {
 }
 
 DbState::Guard::~Guard() {
-  if (lock_.owns_lock() && db_ && !sqlite3_get_autocommit(db_))
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!lock_.owns_lock()) return;  // moved from
+  if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (command_) command_->command_done();
 }
 
 DbState::Guard DbState::lock() {
-  Guard g(*this);
+  ++commands_wanting_;
+  Guard g(*this, this);
   follow_other_writers(g.db());
   return g;
+}
+
+DbState::Guard DbState::lock_when_quiet() {
+  const auto given_up = std::chrono::steady_clock::now() + patience_;
+  while (!quiet() && std::chrono::steady_clock::now() < given_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Guard g(*this, nullptr);
+  follow_other_writers(g.db());
+  return g;
+}
+
+void DbState::command_done() {
+  last_command_end_ = std::chrono::steady_clock::now().time_since_epoch().count();
+  --commands_wanting_;
+}
+
+bool DbState::quiet() const {
+  const auto last = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last_command_end_.load()));
+  return commands_wanting_.load() == 0 && std::chrono::steady_clock::now() - last >= kQuiet;
 }
 
 /* PRAGMA data_version moves only for other connections' commits. When a

@@ -10,6 +10,12 @@
 ** that leaves early on an error path can never leave the connection inside
 ** a half-done transaction for the next command.
 **
+** Work that nothing waits for, the builds of what is kept beside the rows,
+** takes the lock through lock_when_quiet(): only once no command has wanted
+** it for a moment, so that the commands of a click follow one another
+** without a build's hold between them, and yet at last under a steady
+** stream of commands, so that the build still ends.
+**
 ** Taking the lock also asks SQLite whether another connection (a second
 ** program, the sqlite3 tool) has committed since the last hold; if so,
 ** everything kept beside the rows in the TEMP schema, which follows only
@@ -18,8 +24,10 @@
 */
 #pragma once
 
-#include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,20 +139,39 @@ class DbState {
 
    private:
     friend class DbState;
-    explicit Guard(DbState& s) : lock_(s.mutex_), db_(s.conn_.get()), gate_(s.gate_.get()) {}
+    Guard(DbState& s, DbState* command) : lock_(s.mutex_), db_(s.conn_.get()), gate_(s.gate_.get()), command_(command) {}
     std::unique_lock<std::mutex> lock_;
     sqlite3* db_;
     const WriteGate* gate_;
+    DbState* command_;  // a command's hold, told at its end; none for a build's
   };
 
   /* The lock, with what is kept beside the rows dropped when another
   ** connection has committed since the last hold. */
   Guard lock();
 
+  /* The same for a build: taken once no command has wanted the lock for
+  ** kQuiet, or after its patience whatever the commands do. */
+  Guard lock_when_quiet();
+
+  /* Longer than most gaps between a click's commands, which are the page's
+  ** own work between them; short beside a build's seconds. */
+  static constexpr std::chrono::milliseconds kQuiet{50};
+  static constexpr std::chrono::milliseconds kMostPatience{250};
+
+  /* How long a build waits for quiet at most, before any thread uses the
+  ** state; none makes every build's hold come as soon as the lock is free. */
+  void set_build_patience(std::chrono::milliseconds patience) { patience_ = patience; }
+
  private:
   void follow_other_writers(sqlite3* db);
+  void command_done();
+  bool quiet() const;
 
   std::mutex mutex_;
+  std::atomic<int> commands_wanting_{0};  // waiting for the lock or holding it
+  std::atomic<std::chrono::steady_clock::rep> last_command_end_{0};
+  std::chrono::milliseconds patience_ = kMostPatience;
   std::optional<std::int64_t> data_version_;  // as the last hold saw it; under mutex_
   std::unique_ptr<WriteGate> gate_;  // outlives the connection, whose hooks point at it
   Connection conn_;
