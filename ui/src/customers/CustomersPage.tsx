@@ -36,6 +36,9 @@ type OpenDialog =
   | { kind: 'photos' | 'archive' | 'delete'; customer: CustomerRecord }
   | { kind: 'import' | 'export' | 'restore' | 'bulk' | 'custom' };
 
+/** More rows than the tallest window shows above the fold; the rest of the page waits until scrolled near. */
+const firstSightRows = 20;
+
 const headButton = 'rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 text-sm hover:bg-slate-50';
 
 export function CustomersPage() {
@@ -189,7 +192,7 @@ export function CustomersPage() {
           ) : (
             <>
               <ul className="space-y-2" data-testid="customer-list">
-                {rows.map((customer) => (
+                {rows.map((customer, k) => (
                   <CustomerRow
                     key={String(customer.id)}
                     customer={customer}
@@ -198,6 +201,7 @@ export function CustomersPage() {
                     barbers={barbers}
                     showMoney={showMoney}
                     canDelete={canDelete}
+                    belowFirstSight={k >= firstSightRows}
                     onAction={onRowAction}
                   />
                 ))}
