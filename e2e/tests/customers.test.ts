@@ -2,7 +2,8 @@
  * The customers page in the real window, on customers the test puts in:
  * contact import through the native dialog, archive and bring back, the
  * protection of a customer with a visit, the photo archive and its limit,
- * the birthdays tab, and a customer list carried into a fresh data folder.
+ * the birthdays tab, a list longer than a page, and a customer list carried
+ * into a fresh data folder.
  */
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,8 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { type App, describeApp } from '../harness.ts';
-import { answerDialog, atBothSizes, clickButton, gone, openPage, signInFirstRun, typeInto, waitForText } from '../pageActions.ts';
+import { answer, type App, describeApp } from '../harness.ts';
+import { answerDialog, atBothSizes, clickButton, gone, openPage, setField, signInFirstRun, typeInto, waitForText } from '../pageActions.ts';
 
 const work = mkdtempSync(join(tmpdir(), 'kavelo-customers-'));
 const hook = join(work, 'answer');
@@ -209,6 +210,42 @@ describeApp('the customers page', (it) => {
     assert.equal(saved.customers.find((c) => c.name === 'ليلى')?.photos.length, 6);
   });
 }, { env: { KAVELO_DIALOG_ANSWER: hook } });
+
+/** The ids of the list's rows once it draws `count` of them. */
+async function drawnRows(app: App, count: number): Promise<string[]> {
+  let ids: string[] = [];
+  await app.driver.wait(async () => {
+    ids = await app.evaluate<string[]>("return [...document.querySelectorAll('[data-testid=customer-row]')].map((row) => row.dataset.customer);");
+    return ids.length === count;
+  }, 20_000).catch(() => assert.fail(`the list draws ${ids.length} rows, not ${count}`));
+  return ids;
+}
+
+describeApp('a list longer than a page', (it) => {
+  it('draws every row of a full page, and of the next, and again after a search', async (app) => {
+    const many = Array.from({ length: 130 }, (_, k) => ({
+      id: `m${String(k).padStart(3, '0')}`, name: `زبون رقم ${k + 1}`, phone: `0944${String(k).padStart(6, '0')}`, created_at: new Date().toISOString(),
+    }));
+    await signInFirstRun(app, async () => {
+      answer(await app.invoke('bulk_insert', { collection: 'customers', json: JSON.stringify(many) }));
+    });
+    await openPage(app, 'customers');
+    await waitForText(app, '[data-testid=page-range]', 'عرض 1–100 من 130');
+    const first = await drawnRows(app, 100);
+    await clickButton(app, 'التالي');
+    await waitForText(app, '[data-testid=page-range]', 'عرض 101–130 من 130');
+    const second = await drawnRows(app, 30);
+    assert.deepEqual([...first, ...second].sort(), many.map((customer) => customer.id));
+
+    await clickButton(app, 'السابق');
+    await setField(app, 'main [data-page=customers] input', 'رقم 12');
+    await waitForText(app, '[data-testid=page-range]', 'عرض 1–11 من 11');
+    await drawnRows(app, 11);
+    await setField(app, 'main [data-page=customers] input', '');
+    await waitForText(app, '[data-testid=page-range]', 'عرض 1–100 من 130');
+    assert.deepEqual(await drawnRows(app, 100), first);
+  });
+});
 
 describeApp('a customer list restored into a fresh data folder', (it) => {
   it('gives back the customers with their photos, and a second restore adds nothing', async (app) => {

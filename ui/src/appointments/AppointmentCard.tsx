@@ -7,13 +7,13 @@
  * day runs to two hundred visits.
  */
 import { memo, useState } from 'react';
-import { shallow, useShallow } from 'zustand/shallow';
+import { useShallow } from 'zustand/shallow';
 import { renderWaTemplate, toWhatsappNumber, type WaTemplateKind } from '../customers/whatsapp.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
 import type { Row } from '../storage/storageAdapter.ts';
 import { useAppStore } from '../store/index.ts';
-import { numberOf, textOf } from '../store/rowReaders.ts';
+import { numberOf, sameFields, textOf } from '../store/rowReaders.ts';
 import { rowById } from '../store/rowIndex.ts';
 import { addMinutesToTime } from '../store/time.ts';
 import { type AppointmentStatus, appointmentStatusClasses, appointmentStatusLabels } from '../store/vocabulary.ts';
@@ -56,7 +56,7 @@ const whatsappFailedText = 'تعذّر فتح واتساب — تحقّق من �
 
 /** The day's visits are read afresh after every write: a card's visit counts as changed by its fields, not its row object. */
 const sameCard = (before: AppointmentCardProps, after: AppointmentCardProps): boolean =>
-  before.actions === after.actions && shallow(before.appointment, after.appointment);
+  before.actions === after.actions && sameFields(before.appointment, after.appointment);
 
 export const AppointmentCard = memo(function AppointmentCard({ appointment, actions }: AppointmentCardProps) {
   // The customers' list keeps the rows that did not change as the same objects; the day's lines are read afresh.

@@ -5,6 +5,7 @@
  * only.
  */
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
 import { CustomerForm } from '../customers/CustomerForm.tsx';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { formatMoney } from '../shell/formatMoney.ts';
@@ -81,7 +82,8 @@ export function NewBookingDialog({ onClose }: NewBookingDialogProps) {
       } catch (failure) {
         return setError(failureText('تعذّر حفظ الحجز لخطأ غير متوقع: ', failure));
       }
-      onClose();
+      // Closed before the window draws the new booking: drawn with the dialog still over it, the day would be painted twice.
+      flushSync(onClose);
     });
   };
 

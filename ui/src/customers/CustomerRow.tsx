@@ -1,7 +1,8 @@
 /*
  * One customer of the list: picture, details, counters and the row's
  * buttons. Memoised: a page's photos arrive after its rows are drawn, and
- * only the rows whose picture came are drawn again.
+ * only the rows whose picture came are drawn again. A row past the first
+ * screenful is neither laid out nor painted while out of sight.
  */
 import { memo } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
@@ -17,6 +18,8 @@ export interface CustomerRowProps {
   readonly barbers: readonly BarberRecord[];
   readonly showMoney: boolean;
   readonly canDelete: boolean;
+  /** Past the first screenful: neither laid out nor painted until scrolled near. */
+  readonly belowFirstSight: boolean;
   readonly onAction: (action: RowAction, customer: CustomerRecord) => void;
 }
 
@@ -36,7 +39,7 @@ async function openChat(number: string): Promise<void> {
 
 const rowButton = 'rounded-lg border border-slate-200 px-2 py-1 text-xs hover:bg-slate-50';
 
-export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers, showMoney, canDelete, onAction }: CustomerRowProps) {
+export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers, showMoney, canDelete, belowFirstSight, onAction }: CustomerRowProps) {
   const name = text(customer.name);
   const phone = text(customer.phone);
   const email = text(customer.email);
@@ -46,12 +49,12 @@ export const CustomerRow = memo(function CustomerRow({ customer, photo, barbers,
   const barber = barbers.find((b) => b.id === customer.preferred_barber_id);
   const number = chatNumber(customer);
 
-  // Laid out with the page, not kept unlaid while out of sight: that cost a freshly opened list one more frame.
+  // The rows a freshly opened page can show are laid out with it: kept unlaid, they would take one more frame to show.
   return (
     <li
       data-testid="customer-row"
       data-customer={String(customer.id)}
-      className={`flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
+      className={`${belowFirstSight ? 'list-row ' : ''}flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${customer.is_archived ? 'opacity-60' : ''}`}
     >
       {photo ? (
         <img src={jpegDataUrl(photo)} alt="" className="h-11 w-11 shrink-0 rounded-full object-cover" />

@@ -1,10 +1,10 @@
 /*
  * The customers page: the active and archived lists (searched and paged in
- * memory over lists derived once per customers list), the birthdays tab, and
- * the doors to every customer dialog. Every change goes through the store's
- * actions.
+ * memory over lists derived once per customers list, a page's rows past the
+ * first screenful drawn a moment after it), the birthdays tab, and the doors
+ * to every customer dialog. Every change goes through the store's actions.
  */
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { formatMoney } from '../shell/formatMoney.ts';
 import { HelpButton } from '../shell/HelpButton.tsx';
 import { useAppStore } from '../store/index.ts';
@@ -36,6 +36,9 @@ type OpenDialog =
   | { kind: 'photos' | 'archive' | 'delete'; customer: CustomerRecord }
   | { kind: 'import' | 'export' | 'restore' | 'bulk' | 'custom' };
 
+/** More rows than the tallest window shows above the fold: drawn first, and the only ones laid out before a scroll. */
+const firstSightRows = 20;
+
 const headButton = 'rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 text-sm hover:bg-slate-50';
 
 export function CustomersPage() {
@@ -56,6 +59,8 @@ export function CustomersPage() {
   const listed = useMemo(() => searchTab(searched, search), [searched, search]);
   const page = listPage(listed.length, pageIndex);
   const rows = listed.slice(page.start, page.end);
+  // A list drawn afresh shows its first screenful in the page's first frame and the rest of its rows a moment later.
+  const drawn = useDeferredValue(rows.length, firstSightRows);
 
   const shownIds = tab === 'birthdays' ? '' : rows.map((customer) => String(customer.id)).join('\n');
   useEffect(() => {
@@ -189,7 +194,7 @@ export function CustomersPage() {
           ) : (
             <>
               <ul className="space-y-2" data-testid="customer-list">
-                {rows.map((customer) => (
+                {rows.slice(0, drawn).map((customer, k) => (
                   <CustomerRow
                     key={String(customer.id)}
                     customer={customer}
@@ -198,6 +203,7 @@ export function CustomersPage() {
                     barbers={barbers}
                     showMoney={showMoney}
                     canDelete={canDelete}
+                    belowFirstSight={k >= firstSightRows}
                     onAction={onRowAction}
                   />
                 ))}

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { CustomerRecord } from '../store/records.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { matchesCustomerSearch } from './customerList.ts';
 import { customerLists, searchTab } from './customerSearch.ts';
@@ -16,6 +17,15 @@ it('derives a list once and a new list afresh', () => {
   const customers = [customer({ id: 'a', name: 'Rami' })];
   expect(customerLists(customers)).toBe(customerLists(customers));
   expect(customerLists([...customers, customer({ id: 'b' })]).all).toHaveLength(2);
+});
+
+it('finds a customer read again with changed details by what he holds now', () => {
+  const before = [customer({ id: 'a', name: 'Rami', phone: '0930', email: 'R@x.sy' }), customer({ id: 'b', name: 'Sami' })];
+  expect(searchTab(customerLists(before).active, 'Rami').map((c) => c.id)).toEqual(['a']);
+  const after = [customer({ id: 'a', name: 'Karim', phone: '0944', email: 'K@x.sy' }), before[1] as CustomerRecord];
+  const { active } = customerLists(after);
+  expect(['Rami', 'Karim', '0930', '0944', 'r@x', 'k@x', 'ami'].map((search) => searchTab(active, search).map((c) => c.id)))
+    .toEqual([[], ['a'], [], ['a'], [], ['a'], ['b']]);
 });
 
 describe('searchTab finds what matchesCustomerSearch keeps', () => {

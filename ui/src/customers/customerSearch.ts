@@ -1,8 +1,9 @@
 /*
  * The customers page's lists, derived once per customers list: the two tabs
  * (walk-in left out) with what the search compares taken from each row at
- * the tab's first search, so that a keystroke only compares strings. What it finds is exactly
- * what `matchesCustomerSearch` keeps over the tab. The customer pickers
+ * the tab's first search, so that a keystroke only compares strings, and
+ * kept with each row object for the lists read after it. What it finds is
+ * exactly what `matchesCustomerSearch` keeps over the tab. The customer pickers
  * search these lists too, by name and phone only, keeping the few rows they
  * draw and counting the rest.
  */
@@ -11,13 +12,18 @@ import { walkInCustomerId } from '../store/vocabulary.ts';
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
+/** What the search compares of one customer. */
+export interface SearchKeys {
+  readonly name: string;
+  readonly phone: string;
+  /** Lower-cased: the e-mail is searched without regard to case. */
+  readonly email: string;
+}
+
 /** The rows of one tab with their search keys, index for index. */
 export interface SearchableTab {
   readonly rows: readonly CustomerRecord[];
-  readonly names: readonly string[];
-  readonly phones: readonly string[];
-  /** Lower-cased: the e-mail is searched without regard to case. */
-  readonly emails: readonly string[];
+  readonly keys: readonly SearchKeys[];
 }
 
 export interface CustomerLists {
@@ -30,21 +36,29 @@ export interface CustomerLists {
   readonly walkIn: CustomerRecord | undefined;
 }
 
+/*
+ * Kept with the row object: the store keeps a customer that did not change
+ * as the same object, so a list read again after a checkout takes the keys
+ * of all but the changed rows as they were.
+ */
+const keysOfRow = new WeakMap<CustomerRecord, SearchKeys>();
+
+function searchKeys(row: CustomerRecord): SearchKeys {
+  let keys = keysOfRow.get(row);
+  if (keys === undefined) {
+    keys = { name: text(row.name), phone: text(row.phone), email: text(row.email).toLowerCase() };
+    keysOfRow.set(row, keys);
+  }
+  return keys;
+}
+
 /** The keys are taken at the first search of the tab: opening a page of twelve thousand customers draws it without them. */
 function searchable(rows: readonly CustomerRecord[]): SearchableTab {
-  let names: readonly string[] | undefined;
-  let phones: readonly string[] | undefined;
-  let emails: readonly string[] | undefined;
+  let keys: readonly SearchKeys[] | undefined;
   return {
     rows,
-    get names() {
-      return (names ??= rows.map((row) => text(row.name)));
-    },
-    get phones() {
-      return (phones ??= rows.map((row) => text(row.phone)));
-    },
-    get emails() {
-      return (emails ??= rows.map((row) => text(row.email).toLowerCase()));
+    get keys() {
+      return (keys ??= rows.map(searchKeys));
     },
   };
 }
@@ -72,13 +86,12 @@ export function customerLists(customers: readonly CustomerRecord[]): CustomerLis
 export function searchTab(tab: SearchableTab, search: string): readonly CustomerRecord[] {
   if (search === '') return tab.rows;
   const lower = search.toLowerCase();
-  const { names, phones, emails } = tab;
+  const { rows, keys } = tab;
   const found: CustomerRecord[] = [];
-  tab.rows.forEach((row, k) => {
-    if ((names[k] as string).includes(search) || (phones[k] as string).includes(search) || (emails[k] as string).includes(lower)) {
-      found.push(row);
-    }
-  });
+  for (let k = 0; k < rows.length; k++) {
+    const { name, phone, email } = keys[k] as SearchKeys;
+    if (name.includes(search) || phone.includes(search) || email.includes(lower)) found.push(rows[k] as CustomerRecord);
+  }
   return found;
 }
 
@@ -91,13 +104,14 @@ export interface FirstMatches {
 /** The first `count` rows of the tab whose name or phone holds `search` as typed, or of all its rows for an empty search. */
 export function firstByNameOrPhone(tab: SearchableTab, search: string, count: number): FirstMatches {
   if (search === '') return { shown: tab.rows.slice(0, count), more: Math.max(0, tab.rows.length - count) };
-  const { names, phones } = tab;
+  const { rows, keys } = tab;
   const shown: CustomerRecord[] = [];
   let more = 0;
-  tab.rows.forEach((row, k) => {
-    if (!(names[k] as string).includes(search) && !(phones[k] as string).includes(search)) return;
-    if (shown.length < count) shown.push(row);
+  for (let k = 0; k < rows.length; k++) {
+    const { name, phone } = keys[k] as SearchKeys;
+    if (!name.includes(search) && !phone.includes(search)) continue;
+    if (shown.length < count) shown.push(rows[k] as CustomerRecord);
     else more += 1;
-  });
+  }
   return { shown, more };
 }

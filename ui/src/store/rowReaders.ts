@@ -11,6 +11,21 @@ export const numberOf = (value: unknown, fallback = 0): number =>
 
 export const textOf = (value: unknown): string => (typeof value === 'string' ? value : '');
 
+/**
+ * Whether two rows hold the same fields with the same values (Object.is).
+ * Allocates nothing: a write compares every card of a day of 200 visits.
+ */
+export function sameFields(a: Row, b: Row): boolean {
+  if (a === b) return true;
+  let fields = 0;
+  for (const key in a) {
+    if (!Object.hasOwn(b, key) || !Object.is(a[key], b[key])) return false;
+    fields += 1;
+  }
+  for (const key in b) if (Object.hasOwn(b, key)) fields -= 1;
+  return fields === 0;
+}
+
 /** A stored rate; a missing one counts as 1. */
 export const rateOf = (value: unknown): number => numberOf(value, 1);
 
