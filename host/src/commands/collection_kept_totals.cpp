@@ -16,18 +16,20 @@
 #include "db/barber_kept_totals.hpp"
 #include "db/cash_day_totals.hpp"
 #include "db/expense_month_totals.hpp"
+#include "db/kept_totals.hpp"
 #include "db/visit_kept_totals.hpp"
 
 namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
-  if (auto err = prepare_cash_day_totals(db)) return CommandResult::failure(*err);
-  if (auto err = prepare_expense_month_totals(db)) return CommandResult::failure(*err);
+  auto err = prepare_cash_day_totals(db);
+  if (!err) err = prepare_expense_month_totals(db);
   // The statements' figures before the visits' totals: a long read of either that comes before its build
   // makes it in one pass, and a statement over a long period needs both, the summaries only the visits'.
-  if (auto err = prepare_barber_kept_totals(db)) return CommandResult::failure(*err);
-  if (auto err = prepare_visit_kept_totals(db)) return CommandResult::failure(*err);
-  return CommandResult::nothing();
+  if (!err) err = prepare_barber_kept_totals(db);
+  if (!err) err = prepare_visit_kept_totals(db);
+  return_freed_memory();
+  return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }
 
 }  // namespace kavelo

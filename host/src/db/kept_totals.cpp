@@ -112,12 +112,14 @@ std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, 
   // them, so a cache holding the tables whole made every later write slower.
   // Their reads are about as fast from the temporary file the system caches.
   auto err = run_transaction(db, build);
+  return_freed_memory();
+  return err;
+}
+
+void return_freed_memory() {
 #if defined(__GLIBC__)
-  // A build's maps go at its end; their pages go back to the system rather
-  // than stay in this thread's arena for as long as the program runs.
   malloc_trim(0);
 #endif
-  return err;
 }
 
 std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects) {

@@ -84,6 +84,11 @@ std::variant<bool, std::string> kept_objects_present(sqlite3* db, const KeptObje
 ** transaction, so that no write falls between the fill and the triggers. */
 std::optional<std::string> ensure_kept(sqlite3* db, const KeptObjects& objects, const SqlStep& build);
 
+/* A build's maps go at its end: their pages go back to the system rather
+** than stay in the arena of the thread that built for as long as the
+** program runs. */
+void return_freed_memory();
+
 /* Drops the triggers, then the tables. */
 std::optional<std::string> drop_kept_objects(sqlite3* db, const KeptObjects& objects);
 
