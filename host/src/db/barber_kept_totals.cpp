@@ -316,10 +316,6 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
 
 namespace {
 
-/* Builds in stretches begun again when the rows were written since their
-** start; the last one then builds in one pass under its final hold. */
-constexpr int kBuildAttempts = 3;
-
 /* One build in stretches, its table then filled a share at a time. The
 ** entries follow the visits, their lines and their debts: a write to any
 ** since the start makes the table go, false then, unless it is the last
@@ -358,11 +354,7 @@ std::variant<bool, std::string> prepare_once(DbState& state, bool last) {
 }  // namespace
 
 std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
-  for (int attempt = 1;; ++attempt) {
-    auto done = prepare_once(state, attempt == kBuildAttempts);
-    if (auto* err = std::get_if<std::string>(&done)) return *err;
-    if (std::get<bool>(done)) return std::nullopt;
-  }
+  return build_in_attempts([&state](bool last) { return prepare_once(state, last); });
 }
 
 std::optional<std::string> forget_barber_kept_totals(sqlite3* db) {

@@ -89,6 +89,14 @@ std::optional<std::string> finish_kept(sqlite3* db, const KeptObjects& objects, 
   return ensure_kept(db, objects, whole);
 }
 
+std::optional<std::string> build_in_attempts(const BuildAttempt& once) {
+  for (int attempt = 1;; ++attempt) {
+    auto done = once(attempt == kBuildAttempts);
+    if (auto* err = std::get_if<std::string>(&done)) return *err;
+    if (std::get<bool>(done)) return std::nullopt;
+  }
+}
+
 std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,
                                                                                  const JournalPosition& start,
                                                                                  const char* collection) {

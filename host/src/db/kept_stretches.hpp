@@ -80,6 +80,14 @@ std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects&
 std::optional<std::string> finish_kept(sqlite3* db, const KeptObjects& objects, bool filled,
                                        const std::string& triggers_sql, const SqlStep& whole);
 
+/* A build in stretches begun again while the rows were written since its
+** start, at most kBuildAttempts times: `once` answers whether it is done,
+** and is told when it is the last, which then builds in one pass under its
+** final hold. */
+inline constexpr int kBuildAttempts = 3;
+using BuildAttempt = std::function<std::variant<bool, std::string>(bool last)>;
+std::optional<std::string> build_in_attempts(const BuildAttempt& once);
+
 /* Under the final hold: the rowids of `collection` written since the start,
 ** or nullopt when the journal cannot tell (another epoch, entries dropped). */
 std::variant<std::optional<std::vector<std::int64_t>>, std::string> written_since(sqlite3* db,

@@ -528,10 +528,6 @@ const SqlStep build_line_totals = build_whole<kLineRows>;
 const SqlStep build_visit_month_totals = build_whole<kVisitMonthRows>;
 const SqlStep build_line_month_totals = build_whole<kLineMonthRows>;
 
-/* Builds in stretches begun again when the rows were written since their
-** start; the last one then builds in one pass under its final hold. */
-constexpr int kBuildAttempts = 3;
-
 /*
 ** One build in stretches (db/kept_stretches.hpp) of two tables over the
 ** same rows, each row read once for both, then each table filled a share
@@ -591,11 +587,7 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
 
 std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
                                    const BuildRows& other, const SqlStep& other_whole) {
-  for (int attempt = 1;; ++attempt) {
-    auto done = prepare_once(state, one, one_whole, other, other_whole, attempt == kBuildAttempts);
-    if (auto* err = std::get_if<std::string>(&done)) return *err;
-    if (std::get<bool>(done)) return std::nullopt;
-  }
+  return build_in_attempts([&](bool last) { return prepare_once(state, one, one_whole, other, other_whole, last); });
 }
 
 /* ---- The reads ---------------------------------------------------------- */
