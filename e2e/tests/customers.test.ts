@@ -232,6 +232,7 @@ describeApp('a list longer than a page', (it) => {
     await openPage(app, 'customers');
     await waitForText(app, '[data-testid=page-range]', 'عرض 1–100 من 130');
     const first = await drawnRows(app, 100);
+    await atBothSizes(app, 'customers-long-list');
     await clickButton(app, 'التالي');
     await waitForText(app, '[data-testid=page-range]', 'عرض 101–130 من 130');
     const second = await drawnRows(app, 30);
