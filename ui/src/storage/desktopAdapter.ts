@@ -49,6 +49,14 @@ interface Batch {
   readonly done: Promise<void>;
 }
 
+/**
+ * One read per collection, all sent at once: the window's bridge carries
+ * several answers of tens of megabytes far faster than one of hundreds.
+ */
+function readWhole(names: readonly Collection[]): Promise<CollectionsAnswer[]> {
+  return Promise.all(names.map((name) => fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([name]) })));
+}
+
 export class DesktopAdapter implements StorageAdapter {
   private readonly replicas = new Map<Collection, CollectionReplica>();
   /** Where the journal stood when every held replica was last brought up to date. */
@@ -95,34 +103,41 @@ export class DesktopAdapter implements StorageAdapter {
   }
 
   private async sync(wanted: Set<Collection>): Promise<void> {
-    if (this.position !== null && this.replicas.size > 0) {
-      const answer = await fetchParsed<ChangesAnswer>('changes_since', {
-        epoch: this.position.epoch,
-        seq: this.position.seq,
+    // The collections not held are asked for with the changes, not after them: the host answers
+    // in order of asking, so each is read after the changes' position and the next crossing's
+    // replay of the changes between leaves it as it is.
+    const missing = [...wanted].filter((name) => !this.replicas.has(name));
+    const changes =
+      this.position !== null && this.replicas.size > 0
+        ? fetchParsed<ChangesAnswer>('changes_since', { epoch: this.position.epoch, seq: this.position.seq })
+        : null;
+    const reads = readWhole(missing);
+    const settled = reads.catch(() => undefined);
+    if (changes !== null) {
+      const answer = await changes.catch(async (error: unknown) => {
+        await settled;
+        throw error;
       });
       if (answer.reload === true) {
-        for (const held of this.replicas.keys()) wanted.add(held);
+        // A new epoch: every held collection is read again, in it.
+        await settled;
+        const all = new Set([...wanted, ...this.replicas.keys()]);
         this.replicas.clear();
-      } else {
-        for (const [name, changes] of Object.entries(answer.changes)) {
-          this.replicas.get(name as Collection)?.apply(changes);
-        }
+        this.position = null;
+        return this.hold([...all], await readWhole([...all]));
       }
+      for (const [name, rows] of Object.entries(answer.changes)) this.replicas.get(name as Collection)?.apply(rows);
       this.position = { epoch: answer.epoch, seq: answer.seq };
     }
-    const missing = [...wanted].filter((name) => !this.replicas.has(name));
-    if (missing.length === 0) return;
-    // One read per collection, all sent at once: the window's bridge carries
-    // several answers of tens of megabytes far faster than one of hundreds.
-    const answers = await Promise.all(
-      missing.map((name) => fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([name]) })),
-    );
-    // Replicas read later than the position replay the changes between
-    // them again on the next crossing, which leaves them as they are; one
-    // read in another epoch than the held ones makes that crossing a reload.
+    this.hold(missing, await reads);
+  }
+
+  /** Whole collections just read, held from now on; the first ones read set the position. */
+  private hold(names: readonly Collection[], answers: readonly CollectionsAnswer[]): void {
+    // One read in another epoch than the held ones makes the next crossing a reload.
     const first = answers[0];
     if (this.replicas.size === 0 && first !== undefined) this.position = { epoch: first.epoch, seq: first.seq };
-    missing.forEach((name, k) => {
+    names.forEach((name, k) => {
       const whole = answers[k]?.collections[name];
       if (whole !== undefined) this.replicas.set(name, new CollectionReplica(expandRows(whole)));
     });
