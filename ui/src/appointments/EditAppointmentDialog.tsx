@@ -5,6 +5,7 @@
  * moved; completing goes through the checkout, never through here.
  */
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
 import { DateInput } from '../shell/kit/DateInput.tsx';
 import { unreadableDateText, useReadableDates } from '../shell/kit/useReadableDates.ts';
 import { formatMoney } from '../shell/formatMoney.ts';
@@ -89,7 +90,8 @@ export function EditAppointmentDialog({ appointment, onClose }: EditAppointmentD
       } catch (failure) {
         return setError(failureText('تعذّر حفظ التعديلات لخطأ غير متوقع: ', failure));
       }
-      onClose();
+      // Closed before the window draws the changed visit: drawn with the dialog still over it, the day would be painted twice.
+      flushSync(onClose);
     });
   };
 

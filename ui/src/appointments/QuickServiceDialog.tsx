@@ -4,6 +4,7 @@
  * barber chosen when it is sent, so choosing the barber last still counts.
  */
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
 import { Hint } from '../shell/Hint.tsx';
 import { Modal } from '../shell/kit/Modal.tsx';
 import { useBusyAction } from '../shell/kit/useBusyAction.ts';
@@ -52,7 +53,8 @@ export function QuickServiceDialog({ onClose, onCreated }: QuickServiceDialogPro
       } catch (failure) {
         return setError(failureText('تعذّر تسجيل الخدمة لخطأ غير متوقع: ', failure));
       }
-      onCreated(created);
+      // Handed on before the window draws the new visit, so that the day is not painted under this dialog first.
+      flushSync(() => onCreated(created));
     });
   };
 
