@@ -59,6 +59,15 @@ std::vector<json> queries() {
     out.push_back({{"of", "lines"}, {"where", where}, {"group_by", {"line.service_id"}}, {"sums", {"line.price_at_time"}}});
     out.push_back({{"of", "visits"}, {"where", where}, {"group_by", {"visit.is_walk_in"}}, {"sums", json::array({kRevenue})}});
     out.push_back({{"of", "visits"}, {"where", where}, {"group_by", json::array({kWorker})}, {"sums", json::array({kRevenue})}});
+    // One barber's statement narrows the lines to his, a barber with none among them.
+    for (const char* barber : {"b1", "b9"}) {
+      json narrowed = where;
+      narrowed.push_back(term("line.barber_id", "=", barber));
+      out.push_back({{"of", "lines"}, {"where", narrowed}, {"group_by", {"line.barber_id"}},
+                     {"sums", {"line.price_at_time", "line.commission_amount"}}, {"distinct", {"visit.date"}}});
+      out.push_back({{"of", "lines"}, {"where", narrowed}, {"sums", {"line.commission_amount"}}, {"distinct", {"visit.date"}}});
+      out.push_back({{"of", "lines"}, {"where", narrowed}, {"group_by", {"line.service_id"}}, {"sums", {"line.price_at_time"}}});
+    }
   }
   return out;
 }
@@ -120,7 +129,9 @@ class KeptHost : public SchemaHost {
   bool kept_answers() {
     auto g = db().lock();
     const VisitPeriod all{"completed", {}};
-    const KeptAnswer answers[] = {kept_line_totals(g.db(), all, true), kept_month_totals(g.db(), all, true, MonthGroup::service),
+    const std::string barber = "b1";
+    const KeptAnswer answers[] = {kept_line_totals(g.db(), all, true), kept_line_totals(g.db(), all, false, &barber),
+                                  kept_month_totals(g.db(), all, true, MonthGroup::service),
                                   kept_month_totals(g.db(), all, false, MonthGroup::worker)};
     return std::all_of(std::begin(answers), std::end(answers), [](const KeptAnswer& answer) {
       auto* groups = std::get_if<std::optional<std::vector<KeptGroup>>>(&answer);

@@ -200,6 +200,22 @@ std::optional<VisitPeriod> period_of(const json& query) {
   return period;
 }
 
+/* The line barber a query over lines is narrowed to (one "line.barber_id"
+** "=" a text), taken out of its where list; nothing when it names none. */
+std::optional<std::string> take_line_barber(json& query) {
+  json* terms = query.contains("where") && query["where"].is_array() ? &query["where"] : nullptr;
+  if (!terms) return std::nullopt;
+  for (auto it = terms->begin(); it != terms->end(); ++it) {
+    const json *column = member(*it, "column"), *op = member(*it, "op"), *value = member(*it, "value");
+    if (column && *column == "line.barber_id" && op && *op == "=" && value && value->is_string()) {
+      std::string barber = value->get<std::string>();
+      terms->erase(it);
+      return barber;
+    }
+  }
+  return std::nullopt;
+}
+
 /* Whether the names are none, or the one given. */
 bool none_or(const std::vector<Column>& names, const char* name) {
   return names.empty() || (names.size() == 1 && names[0].name == name);
@@ -227,6 +243,24 @@ void write_group(std::string& out, const Summed& g) {
     write_number(out, g.sums[s]);
   }
   out += "]}";
+}
+
+/* The groups of a kept answer with the sums asked picked out; nothing when it has none. */
+std::optional<SummedGroups> summed_kept(KeptAnswer kept, const std::vector<std::size_t>& picks,
+                                        const std::vector<Column>& distinct) {
+  if (auto* err = std::get_if<std::string>(&kept)) return SummedGroups(std::move(*err));
+  auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
+  if (!groups) return std::nullopt;
+  std::vector<Summed> out;
+  out.reserve(groups->size());
+  for (KeptGroup& g : *groups) {
+    Summed& summed = out.emplace_back();
+    summed.values = std::move(g.values);
+    summed.count = g.count;
+    if (!distinct.empty()) summed.distinct.push_back(g.days);
+    for (std::size_t pick : picks) summed.sums.push_back(g.sums[pick]);
+  }
+  return SummedGroups(std::move(out));
 }
 
 /*
@@ -258,8 +292,13 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
       return std::nullopt;
     if (sums.size() == 1) picks.push_back(0);
   }
-  std::optional<VisitPeriod> period = period_of(query);
+  // One barber's lines: the days' totals know the line's barber, the months' do not.
+  json rest = query;
+  const std::optional<std::string> barber = over_lines ? take_line_barber(rest) : std::nullopt;
+  if (barber && !none_or(group_by, "line.barber_id")) return std::nullopt;
+  std::optional<VisitPeriod> period = period_of(rest);
   if (!period) return std::nullopt;
+  if (barber) return summed_kept(kept_line_totals(db, *period, !group_by.empty(), &*barber), picks, distinct);
   // In all, the months answer any period; what they cannot, the days' or the customers' totals may.
   if (group_by.empty() && distinct.empty()) by_month = MonthGroup::none;
   KeptAnswer kept = std::optional<std::vector<KeptGroup>>();
@@ -271,19 +310,7 @@ std::optional<SummedGroups> kept_groups(sqlite3* db, const json& query, bool ove
   if (unanswered() && (!by_month || group_by.empty()))
     kept = over_lines ? kept_line_totals(db, *period, !group_by.empty())
                       : kept_visit_totals(db, *period, !group_by.empty());
-  if (auto* err = std::get_if<std::string>(&kept)) return SummedGroups(std::move(*err));
-  auto& groups = std::get<std::optional<std::vector<KeptGroup>>>(kept);
-  if (!groups) return std::nullopt;
-  std::vector<Summed> out;
-  out.reserve(groups->size());
-  for (KeptGroup& g : *groups) {
-    Summed& summed = out.emplace_back();
-    summed.values = std::move(g.values);
-    summed.count = g.count;
-    if (!distinct.empty()) summed.distinct.push_back(g.days);
-    for (std::size_t pick : picks) summed.sums.push_back(g.sums[pick]);
-  }
-  return SummedGroups(std::move(out));
+  return summed_kept(std::move(kept), picks, distinct);
 }
 
 struct Group {

@@ -644,11 +644,14 @@ std::variant<bool, std::string> any_outside(sqlite3* db, const VisitPeriod& peri
 ** Runs a read over a kept table: columns 0.. hold the count, the sums
 ** (`sums` of them), the magnitude, the odd count, the cells of other types
 ** and the days, then the group's cell when grouped; nothing when any row
-** it covers cannot be answered exactly.
+** it covers cannot be answered exactly. Its parameters are the period's,
+** then the barber's when it names one.
 */
-KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& period, int sums, bool grouped) {
+KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& period, int sums, bool grouped,
+                       const std::string* barber = nullptr) {
   Statement st(db, sql);
   if (!bind_period(st, period)) return st.error();
+  if (barber && st.bind_text(static_cast<int>(period.dates.size()) + 2, *barber) != SQLITE_OK) return st.error();
   const int magnitude = 1 + sums, odd = magnitude + 1, others = odd + 1, days = others + 1, group = days + 1;
   std::optional<RowWriter> writer;
   if (grouped) writer.emplace(st.get(), group);
@@ -865,20 +868,22 @@ KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_cus
                      period, 1, false);
 }
 
-KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber) {
+KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber, const std::string* barber) {
   auto kept = kept_for(db, kLineTotals, build_line_totals, period);
   if (auto* err = std::get_if<std::string>(&kept)) return *err;
   if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
   // A visit with a date that is no text counts as odd, so that every day read here is a text.
   const std::string days = by_barber ? "sum(line_count > 0 AND date IS NOT NULL)" : "count(DISTINCT CASE WHEN line_count > 0 THEN date END)";
   const std::string grouped = by_barber ? ", barber_id AS \"line.barber_id\"" : "";
+  // One barber's entries are those of his key: quote() tells a text from every other value.
+  const std::string one = barber ? " AND barber_key = quote(?" + std::to_string(period.dates.size() + 2) + ")" : "";
   return read_groups(db,
                      "SELECT coalesce(sum(line_count), 0), coalesce(sum(price), 0), coalesce(sum(commission), 0),"
                      " total(magnitude), coalesce(sum(odd), 0),"
                      " coalesce(sum(typeof(barber_id) NOT IN ('text', 'null')), 0), " +
-                         days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) +
+                         days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) + one +
                          (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : ""),
-                     period, 2, by_barber);
+                     period, 2, by_barber, barber);
 }
 
 KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_lines, MonthGroup group) {

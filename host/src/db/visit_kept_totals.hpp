@@ -75,8 +75,10 @@ using KeptAnswer = std::variant<std::optional<std::vector<KeptGroup>>, std::stri
 /* The period's visits, in all or by customer (grouped under "visit.customer_id"). */
 KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_customer);
 
-/* The lines of the period's visits, in all or by barber (under "line.barber_id"). */
-KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber);
+/* The lines of the period's visits, in all or by barber (under "line.barber_id");
+** only those of one line barber when barber names one (a text). */
+KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barber,
+                            const std::string* barber = nullptr);
 
 /* How a read of the months' totals groups: in all, by visit.is_walk_in,
 ** by who did a visit's work (visit.actual_barber_id??visit.barber_id), or,

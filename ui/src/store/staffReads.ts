@@ -40,9 +40,13 @@ export async function findIn(
   return parts.flat();
 }
 
-/** Each barber's pay adjustments of the period, summed by the host. */
-async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: string): Promise<Map<unknown, AdjustmentTotals>> {
-  const period = periodTerms(from, to);
+/** The terms that keep one barber's rows by the column naming him, or every barber's. */
+const ofBarber = (column: string, barberId: string | undefined): QueryTerm[] =>
+  barberId === undefined ? [] : [{ column, op: '=', value: barberId }];
+
+/** Each barber's pay adjustments of the period (or one barber's), summed by the host. */
+async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: string, barberId?: string): Promise<Map<unknown, AdjustmentTotals>> {
+  const period = [...periodTerms(from, to), ...ofBarber('barber_id', barberId)];
   const by = (kind: string, source: QueryTerm[]) =>
     adapter.sumRows('pay_adjustments', {
       where: [...period, { column: 'kind', op: '=', value: kind }, ...source],
@@ -74,9 +78,10 @@ async function readAdjustmentTotals(adapter: StorageAdapter, from: string, to: s
   return totals;
 }
 
-/** Each barber's attendance days of the period by status, counted by the host. */
-async function readAttendanceDays(adapter: StorageAdapter, from: string, to: string): Promise<Map<unknown, Map<string, number>>> {
-  const groups = await adapter.sumRows('attendance', { where: periodTerms(from, to), group_by: ['barber_id', 'status'] });
+/** Each barber's attendance days of the period by status (or one barber's), counted by the host. */
+async function readAttendanceDays(adapter: StorageAdapter, from: string, to: string, barberId?: string): Promise<Map<unknown, Map<string, number>>> {
+  const where = [...periodTerms(from, to), ...ofBarber('barber_id', barberId)];
+  const groups = await adapter.sumRows('attendance', { where, group_by: ['barber_id', 'status'] });
   const daysByStatus = new Map<unknown, Map<string, number>>();
   for (const { group, count } of groups) {
     const days = daysByStatus.get(group.barber_id) ?? new Map<string, number>();
@@ -105,20 +110,24 @@ async function readHandAdjustmentSums(adapter: StorageAdapter, from: string, to:
   return sums;
 }
 
-/** Every barber's totals of the period, summed by the host. */
-async function readPayTotals(adapter: StorageAdapter, from: string, to: string): Promise<BarberPayTotals> {
+/** Every barber's totals of the period, or only those of the barber named, summed by the host. */
+async function readPayTotals(adapter: StorageAdapter, from: string, to: string, barberId?: string): Promise<BarberPayTotals> {
   const [lines, attendance, adjustments, paid] = await Promise.all([
     adapter.sumVisits({
       of: 'lines',
-      where: [...periodTerms(from, to, 'visit.date'), { column: 'visit.status', op: '=', value: 'completed' }],
+      where: [
+        ...periodTerms(from, to, 'visit.date'),
+        { column: 'visit.status', op: '=', value: 'completed' },
+        ...ofBarber('line.barber_id', barberId),
+      ],
       group_by: ['line.barber_id'],
       sums: ['line.price_at_time', 'line.commission_amount'],
       distinct: ['visit.date'],
     }),
-    readAttendanceDays(adapter, from, to),
-    readAdjustmentTotals(adapter, from, to),
+    readAttendanceDays(adapter, from, to, barberId),
+    readAdjustmentTotals(adapter, from, to, barberId),
     adapter.sumRows('cash_transactions', {
-      where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }],
+      where: [...periodTerms(from, to), { column: 'type', op: '=', value: 'barber_payment' }, ...ofBarber('ref_id', barberId)],
       group_by: ['ref_id'],
       sums: ['amount_syp'],
     }),
@@ -220,7 +229,7 @@ export function createStaffReads({ get }: StoreContext): StaffReads {
       const { adapter } = get();
       const own = barberPeriod(barberId, from, to);
       const [totals, lines, attendance, adjustments] = await Promise.all([
-        readPayTotals(adapter, from, to),
+        readPayTotals(adapter, from, to, barberId),
         adapter.barberStatement({ barber_id: barberId, from, to, limit: shown.lines }),
         find('attendance', { where: own, order: oldestDate, limit: shown.attendance + 1 }),
         readStatementAdjustments(adapter, own, shown),
