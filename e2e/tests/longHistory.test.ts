@@ -177,10 +177,13 @@ describeApp('a day on a long history', (it) => {
     await gone(app, '[data-testid=customer-ranking] [data-testid=show-more]');
   });
 
-  it('draws the attendance of a barber over all time fifty days at a time', async (app) => {
+  it('draws the attendance and the advances of a barber over all time fifty at a time', async (app) => {
+    const day = (k: number): string => new Date(Date.UTC(2021, 0, 1) + k * 86_400_000).toISOString().slice(0, 10);
     await insertAll(app, 'attendance', Array.from({ length: 60 }, (_, k) => ({
-      id: `att${k}`, barber_id: 'b1', date: new Date(Date.UTC(2021, 0, 1) + k * 86_400_000).toISOString().slice(0, 10),
-      status: 'present', check_in: '09:00', check_out: '17:00',
+      id: `att${k}`, barber_id: 'b1', date: day(k), status: 'present', check_in: '09:00', check_out: '17:00',
+    })));
+    await insertAll(app, 'advances', Array.from({ length: 60 }, (_, k) => ({
+      id: `adv${k}`, barber_id: 'b1', amount: 100, amount_syp: 100, remaining: 0, date: day(k),
     })));
     await app.driver.navigate().refresh();
     await signIn(app);
@@ -192,5 +195,11 @@ describeApp('a day on a long history', (it) => {
     await (await app.waitFor('[data-testid=statement-attendance] [data-testid=show-more]')).click();
     await app.driver.wait(async () => (await app.evaluate<number>(days)) === 60, 20_000, 'every day');
     await gone(app, '[data-testid=statement-attendance] [data-testid=show-more]');
+    // Every advance he ever had is listed, whatever the period: a window of them too.
+    const advances = 'return document.querySelector("[data-testid=statement-advances]").textContent.split("مسددة").length - 1;';
+    assert.equal(await app.evaluate<number>(advances), 50);
+    await (await app.waitFor('[data-testid=statement-advances] [data-testid=show-more]')).click();
+    await app.driver.wait(async () => (await app.evaluate<number>(advances)) === 60, 20_000, 'every advance');
+    await gone(app, '[data-testid=statement-advances] [data-testid=show-more]');
   });
 });

@@ -6,7 +6,7 @@ import { numberOf, textOf } from '../store/rowReaders.ts';
 import { attendanceStatusLabels, type AttendanceStatus } from '../store/vocabulary.ts';
 import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../shell/kit/reportParts.tsx';
-import { MoreButton } from '../shell/kit/useRowWindow.tsx';
+import { MoreButton, useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { weekStartDayOf, type PayFigures } from './barberPay.ts';
 import { wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
@@ -89,6 +89,8 @@ export type StatementMore = Record<'rows' | keyof BarberStatement['more'], () =>
 
 export function StatementDetails({ barber, statement, onMore }: { barber: Row; statement: BarberStatement; onMore: StatementMore }) {
   const { pay, rows, rowCount, totals, more } = statement;
+  // His advances of every period, as many as the years gave him: a window of them, as of every list.
+  const advances = useRowWindow(pay.barberAdvances, String(barber.id));
   return (
     <div className="space-y-4">
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
@@ -209,11 +211,11 @@ export function StatementDetails({ barber, statement, onMore }: { barber: Row; s
       )}
 
       {pay.barberAdvances.length > 0 && (
-        <Section title="السلف">
+        <Section title="السلف" testId="statement-advances">
           <p className="mb-2 text-xs text-slate-500">
             المعروض هو <b>رصيد السلف القائم لكل العمر</b> (لا ضمن الفترة المختارة) — يُخصم من صافي المستحق حتى سداد آخره، أياً كانت الفترة التي تُعرض.
           </p>
-          {pay.barberAdvances.map((advance) => {
+          {advances.shown.map((advance) => {
             const remaining = numberOf(advance.remaining);
             return (
               <Line key={String(advance.id)}
@@ -222,6 +224,7 @@ export function StatementDetails({ barber, statement, onMore }: { barber: Row; s
               </Line>
             );
           })}
+          {advances.more}
         </Section>
       )}
     </div>
