@@ -4,10 +4,10 @@
 **
 **   prepare_kept_totals {} -> null
 **
-** The cash's day totals, the expenses' by month, the barbers' statement
-** figures by day, then the visits' and their lines' totals
+** The cash's day totals, the expenses' by month, the visits' and their
+** lines' totals, then the barbers' statement figures by day
 ** (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
-** db/barber_kept_totals.hpp, db/visit_kept_totals.hpp), each built unless
+** db/visit_kept_totals.hpp, db/barber_kept_totals.hpp), each built unless
 ** it is there. A task, run off the command thread: each
 ** build lets go of the database between stretches of rows, so that the
 ** commands that come meanwhile are not held up behind the whole history.
@@ -24,10 +24,10 @@ namespace kavelo {
 CommandResult prepare_kept_totals(DbState& db) {
   auto err = prepare_cash_day_totals(db);
   if (!err) err = prepare_expense_month_totals(db);
-  // The statements' figures before the visits' totals: a long read of either that comes before its build
-  // makes it in one pass, and a statement over a long period needs both, the summaries only the visits'.
-  if (!err) err = prepare_barber_kept_totals(db);
+  // The visits' totals before the statements' figures: a long read of either that comes before its build
+  // makes it in one pass; the reports and the summaries need only the visits', a statement both.
   if (!err) err = prepare_visit_kept_totals(db);
+  if (!err) err = prepare_barber_kept_totals(db);
   return_freed_memory();
   return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }
