@@ -79,10 +79,11 @@ const longDayStep = (count: number) => (action: string): string => `${action}, d
 type Figure = number | 'memory' | 'late' | 'failed';
 type Figures = Map<string, Figure>;
 
-/** Resident memory of a process and everything it started, in MB. */
-function residentMb(root: number): number {
+/** Resident memory of a process and of each process it started, by name, in MB. */
+function residentByProcess(root: number): Map<string, number> {
   const parents = new Map<number, number>();
   const rss = new Map<number, number>();
+  const names = new Map<number, string>();
   for (const entry of readdirSync('/proc')) {
     const pid = Number(entry);
     if (!Number.isInteger(pid)) continue;
@@ -90,6 +91,7 @@ function residentMb(root: number): number {
       const status = readFileSync(`/proc/${pid}/status`, 'utf8');
       parents.set(pid, Number(/^PPid:\s+(\d+)/m.exec(status)?.[1]));
       rss.set(pid, Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0));
+      names.set(pid, /^Name:\s+(.*)$/m.exec(status)?.[1] ?? String(pid));
     } catch {
       // gone meanwhile
     }
@@ -98,10 +100,16 @@ function residentMb(root: number): number {
     for (let p: number | undefined = pid; p !== undefined && p > 1; p = parents.get(p)) if (p === root) return true;
     return false;
   };
-  let kb = 0;
-  for (const [pid, value] of rss) if (within(pid)) kb += value;
-  return kb / 1024;
+  const mb = new Map<string, number>();
+  for (const [pid, kb] of rss) {
+    const name = names.get(pid) ?? String(pid);
+    if (within(pid)) mb.set(name, (mb.get(name) ?? 0) + kb / 1024);
+  }
+  return mb;
 }
+
+/** Resident memory of a process and everything it started, in MB. */
+const residentMb = (root: number): number => [...residentByProcess(root).values()].reduce((sum, mb) => sum + mb, 0);
 
 function programPid(app: App): number {
   for (const entry of readdirSync('/proc')) {
@@ -420,9 +428,10 @@ class Session {
     return this.app.evaluate<T>(body);
   }
 
-  memoryMb(): number {
+  /** The program's processes by name, in MB. */
+  memoryByProcess(): Map<string, number> {
     if (this.app === null) throw new Error('not started');
-    return residentMb(programPid(this.app));
+    return residentByProcess(programPid(this.app));
   }
 
   async close(): Promise<void> {
@@ -525,7 +534,9 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     for (const p of periods) if (!figures.has(p.name)) figures.set(p.name, 'failed');
     // Let the page settle before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));
-    figures.set('memory after every page', session.memoryMb());
+    const processes = session.memoryByProcess();
+    figures.set('memory after every page', [...processes.values()].reduce((sum, mb) => sum + mb, 0));
+    for (const [name, mb] of processes) figures.set(`memory after every page: ${name}`, mb);
     for (const [name, figure] of figures) console.log(`${label}: ${name} ${show(figure, name.startsWith('memory') ? 'MB' : 'ms')}`);
     if (session.restartedAfter.length > 0) {
       console.log(`${label}: started again after ${session.restartedAfter.join(', ')}; the memory is of the steps since the last start`);

@@ -4,13 +4,14 @@
  * payment and cash row, stay in the database; a booking and a checkout of
  * today update the day's list, the dashboard, the cash box and the
  * summaries over all time as on a new salon, the cash box lists its
- * newest rows with the balance of all, and the customers' ranking and a
- * barber's attendance over all time come a window at a time.
+ * newest rows with the balance of all, the customers' ranking and a
+ * barber's attendance over all time come a window at a time, and the
+ * customer statement's picker draws the first few customers only.
  */
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { answer, type App, describeApp } from '../harness.ts';
-import { amountIn, chooseOption, clickButton, gone, openPage, signIn, textOf, waitForText } from '../pageActions.ts';
+import { amountIn, chooseOption, clickButton, gone, openPage, setField, signIn, textOf, waitForText } from '../pageActions.ts';
 
 const stamp = new Date().toISOString();
 let today = '';
@@ -175,6 +176,20 @@ describeApp('a day on a long history', (it) => {
     await app.driver.wait(async () => (await app.evaluate<string[]>(rows)).length === 61, 20_000, 'every row');
     assert.equal((await app.evaluate<string[]>(rows)).at(-1), 'زبون 1');
     await gone(app, '[data-testid=customer-ranking] [data-testid=show-more]');
+  });
+
+  it('offers twenty of the sixty-one customers in the statement\'s picker, counts the others and finds one by phone', async (app) => {
+    await openPage(app, 'customer_statement');
+    await clickButton(app, 'كشف زبون');
+    const names = 'return [...document.querySelectorAll("[data-testid=customer-picker] button")].map((b) => b.textContent);';
+    await app.driver.wait(async () => (await app.evaluate<string[]>(names)).length === 20, 20_000, 'twenty customers');
+    assert.deepEqual((await app.evaluate<string[]>(names)).slice(0, 2), ['سامر', 'زبون 1']);
+    await waitForText(app, '[data-testid=picker-more]', 'عدد الزبائن الآخرين: 41 — اكتب الاسم أو الهاتف لتضييق القائمة');
+    await setField(app, 'main [data-page=customer_statement] input[type=search]', '0933');
+    await app.driver.wait(async () => (await app.evaluate<string[]>(names)).join('|') === 'سامر', 20_000, 'the one customer');
+    await gone(app, '[data-testid=picker-more]');
+    await clickButton(app, 'سامر', '[data-testid=customer-picker]');
+    await app.waitFor('[data-testid=customer-statement]');
   });
 
   it('draws the attendance and the advances of a barber over all time fifty at a time', async (app) => {

@@ -95,7 +95,7 @@ export function CustomersPage() {
       </div>
       {tab === 'active' && (
           <div className="mb-4 flex flex-wrap gap-1.5" data-testid="customers-actions">
-            {role === 'owner' && all.length > 0 && (
+            {role === 'owner' && all.rows.length > 0 && (
               <>
                 <button type="button" onClick={() => setDialog({ kind: 'custom' })} className={headButton}>
                   ✂️ حذف مخصص
@@ -241,13 +241,13 @@ export function CustomersPage() {
       {dialog?.kind === 'archive' && <ArchiveCustomerDialog customer={dialog.customer} onClose={closeDialog} />}
       {dialog?.kind === 'delete' && <SingleDeleteDialog customer={dialog.customer} onClose={closeDialog} />}
       {dialog?.kind === 'bulk' && (
-        <FreeCustomersRead title={bulkDeleteTitle} all={all} onClose={closeDialog}>
+        <FreeCustomersRead title={bulkDeleteTitle} all={all.rows} onClose={closeDialog}>
           {(free) => <BulkDeleteDialog freeCount={free.length} onClose={closeDialog} />}
         </FreeCustomersRead>
       )}
       {dialog?.kind === 'custom' && (
-        <FreeCustomersRead title={customDeleteTitle} all={all} onClose={closeDialog}>
-          {(free) => <CustomDeleteDialog free={free} total={all.length} onClose={closeDialog} />}
+        <FreeCustomersRead title={customDeleteTitle} all={all.rows} onClose={closeDialog}>
+          {(free) => <CustomDeleteDialog free={free} total={all.rows.length} onClose={closeDialog} />}
         </FreeCustomersRead>
       )}
       {dialog?.kind === 'import' && <ContactsImportDialog onClose={closeDialog} />}

@@ -3,7 +3,7 @@ import type { CustomerRecord } from '../store/index.ts';
 import { textOf } from '../store/rowReaders.ts';
 import { walkInCustomerId } from '../store/vocabulary.ts';
 import { customer, randomCustomers } from '../testing/randomCustomers.ts';
-import { bookingPickerList, debtPickerList, pickerListLength } from './customerPicker.ts';
+import { bookingPickerList, debtPickerList, pickerListLength, statementPickerList } from './customerPicker.ts';
 
 const range = (from: number, to: number): string[] => Array.from({ length: to - from }, (_, i) => `x${from + i}`);
 
@@ -20,18 +20,19 @@ describe('the pickers find name or phone as typed', () => {
     return { shown: shown.map((row) => row.id), more };
   };
 
-  // The search, then what the booking picker and the debt's picker show and count beyond.
+  // The search, then what the booking picker, the debt's and the customer statement's show and count beyond.
   it.each([
-    ['سام', ['c2'], 0, ['c2', 'c3'], 0],
-    ['111', ['c1'], 0, ['c1'], 0],
-    ['sami', [], 0, [], 0],
-    ['rami', [], 0, [], 0],
-    ['زبون 1', ['x1', ...range(10, 20)], 0, ['x1', ...range(10, 20)], 0],
-    ['زبون', range(0, pickerListLength), 5, [walkInCustomerId, ...range(0, pickerListLength - 1)], 6],
-    ['', ['c1', 'c2', ...range(0, 18)], 7, [walkInCustomerId, 'c1', 'c2', 'c3', ...range(0, 16)], 9],
-  ])('"%s": the booking leaves out the walk-in and the archived, the debt does not', (search, booking, bookingMore, debt, debtMore) => {
+    ['سام', ['c2'], 0, ['c2', 'c3'], 0, ['c2', 'c3'], 0],
+    ['111', ['c1'], 0, ['c1'], 0, ['c1'], 0],
+    ['sami', [], 0, [], 0, [], 0],
+    ['rami', [], 0, [], 0, [], 0],
+    ['زبون 1', ['x1', ...range(10, 20)], 0, ['x1', ...range(10, 20)], 0, ['x1', ...range(10, 20)], 0],
+    ['زبون', range(0, pickerListLength), 5, [walkInCustomerId, ...range(0, pickerListLength - 1)], 6, range(0, pickerListLength), 5],
+    ['', ['c1', 'c2', ...range(0, 18)], 7, [walkInCustomerId, 'c1', 'c2', 'c3', ...range(0, 16)], 9, ['c1', 'c2', 'c3', ...range(0, 17)], 8],
+  ])('"%s": the booking leaves out the walk-in and the archived, the debt neither, the statement the walk-in', (search, booking, bookingMore, debt, debtMore, statement, statementMore) => {
     expect(ids(bookingPickerList, search)).toEqual({ shown: booking, more: bookingMore });
     expect(ids(debtPickerList, search)).toEqual({ shown: debt, more: debtMore });
+    expect(ids(statementPickerList, search)).toEqual({ shown: statement, more: statementMore });
   });
 });
 
@@ -40,6 +41,7 @@ it('draws the first of exactly the customers the plain filter keeps, in its orde
   const lists = [
     [bookingPickerList, (row: CustomerRecord) => row.id !== walkInCustomerId && !row.is_archived],
     [debtPickerList, () => true],
+    [statementPickerList, (row: CustomerRecord) => row.id !== walkInCustomerId],
   ] as const;
   for (const search of searches) {
     for (const [list, offered] of lists) {

@@ -8,7 +8,7 @@ import { customer, randomCustomers } from '../testing/randomCustomers.ts';
 it('keeps the walk-in out of both tabs and hands it apart', () => {
   const walkIn = customer({ id: walkInCustomerId });
   const lists = customerLists([customer({ id: 'a' }), walkIn, customer({ id: 'b', is_archived: true })]);
-  expect([lists.every.rows, lists.all, lists.active.rows, lists.archived.rows].map((list) => list.map((c) => c.id)))
+  expect([lists.every.rows, lists.all.rows, lists.active.rows, lists.archived.rows].map((list) => list.map((c) => c.id)))
     .toEqual([['a', walkInCustomerId, 'b'], ['a', 'b'], ['a'], ['b']]);
   expect(lists.walkIn).toBe(walkIn);
 });
@@ -16,7 +16,7 @@ it('keeps the walk-in out of both tabs and hands it apart', () => {
 it('derives a list once and a new list afresh', () => {
   const customers = [customer({ id: 'a', name: 'Rami' })];
   expect(customerLists(customers)).toBe(customerLists(customers));
-  expect(customerLists([...customers, customer({ id: 'b' })]).all).toHaveLength(2);
+  expect(customerLists([...customers, customer({ id: 'b' })]).all.rows).toHaveLength(2);
 });
 
 it('finds a customer read again with changed details by what he holds now', () => {
@@ -33,7 +33,7 @@ describe('searchTab finds what matchesCustomerSearch keeps', () => {
   const lists = customerLists(customers);
 
   it.each(['active', 'archived'] as const)('over the %s tab', (tab) => {
-    const rows = lists.all.filter((row) => (tab === 'archived') === row.is_archived);
+    const rows = lists.all.rows.filter((row) => (tab === 'archived') === row.is_archived);
     for (const search of searches) {
       expect(searchTab(lists[tab], search), search).toEqual(rows.filter((row) => matchesCustomerSearch(row, search)));
     }

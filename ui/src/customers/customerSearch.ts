@@ -30,7 +30,7 @@ export interface CustomerLists {
   /** Every customer, the walk-in and the archived ones too. */
   readonly every: SearchableTab;
   /** Every customer but the walk-in. */
-  readonly all: readonly CustomerRecord[];
+  readonly all: SearchableTab;
   readonly active: SearchableTab;
   readonly archived: SearchableTab;
   readonly walkIn: CustomerRecord | undefined;
@@ -72,7 +72,7 @@ export function customerLists(customers: readonly CustomerRecord[]): CustomerLis
     const all = customers.filter((customer) => customer.id !== walkInCustomerId);
     lists = {
       every: searchable(customers),
-      all,
+      all: searchable(all),
       active: searchable(all.filter((customer) => !customer.is_archived)),
       archived: searchable(all.filter((customer) => customer.is_archived)),
       walkIn: customers.find((customer) => customer.id === walkInCustomerId),

@@ -23,7 +23,6 @@ import { paidAmountSyp, recordAmount, recordCurrency, unpaidAmount, unpaidAmount
 import {
   creditLines,
   debtDescription,
-  matchesSearch,
   rankingRows,
   statementPresetRange,
   summaryOfTotals,
@@ -37,6 +36,7 @@ import { balanceTotals, newestFirst } from './statementFigures.ts';
 import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoaded.tsx';
 import type { Loaded } from '../shell/kit/loaded.ts';
 import { MoreButton, useRowWindow, useWindowCount } from '../shell/kit/useRowWindow.tsx';
+import { pickerMoreText, statementPickerList } from '../customers/customerPicker.ts';
 import { datedIn } from './visitFigures.ts';
 import type { PeriodRange } from './periods.ts';
 import type { CustomerSummary, CustomerVisits } from '../store/sliceTypes.ts';
@@ -274,6 +274,8 @@ export function CustomerStatementPage() {
   const shownSummary: Loaded<PeriodSummary | null> =
     summary.kind === 'loading' && lastSummary?.periodKey === periodKey ? { kind: 'done', value: lastSummary } : summary;
   const selected = customers.find((c) => c.id === selectedId && c.id !== walkInCustomerId);
+  // Twelve thousand customers on a long history: the picker draws the first few that match, not a button for each.
+  const found = statementPickerList(customers, search);
   const statementId = tab === 'individual' && selected !== undefined ? String(selected.id) : null;
   const loadStatement = useCallback(async (): Promise<StatementData | null> => {
     if (statementId === null) return null;
@@ -332,15 +334,14 @@ export function CustomerStatementPage() {
             <input type="search" value={search} onChange={(e) => setSearch(e.target.value)} placeholder="ابحث عن زبون بالاسم أو الهاتف..."
                    className="w-full max-w-md rounded-lg border border-slate-300 px-3 py-2" />
             <div className="flex max-h-40 flex-wrap gap-2 overflow-y-auto" data-testid="customer-picker">
-              {customers
-                .filter((c) => c.id !== walkInCustomerId && matchesSearch(c, search))
-                .map((c) => (
-                  <button key={String(c.id)} type="button" onClick={() => setSelectedId(String(c.id))} aria-pressed={c.id === selectedId}
-                          className={`rounded-full px-3 py-1 text-sm ${c.id === selectedId ? 'bg-blue-600 text-white' : 'bg-slate-100 hover:bg-blue-100'}`}>
-                    {textOf(c.name)}
-                  </button>
-                ))}
+              {found.shown.map((c) => (
+                <button key={String(c.id)} type="button" onClick={() => setSelectedId(String(c.id))} aria-pressed={c.id === selectedId}
+                        className={`rounded-full px-3 py-1 text-sm ${c.id === selectedId ? 'bg-blue-600 text-white' : 'bg-slate-100 hover:bg-blue-100'}`}>
+                  {textOf(c.name)}
+                </button>
+              ))}
             </div>
+            {found.more > 0 && <p className="px-3 text-xs text-slate-600" data-testid="picker-more">{pickerMoreText(found.more)}</p>}
           </div>
           {selected === undefined ? (
             <div className="rounded-xl border border-dashed border-slate-300 p-8 text-center text-slate-600">

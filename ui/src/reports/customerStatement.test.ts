@@ -3,7 +3,6 @@ import {
   creditLines,
   customerRanking,
   debtDescription,
-  matchesSearch,
   statementPresetRange,
   statementSummary,
   visitLines,
@@ -79,10 +78,5 @@ describe("one customer's statement", () => {
         { date: '2026-01-09', granted: 0, applied: 5000 },
       ]).map((l) => l.balanceAfter),
     ).toEqual([5000, 0]);
-  });
-
-  it('finds customers by a part of the name or phone', () => {
-    expect(customers.filter((c) => matchesSearch(c, '111')).map((c) => c.id)).toEqual(['c1']);
-    expect(customers.filter((c) => matchesSearch(c, 'Hu')).map((c) => c.id)).toEqual(['c2']);
   });
 });

@@ -115,11 +115,6 @@ export function rankingRows(customers: readonly Row[], ranked: readonly RankedCu
   return ranked.map(({ customerId, visits, revenue }) => ({ customer: rowById(customers, customerId) ?? { id: customerId }, visits, revenue }));
 }
 
-/** Plain substring match on the name or the phone, as typed. */
-export function matchesSearch(customer: Row, search: string): boolean {
-  return textOf(customer.name).includes(search) || textOf(customer.phone).includes(search);
-}
-
 export interface VisitLine {
   readonly appointment: Row;
   readonly services: string;

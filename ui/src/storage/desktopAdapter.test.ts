@@ -111,6 +111,23 @@ describe('DesktopAdapter', () => {
     expect(await adapter.getAll('service_categories')).toEqual([category('k1', 'قص'), category('k2', 'b')]);
   });
 
+  it('reads a collection it does not hold without keeping it, and one it holds from its replica', async () => {
+    await adapter.writeBatch(['a', 'b', 'c'].map((name, k) => ({ op: 'insert', collection: 'service_categories', row: category(`k${k}`, name) })));
+    await adapter.update('service_categories', 'k0', { name: 'قص' });
+    await adapter.delete('service_categories', 'k1');
+    const rows = [category('k0', 'قص'), category('k2', 'c')];
+    const json = vi.spyOn(window.hostBridge!, 'invokeJson');
+    const asked = (): string[] => json.mock.calls.splice(0).map(([name]) => name);
+    expect(await adapter.readAll('service_categories')).toEqual(rows);
+    expect(await adapter.readAll('service_categories')).toEqual(rows);
+    expect(await adapter.getAll('service_categories')).toEqual(rows);
+    // Each read went to the host: the first two kept nothing for getAll to bring up to date.
+    expect(asked()).toEqual(['read_collections', 'read_collections', 'read_collections']);
+    await adapter.insert('service_categories', category('k3', 'd'));
+    expect(await adapter.readAll('service_categories')).toEqual([...rows, category('k3', 'd')]);
+    expect(asked()).toEqual(['changes_since']);
+  });
+
   it.skipIf(lacksDemo)('loads the demonstration data', async () => {
     await adapter.loadDemoScenario();
     expect(await adapter.getAll('barbers')).not.toEqual([]);

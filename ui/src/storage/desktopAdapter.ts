@@ -82,6 +82,20 @@ export class DesktopAdapter implements StorageAdapter {
   }
 
   /**
+   * A collection not held is read without a replica: a backup of twenty
+   * years would otherwise keep every visit, line and cash row in the page
+   * for the rest of the session.
+   */
+  async readAll(collection: string): Promise<Row[]> {
+    this.assertAllowed(collection);
+    if (unjournaled.has(collection) || this.replicas.has(collection)) return this.getAll(collection);
+    const answer = await fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([collection]) });
+    const whole = answer.collections[collection];
+    if (whole === undefined) throw new Error(`The host did not send the collection ${collection}`);
+    return [...expandRows(whole).rows];
+  }
+
+  /**
    * Joins the batch not yet sent, or opens one. A batch goes after the one
    * before it has settled and after every call of this turn has joined, so
    * it sees every write whose answer its callers have seen.

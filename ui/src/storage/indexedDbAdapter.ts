@@ -116,6 +116,10 @@ export class IndexedDbAdapter implements StorageAdapter {
     return db.getAll(name);
   }
 
+  readAll(collection: string): Promise<Row[]> {
+    return this.getAll(collection);
+  }
+
   async getById(collection: string, id: string): Promise<Row | string | null> {
     const [db, name] = await this.getTable(collection);
     if (name === 'application_settings') return this.settingValue(db, id);

@@ -74,6 +74,7 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
 
   const collectionCalls: [string, (a: StorageAdapter, name: string) => Promise<unknown>][] = [
     ['getAll', (a, name) => a.getAll(name)],
+    ['readAll', (a, name) => a.readAll(name)],
     ['getById', (a, name) => a.getById(name, 'x')],
     ['insert', (a, name) => a.insert(name, { id: 'x' })],
     ['update', (a, name) => a.update(name, 'x', { name: 'y' })],
@@ -199,6 +200,7 @@ describe.each(subjects)('$kind storage', ({ start, lacksRestore }) => {
     await adapter.bulkInsert('service_categories', [category('k1', 'a', 1), category('k2', 'b', 2)]);
     await adapter.delete('service_categories', 'k1');
     await adapter.delete('service_categories', 'missing');
+    expect(await adapter.readAll('service_categories')).toEqual([category('k2', 'b', 2)]);
     expect(await adapter.getAll('service_categories')).toEqual([category('k2', 'b', 2)]);
   });
 

@@ -236,6 +236,8 @@ export interface StorageAdapter {
   /** Creates or upgrades the schema; called once, before anything else. */
   initialize(): Promise<void>;
   getAll(collection: string): Promise<Row[]>;
+  /** What getAll answers, for a caller that reads a collection once and lets it go (a backup): nothing of it stays held. */
+  readAll(collection: string): Promise<Row[]>;
   /** The row, or null; for `application_settings` the setting's value text, or null. */
   getById(collection: string, id: string): Promise<Row | string | null>;
   insert(collection: string, row: Row): Promise<void>;

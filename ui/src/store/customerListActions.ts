@@ -54,7 +54,7 @@ export function createCustomerListActions({ get }: StoreContext): CustomerListAc
     async exportCustomersList() {
       const { adapter, customers, barbers, salonName } = get();
       const photosByCustomer: Record<string, Row[]> = {};
-      for (const photo of await adapter.getAll('customer_photos')) {
+      for (const photo of await adapter.readAll('customer_photos')) {
         (photosByCustomer[String(photo.customer_id)] ??= []).push(photo);
       }
       const barberNames = Object.fromEntries(barbers.map((barber) => [String(barber.id), String(barber.name)]));

@@ -20,7 +20,7 @@ export function createExportImportActions({ set, get }: StoreContext): ExportImp
   return {
     async exportAll() {
       const data: Record<string, Row[]> = {};
-      for (const collection of allowedCollections) data[collection] = await get().adapter.getAll(collection);
+      for (const collection of allowedCollections) data[collection] = await get().adapter.readAll(collection);
       await get().logActivity('backup', 'system');
       return { app: backupAppId, version: backupVersion, exported_at: nowIso(), data };
     },

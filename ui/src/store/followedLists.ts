@@ -72,20 +72,22 @@ export function keepSame<T>(): (items: T[]) => T[] {
   };
 }
 
-/** Each row through `derive`, once per row object. */
+/**
+ * Each row through `derive`, once per row object. One weak map for good: a
+ * row that went takes its item with it, so a refresh over twelve thousand
+ * customers makes no new map of them.
+ */
 export function mapRows<T>(derive: (row: Row) => T): (rows: readonly Row[]) => T[] {
-  let derived = new WeakMap<Row, T>();
+  const derived = new WeakMap<Row, T>();
   const same = keepSame<T>();
-  return (rows) => {
-    const next = new WeakMap<Row, T>();
-    const items = rows.map((row) => {
-      const item = derived.get(row) ?? derive(row);
-      next.set(row, item);
-      return item;
-    });
-    derived = next;
-    return same(items);
-  };
+  return (rows) =>
+    same(
+      rows.map((row) => {
+        let item = derived.get(row);
+        if (item === undefined) derived.set(row, (item = derive(row)));
+        return item;
+      }),
+    );
 }
 
 /** The first index whose row does not sort before `row`, and the first that sorts after it. */
