@@ -26,7 +26,11 @@
  * timed on its page freshly opened, from the click on its button (or the
  * date typed) to the frame after its figures show. Every database gets the
  * same days of work first: 60 visits today, 20 tomorrow and 200 the day
- * after, at one barber with one service line each. The one barber and the
+ * after, at one barber with one service line each, and is opened by the
+ * program once before anything is timed, as a salon's has been, so that no
+ * figure times a first start's upgrades. The program starts again at each
+ * round, the keypad and the sign-in timed at each start; the memory is of
+ * the last round's steps. The one barber and the
  * one customer are those with the most visits. A step that passes the
  * memory cap or the time limit is given up ("over ..."), and the program
  * started again for the steps after it. Every step is timed in each of
@@ -489,8 +493,19 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
   };
   const search = 'main [data-page=customers] input[placeholder="بحث بالاسم أو رقم الهاتف..."]';
   const pickerSearch = '[data-testid=customer-picker] input';
+  /** The program started again, its keypad and sign-in timed, the better figures kept. */
+  const start = async (): Promise<boolean> => {
+    const started: Figures = new Map();
+    const shown = await session.start(started);
+    for (const [name, figure] of started) figures.set(name, better(figures.get(name), figure));
+    return shown;
+  };
   try {
-    if (!(await session.start(figures))) {
+    // A salon's database has been opened by the program before: a first start's upgrades are not timed.
+    const first = new Session(home);
+    await first.start(new Map());
+    await first.close();
+    if (!(await start())) {
       console.log(`${label}: the dashboard never showed after signing in`);
       return figures;
     }
@@ -500,6 +515,10 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     const periods = periodSteps(facts).filter((p) => pages.includes(p.page));
     for (let round = 0; round < rounds; ++round) {
       console.log(`${label}: round ${round + 1} of ${rounds}`);
+      if (round > 0) {
+        await session.close();
+        if (!(await start())) throw new Error('the program no longer reaches its dashboard');
+      }
       // Every round starts from the dashboard, as the first does after signing in: it is timed last, coming back to it.
       await session.measure(go('dashboard'));
       for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
