@@ -28,9 +28,11 @@
  * same days of work first: 60 visits today, 20 tomorrow and 200 the day
  * after, at one barber with one service line each, and is opened by the
  * program once before anything is timed, as a salon's has been, so that no
- * figure times a first start's upgrades. The program starts again at each
- * round, the keypad and the sign-in timed at each start; the memory is of
- * the last round's steps. The one barber and the
+ * figure times a first start's upgrades. The keypad and the sign-in are
+ * timed at a start for each round (the rounds after the first once the
+ * memory is read). The first round's long periods (all time, all periods,
+ * from 01/01/2000) come a few seconds after start-up, while the host still
+ * builds the totals of the whole history: they are also printed apart. The one barber and the
  * one customer are those with the most visits. A step that passes the
  * memory cap or the time limit is given up ("over ..."), and the program
  * started again for the steps after it. Every step is timed in each of
@@ -444,6 +446,9 @@ class Session {
   }
 }
 
+/** A period step over the whole history or from 2000. */
+const longPeriod = (name: string): boolean => / (all time|all periods|from \S+)$/.test(name);
+
 /** The better of two figures: the shorter time, else the one that has a time. */
 const better = (a: Figure | undefined, b: Figure): Figure =>
   typeof a === 'number' && (typeof b !== 'number' || a < b) ? a : typeof b === 'number' || a === undefined ? b : a;
@@ -500,6 +505,7 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     for (const [name, figure] of started) figures.set(name, better(figures.get(name), figure));
     return shown;
   };
+  const firstRound: Figures = new Map();
   try {
     // A salon's database has been opened by the program before: a first start's upgrades are not timed.
     const first = new Session(home);
@@ -515,14 +521,15 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     const periods = periodSteps(facts).filter((p) => pages.includes(p.page));
     for (let round = 0; round < rounds; ++round) {
       console.log(`${label}: round ${round + 1} of ${rounds}`);
-      if (round > 0) {
-        await session.close();
-        if (!(await start())) throw new Error('the program no longer reaches its dashboard');
-      }
       // Every round starts from the dashboard, as the first does after signing in: it is timed last, coming back to it.
       await session.measure(go('dashboard'));
       for (const page of [...pages.filter((p) => p !== 'dashboard'), 'dashboard']) await step(`page ${page}`, go(page));
-      for (const p of periods) await period(p);
+      for (const p of periods) {
+        await period(p);
+        // The first round's long periods come a few seconds after start-up, while the totals of the whole
+        // history are still being built: kept apart, the better figures of the rounds after it beside them.
+        if (round === 0 && longPeriod(p.name) && figures.has(p.name)) firstRound.set(`${p.name}, first round`, figures.get(p.name) as Figure);
+      }
 
       if (chosen('actions')) {
         await session.measure(go('appointments'));
@@ -556,6 +563,12 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     const processes = session.memoryByProcess();
     figures.set('memory after every page', [...processes.values()].reduce((sum, mb) => sum + mb, 0));
     for (const [name, mb] of processes) figures.set(`memory after every page: ${name}`, mb);
+    for (const [name, figure] of firstRound) figures.set(name, figure);
+    // The keypad and the sign-in once more in each further round, the program started again.
+    for (let round = 1; round < rounds; ++round) {
+      await session.close();
+      if (!(await start())) break;
+    }
     for (const [name, figure] of figures) console.log(`${label}: ${name} ${show(figure, name.startsWith('memory') ? 'MB' : 'ms')}`);
     if (session.restartedAfter.length > 0) {
       console.log(`${label}: started again after ${session.restartedAfter.join(', ')}; the memory is of the steps since the last start`);
