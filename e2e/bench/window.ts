@@ -32,8 +32,8 @@
  * timed at a start for each round (the rounds after the first once the
  * memory is read). The first round's long periods (all time, all periods,
  * from 01/01/2000) come a few seconds after start-up, while the host still
- * builds the totals of the whole history: they are also printed apart. The one barber and the
- * one customer are those with the most visits. A step that passes the
+ * builds the totals of the whole history: they are also printed apart. The
+ * one barber and the one customer are those with the most visits. A step that passes the
  * memory cap or the time limit is given up ("over ..."), and the program
  * started again for the steps after it. Every step is timed in each of
  * three rounds (KAVELO_BENCH_ROUNDS), and its shortest time kept, but for a
@@ -114,8 +114,11 @@ function residentByProcess(root: number): Map<string, number> {
   return mb;
 }
 
+/** The processes' memory in all. */
+const totalMb = (processes: Map<string, number>): number => [...processes.values()].reduce((sum, mb) => sum + mb, 0);
+
 /** Resident memory of a process and everything it started, in MB. */
-const residentMb = (root: number): number => [...residentByProcess(root).values()].reduce((sum, mb) => sum + mb, 0);
+const residentMb = (root: number): number => totalMb(residentByProcess(root));
 
 function programPid(app: App): number {
   for (const entry of readdirSync('/proc')) {
@@ -561,7 +564,7 @@ async function measureDatabase(label: string, home: string, facts: Facts): Promi
     // Let the page settle before reading the memory.
     await new Promise((done) => setTimeout(done, 3000));
     const processes = session.memoryByProcess();
-    figures.set('memory after every page', [...processes.values()].reduce((sum, mb) => sum + mb, 0));
+    figures.set('memory after every page', totalMb(processes));
     for (const [name, mb] of processes) figures.set(`memory after every page: ${name}`, mb);
     for (const [name, figure] of firstRound) figures.set(name, figure);
     // The keypad and the sign-in once more in each further round, the program started again.

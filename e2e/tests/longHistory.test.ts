@@ -11,7 +11,7 @@
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { answer, type App, describeApp } from '../harness.ts';
-import { amountIn, chooseOption, clickButton, gone, openPage, setField, signIn, textOf, waitForText } from '../pageActions.ts';
+import { amountIn, atBothSizes, chooseOption, clickButton, gone, openPage, setField, signIn, textOf, waitForText } from '../pageActions.ts';
 
 const stamp = new Date().toISOString();
 let today = '';
@@ -213,6 +213,9 @@ describeApp('a day on a long history', (it) => {
     // Every advance he ever had is listed, whatever the period: a window of them too.
     const advances = 'return document.querySelector("[data-testid=statement-advances]").textContent.split("مسددة").length - 1;';
     assert.equal(await app.evaluate<number>(advances), 50);
+    await atBothSizes(app, 'statement-advances', async () => {
+      await app.driver.executeScript('document.querySelector("[data-testid=statement-advances] [data-testid=show-more]").scrollIntoView()');
+    });
     await (await app.waitFor('[data-testid=statement-advances] [data-testid=show-more]')).click();
     await app.driver.wait(async () => (await app.evaluate<number>(advances)) === 60, 20_000, 'every advance');
     await gone(app, '[data-testid=statement-advances] [data-testid=show-more]');

@@ -89,8 +89,8 @@ export class DesktopAdapter implements StorageAdapter {
   async readAll(collection: string): Promise<Row[]> {
     this.assertAllowed(collection);
     if (unjournaled.has(collection) || this.replicas.has(collection)) return this.getAll(collection);
-    const answer = await fetchParsed<CollectionsAnswer>('read_collections', { collections: JSON.stringify([collection]) });
-    const whole = answer.collections[collection];
+    const [answer] = await readWhole([collection]);
+    const whole = answer?.collections[collection];
     if (whole === undefined) throw new Error(`The host did not send the collection ${collection}`);
     return [...expandRows(whole).rows];
   }

@@ -146,8 +146,7 @@ async function readPayTotals(adapter: StorageAdapter, from: string, to: string, 
 }
 
 /** One barber's rows of the period. */
-const barberPeriod = (barberId: string, from: string, to: string): QueryTerm[] =>
-  [...periodTerms(from, to), { column: 'barber_id', op: '=', value: barberId }];
+const barberPeriod = (barberId: string, from: string, to: string): QueryTerm[] => [...periodTerms(from, to), ...ofBarber('barber_id', barberId)];
 
 /** Newest first by date alone, ties in stored order. */
 const latestDate: readonly QueryOrder[] = [{ column: 'date', descending: true }];
