@@ -8,9 +8,12 @@
 ** lines' totals, then the barbers' statement figures by day
 ** (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
 ** db/visit_kept_totals.hpp, db/barber_kept_totals.hpp), each built unless
-** it is there. A task, run off the command thread: each
-** build lets go of the database between stretches of rows, so that the
-** commands that come meanwhile are not held up behind the whole history.
+** it is there. A task, run off the command thread: each build reads its
+** rows beside the commands (db/kept_stretches.hpp) and takes the database
+** only a share of entries at a time, so that the commands that come
+** meanwhile are not held up behind the whole history. One build at a
+** time: side by side they slowed the sign-in and the pages meanwhile more
+** than they gained.
 */
 #include "commands/collections.hpp"
 #include "db/barber_kept_totals.hpp"

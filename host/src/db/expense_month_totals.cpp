@@ -253,7 +253,7 @@ std::optional<std::string> prepare_expense_month_totals(DbState& state) {
       return err;
     }
     return gather(db, gathered, s);
-  });
+  }, StretchReading::in_holds);
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return std::nullopt;
 

@@ -36,7 +36,14 @@ std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const 
 }
 
 std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
-                                               const std::vector<Stretch>& stretches, const StretchRead& read) {
+                                               const std::vector<Stretch>& stretches, const StretchRead& read,
+                                               StretchReading reading) {
+  // Each stretch is one statement, so one short read transaction: a checkpoint meanwhile waits a stretch at most.
+  if (Connection reader = reading == StretchReading::beside ? state.open_reader() : Connection()) {
+    for (const Stretch& stretch : stretches)
+      if (auto err = read(reader.get(), stretch)) return *err;
+    return true;
+  }
   for (const Stretch& stretch : stretches) {
     auto g = state.lock_when_quiet();
     auto present = kept_objects_present(g.db(), objects);

@@ -1,7 +1,8 @@
 /*
 ** Building a kept total ahead of its first read without holding up the
-** page: its rows are read a stretch of rowids at a time, each stretch under
-** its own hold of the database lock, taken while the commands are quiet
+** page: its rows are read a stretch of rowids at a time, on a connection of
+** their own beside the commands or else each stretch under its own hold of
+** the database lock, taken while the commands are quiet
 ** (DbState::lock_when_quiet). The entries added up are then written to
 ** their table a share at a time, each under a hold of its own, the table
 ** without its triggers meanwhile, so that no read takes it for a kept total.
@@ -56,11 +57,21 @@ std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& 
 /* Stretches of `rows` rowids that cover every row of the table now. */
 std::variant<std::vector<Stretch>, std::string> stretches_of(sqlite3* db, const char* table, std::int64_t rows);
 
-/* Reads each stretch, in order, under its own hold; false when the kept
-** table turned out built meanwhile (by a read that could not wait). */
+/* Where the stretches are read: on a read-only connection of their own,
+** beside the commands and without their lock, when the file allows one;
+** else, or for a read that writes to the TEMP schema as it goes, each
+** under its own hold of the commands' connection. Either way a stretch is
+** read at one moment, and the journal tells at the end what was written
+** since the start. */
+enum class StretchReading { beside, in_holds };
+
+/* Reads each stretch, in order; false when the kept table turned out
+** built meanwhile (by a read that could not wait), as a read in holds
+** sees before each stretch and one beside only when the table is filled. */
 using StretchRead = std::function<std::optional<std::string>(sqlite3*, const Stretch&)>;
 std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects& objects,
-                                               const std::vector<Stretch>& stretches, const StretchRead& read);
+                                               const std::vector<Stretch>& stretches, const StretchRead& read,
+                                               StretchReading reading = StretchReading::beside);
 
 /* Entries written under one hold: some 25 ms of the largest table's. */
 inline constexpr std::size_t kEntriesPerHold = 5'000;

@@ -158,6 +158,20 @@ void DbState::follow_other_writers(sqlite3* db) {
   data_version_ = version;
 }
 
+Connection DbState::open_reader() const {
+  if (path_.empty() || path_ == ":memory:") return Connection();
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path_.string().c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  Connection reader(raw);
+  if (rc != SQLITE_OK) return Connection();
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  return reader;
+}
+
 static SqliteError error_of(sqlite3* db, int rc) {
   SqliteError e;
   e.code = rc;
@@ -167,6 +181,11 @@ static SqliteError error_of(sqlite3* db, int rc) {
 
 std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
     const std::filesystem::path& path) {
+  // No count of the engine's memory: it takes a process-wide mutex at every
+  // allocation, on which the builds reading side by side would queue. It
+  // takes only before the engine's first use, which this open is.
+  static const int unmetered = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)unmetered;
   constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                         SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   sqlite3* raw = nullptr;
@@ -185,7 +204,7 @@ std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
   if (open_journal(raw) || watch_collections(raw)) return error_of(raw, sqlite3_errcode(raw));
 
   auto gate = std::make_unique<WriteGate>(raw, path);
-  return std::make_unique<DbState>(std::move(conn), std::move(gate));
+  return std::make_unique<DbState>(std::move(conn), std::move(gate), path);
 }
 
 }  // namespace kavelo

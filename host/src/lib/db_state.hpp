@@ -124,8 +124,8 @@ class WriteGate {
 
 class DbState {
  public:
-  explicit DbState(Connection c, std::unique_ptr<WriteGate> gate = nullptr)
-      : gate_(std::move(gate)), conn_(std::move(c)) {}
+  explicit DbState(Connection c, std::unique_ptr<WriteGate> gate = nullptr, std::filesystem::path path = {})
+      : path_(std::move(path)), gate_(std::move(gate)), conn_(std::move(c)) {}
 
   /* Holds the lock for as long as it lives (see lock()). */
   class Guard {
@@ -163,6 +163,11 @@ class DbState {
   ** state; none makes every build's hold come as soon as the lock is free. */
   void set_build_patience(std::chrono::milliseconds patience) { patience_ = patience; }
 
+  /* A read-only connection of its own to the same file, for a build to
+  ** read its rows on beside the commands, with no lock; none when the
+  ** database has no file or it will not open. */
+  Connection open_reader() const;
+
  private:
   void follow_other_writers(sqlite3* db);
   void command_done();
@@ -173,6 +178,7 @@ class DbState {
   std::atomic<std::chrono::steady_clock::rep> last_command_end_{0};
   std::chrono::milliseconds patience_ = kMostPatience;
   std::optional<std::int64_t> data_version_;  // as the last hold saw it; under mutex_
+  std::filesystem::path path_;
   std::unique_ptr<WriteGate> gate_;  // outlives the connection, whose hooks point at it
   Connection conn_;
 };

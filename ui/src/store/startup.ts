@@ -9,8 +9,8 @@
  * of them trips. The schema and the reads do not: without them there is
  * nothing to show. The network checks run behind start-up, never holding
  * it; the host gets what the cash balances and the long periods' figures
- * come from ready after the working data, without holding up what the page
- * asks meanwhile.
+ * come from ready from the schema on, beside everything start-up reads,
+ * without holding up what the page asks meanwhile.
  */
 import type { StoreContext } from './appStore.ts';
 import { activityDetails } from './activity.ts';
@@ -41,6 +41,9 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
     async init() {
       const { adapter } = get();
       await adapter.initialize();
+      // The host builds those totals from now on, a stretch of rows at a time beside the reads of start-up
+      // and the sign-in, rather than at their first read, so that they are ready soon after the sign-in.
+      const prepared = guarded('prepareKeptTotals', () => adapter.prepareKeptTotals());
       await guarded('seedIfEmpty', async () => {
         const { seededServices } = await seedIfEmpty(adapter);
         if (seededServices && (await adapter.getSetting('demo_offer_done')) === null) set({ demoOfferOpen: true });
@@ -66,10 +69,7 @@ export function createStartupSlice(context: StoreContext): StartupSlice {
         throw error;
       }
       set({ workingSetLoaded: true });
-      // The host builds the totals the cash balances and the long periods' figures come from now, while the
-      // window draws, rather than at their first read, and a stretch of rows at a time, so that a sign-in or
-      // a page meanwhile is not held up.
-      await guarded('prepareKeptTotals', () => get().adapter.prepareKeptTotals());
+      await prepared;
     },
 
     openOnboarding: () => set({ onboardingOpen: true }),
