@@ -494,12 +494,12 @@ int main(int argc, char** argv) {
     // Its parts in its order, each timed.
     double parts[4];
     parts[0] = bench::seconds([&] { prepare_cash_day_totals(host.db()); });
-    parts[1] = bench::seconds([&] { prepare_expense_month_totals(host.db()); });
-    parts[2] = bench::seconds([&] { prepare_visit_kept_totals(host.db()); });
-    parts[3] = bench::seconds([&] { prepare_barber_kept_totals(host.db()); });
+    parts[1] = bench::seconds([&] { prepare_visit_kept_totals(host.db()); });
+    parts[2] = bench::seconds([&] { prepare_barber_kept_totals(host.db()); });
+    parts[3] = bench::seconds([&] { prepare_expense_month_totals(host.db()); });
     done = true;
     prober.join();
-    std::printf("prepare_kept_totals on %-7s %8.2f ms (cash %.0f, expenses %.0f, visits %.0f, barbers %.0f),"
+    std::printf("prepare_kept_totals on %-7s %8.2f ms (cash %.0f, visits %.0f, barbers %.0f, expenses %.0f),"
                 " longest wait for the lock %6.2f ms\n",
                 databases[k].name, (parts[0] + parts[1] + parts[2] + parts[3]) * 1e3, parts[0] * 1e3, parts[1] * 1e3,
                 parts[2] * 1e3, parts[3] * 1e3, longest * 1e3);

@@ -203,7 +203,10 @@ TEST(VisitKeptTotals, FollowEveryKindOfWriteToVisitsAndLines) {
       {"a visit made a walk-in", "UPDATE appointments SET is_walk_in = 1 WHERE id = 'a21'", true},
       {"a line's service changed", "UPDATE appointment_services SET service_id = 's2' WHERE id = 'l7'", true},
       {"a visit moved to another month", "UPDATE appointments SET date = '2024-03-31' WHERE id = 'a22'", true},
-      {"a day that is no text", "UPDATE appointments SET date = x'00', status = 'completed' WHERE id = 'a23'", false},
+      {"a day that is no text",
+       "UPDATE appointments SET date = x'00', status = 'completed' WHERE id = 'a23';"
+       "UPDATE appointment_services SET appointment_id = 'a23' WHERE id IN ('l8', 'l9')",
+       false},
       {"a fraction", "UPDATE appointment_services SET commission_amount = 0.1 WHERE id = 'l5'", false},
       {"a fraction brought in", "UPDATE appointments SET paid_amount_syp = 0.3 WHERE id = 'a17'", false},
       {"a huge price", "UPDATE appointment_services SET commission_amount = 9e15 WHERE id = 'l5'", false},

@@ -4,10 +4,10 @@
 **
 **   prepare_kept_totals {} -> null
 **
-** The cash's day totals, the expenses' by month, the visits' and their
-** lines' totals, then the barbers' statement figures by day
-** (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
-** db/visit_kept_totals.hpp, db/barber_kept_totals.hpp), each built unless
+** The cash's day totals, the visits' and their lines' totals, the barbers'
+** statement figures by day, then the expenses' by month
+** (db/cash_day_totals.hpp, db/visit_kept_totals.hpp,
+** db/barber_kept_totals.hpp, db/expense_month_totals.hpp), each built unless
 ** it is there. A task, run off the command thread: each build reads its
 ** rows beside the commands (db/kept_stretches.hpp) and takes the database
 ** only a share of entries at a time, so that the commands that come
@@ -25,12 +25,14 @@
 namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
+  // A long read that comes before a build makes what it needs in one pass: the cash's first, which the
+  // dashboard reads at the sign-in; then the visits' (the reports and the summaries), the statements'
+  // (which also need the visits'), and the expenses' last, which read in holds but make in one pass in
+  // a fraction of a second.
   auto err = prepare_cash_day_totals(db);
-  if (!err) err = prepare_expense_month_totals(db);
-  // The visits' totals before the statements' figures: a long read of either that comes before its build
-  // makes it in one pass; the reports and the summaries need only the visits', a statement both.
   if (!err) err = prepare_visit_kept_totals(db);
   if (!err) err = prepare_barber_kept_totals(db);
+  if (!err) err = prepare_expense_month_totals(db);
   return_freed_memory();
   return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }

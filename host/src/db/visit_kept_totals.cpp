@@ -27,6 +27,11 @@ const char* const kLineTriggers[] = {"line_day_totals_line_insert",  "line_day_t
 const char* const kLineTables[] = {"line_day_totals"};
 const KeptObjects kLineTotals{kLineTables, kLineTriggers};
 
+const char* const kBarberMonthTriggers[] = {"line_barber_month_totals_insert", "line_barber_month_totals_update",
+                                            "line_barber_month_totals_delete"};
+const char* const kBarberMonthTables[] = {"line_barber_month_totals"};
+const KeptObjects kBarberMonthTotals{kBarberMonthTables, kBarberMonthTriggers};
+
 const char* const kVisitMonthTriggers[] = {"visit_month_totals_insert", "visit_month_totals_update",
                                            "visit_month_totals_delete"};
 const char* const kVisitMonthTables[] = {"visit_month_totals"};
@@ -171,6 +176,59 @@ std::string line_table_sql() {
 
 std::string line_day_triggers_sql() { return line_triggers_sql("line_day_totals", line_day_key, "barber_id"); }
 
+/* ---- The barbers' lines by month ---------------------------------------- */
+
+/*
+** The days' entries added up by status, month and line barber, so that a
+** barber's lines over years read a few hundred entries instead of one for
+** each day: kept from the days' entries themselves, by triggers on them,
+** and counting the days whose entry holds lines. An entry of a barber of
+** another type than text or null counts as `others`, as the days' read
+** counts it.
+*/
+const char* const kBarberMonthColumns =
+    "status, month, barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days";
+
+/* What the day entry named by side adds to its month, negated by sign. */
+std::string barber_month_values(const std::string& side, const std::string& sign) {
+  const std::string e = side + ".";
+  return e + "status, " + month_sql(e + "date") + ", " + e + "barber_key, " + e + "barber_id, " + sign + e +
+         "line_count, " + sign + e + "price, " + sign + e + "commission, " + sign + e + "magnitude, " + sign + e +
+         "odd, " + sign + "(typeof(" + e + "barber_id) NOT IN ('text', 'null')), " + sign + "(" + e +
+         "line_count > 0 AND " + e + "date IS NOT NULL)";
+}
+
+std::string count_barber_month(const std::string& side, const std::string& sign) {
+  return std::string("INSERT INTO line_barber_month_totals (") + kBarberMonthColumns + ") VALUES (" +
+         barber_month_values(side, sign) +
+         ") ON CONFLICT (status, barber_key, month) DO UPDATE SET line_count = line_count + excluded.line_count,"
+         " price = price + excluded.price, commission = commission + excluded.commission,"
+         " magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd, others = others + excluded.others,"
+         " days = days + excluded.days;";
+}
+
+/* The table filled from the days' entries, with the triggers that follow them. */
+std::optional<std::string> build_barber_months(sqlite3* db) {
+  return exec_sql(
+      db,
+      "CREATE TEMP TABLE line_barber_month_totals (status TEXT, month NOT NULL, barber_key TEXT NOT NULL, barber_id,"
+      " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
+      " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, others INTEGER NOT NULL, days INTEGER NOT NULL,"
+      " UNIQUE (status, barber_key, month));"
+      "CREATE INDEX temp.line_barber_month_totals_by_status ON line_barber_month_totals"
+      " (status, month, barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days);"
+      "INSERT INTO line_barber_month_totals (" + std::string(kBarberMonthColumns) + ") SELECT status, " +
+          month_sql("date") + ", barber_key, barber_id, sum(line_count), sum(price), sum(commission), sum(magnitude),"
+          " sum(odd), sum(typeof(barber_id) NOT IN ('text', 'null')), sum(line_count > 0 AND date IS NOT NULL)"
+          " FROM temp.line_day_totals GROUP BY status, 2, barber_key;"
+          "CREATE TEMP TRIGGER line_barber_month_totals_insert AFTER INSERT ON line_day_totals BEGIN " +
+          count_barber_month("NEW", "") + " END;"
+          "CREATE TEMP TRIGGER line_barber_month_totals_update AFTER UPDATE ON line_day_totals BEGIN " +
+          count_barber_month("OLD", "-") + count_barber_month("NEW", "") + " END;"
+          "CREATE TEMP TRIGGER line_barber_month_totals_delete AFTER DELETE ON line_day_totals BEGIN " +
+          count_barber_month("OLD", "-") + " END;");
+}
+
 /* ---- The months' totals ------------------------------------------------- */
 
 /* Who did the work of the visit named by side: the barber who took over, else the one booked. */
@@ -194,7 +252,10 @@ std::string count_visit_month(const std::string& side, const std::string& sign) 
 std::string visit_month_table_sql() {
   return "CREATE TEMP TABLE visit_month_totals (status TEXT, month NOT NULL, group_key TEXT NOT NULL, is_walk_in,"
          " worker, visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL,"
-         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));";
+         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));"
+         // What a read of one status adds up: it reads this index alone.
+         "CREATE INDEX temp.visit_month_totals_by_status ON visit_month_totals"
+         " (status, month, visit_count, revenue, magnitude, odd, is_walk_in, worker);";
 }
 
 std::string visit_month_triggers_sql() {
@@ -217,7 +278,9 @@ EntryKey line_month_key(const std::string& line, const std::string& date) {
 std::string line_month_table_sql() {
   return "CREATE TEMP TABLE line_month_totals (status TEXT, month NOT NULL, service_key TEXT NOT NULL, service_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));";
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));"
+         "CREATE INDEX temp.line_month_totals_by_status ON line_month_totals"
+         " (status, month, line_count, price, commission, magnitude, odd, service_id);";
 }
 
 std::string line_month_triggers_sql() { return line_triggers_sql("line_month_totals", line_month_key, "service_id"); }
@@ -647,11 +710,7 @@ std::variant<bool, std::string> any_outside(sqlite3* db, const VisitPeriod& peri
 ** it covers cannot be answered exactly. Its parameters are the period's,
 ** then the barber's when it names one.
 */
-KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& period, int sums, bool grouped,
-                       const std::string* barber = nullptr) {
-  Statement st(db, sql);
-  if (!bind_period(st, period)) return st.error();
-  if (barber && st.bind_text(static_cast<int>(period.dates.size()) + 2, *barber) != SQLITE_OK) return st.error();
+KeptAnswer read_groups(Statement& st, int sums, bool grouped) {
   const int magnitude = 1 + sums, odd = magnitude + 1, others = odd + 1, days = others + 1, group = days + 1;
   std::optional<RowWriter> writer;
   if (grouped) writer.emplace(st.get(), group);
@@ -672,6 +731,14 @@ KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& p
   if (rc != SQLITE_DONE) return st.error();
   if (size >= kKeptExactBound) return std::optional<std::vector<KeptGroup>>();
   return std::optional<std::vector<KeptGroup>>(std::move(out));
+}
+
+KeptAnswer read_groups(sqlite3* db, const std::string& sql, const VisitPeriod& period, int sums, bool grouped,
+                       const std::string* barber = nullptr) {
+  Statement st(db, sql);
+  if (!bind_period(st, period)) return st.error();
+  if (barber && st.bind_text(static_cast<int>(period.dates.size()) + 2, *barber) != SQLITE_OK) return st.error();
+  return read_groups(st, sums, grouped);
 }
 
 /* A table of totals is worth building for a read over at least half of the
@@ -845,6 +912,85 @@ KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod&
   return std::optional<std::vector<KeptGroup>>(std::move(out));
 }
 
+
+/* A barber's entries, or every barber's by barber: " AND barber_key = quote(?n)" for one. */
+std::string one_barber(const VisitPeriod& period, const std::string* barber) {
+  return barber ? " AND barber_key = quote(?" + std::to_string(period.dates.size() + 2) + ")" : "";
+}
+
+/* The lines in all, by barber or of one barber, from the days' entries. */
+KeptAnswer day_lines(sqlite3* db, const VisitPeriod& period, bool by_barber, const std::string* barber) {
+  // A visit with a date that is no text counts as odd, so that every day read here is a text.
+  const std::string days = by_barber ? "sum(line_count > 0 AND date IS NOT NULL)" : "count(DISTINCT CASE WHEN line_count > 0 THEN date END)";
+  const std::string grouped = by_barber ? ", barber_id AS \"line.barber_id\"" : "";
+  // One barber's entries are those of his key: quote() tells a text from every other value.
+  const std::string one = one_barber(period, barber);
+  return read_groups(db,
+                     "SELECT coalesce(sum(line_count), 0), coalesce(sum(price), 0), coalesce(sum(commission), 0),"
+                     " total(magnitude), coalesce(sum(odd), 0),"
+                     " coalesce(sum(typeof(barber_id) NOT IN ('text', 'null')), 0), " +
+                         days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) + one +
+                         (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : ""),
+                     period, 2, by_barber, barber);
+}
+
+/*
+** The lines by barber, or of one barber, over the barbers' months wholly
+** inside the period and the days' entries of the months at its bounds;
+** its days, those whose entry holds lines. A period bounded by one day
+** alone reads the days' entries.
+*/
+KeptAnswer barber_month_lines(sqlite3* db, const VisitPeriod& period, bool by_barber, const std::string* barber) {
+  std::vector<MonthSpan> edges;
+  std::set<std::string> months;
+  for (const auto& bound : period.dates) {
+    if (bound.first == "=") return day_lines(db, period, by_barber, barber);
+    auto span = month_span(db, bound.second);
+    if (auto* err = std::get_if<std::string>(&span)) return *err;
+    if (months.insert(std::get<MonthSpan>(span).key).second) edges.push_back(std::move(std::get<MonthSpan>(span)));
+  }
+  if (auto err = ensure_kept(db, kBarberMonthTotals, build_barber_months)) return *err;
+  {
+    // An entry of a day that is no text is in no month: the days' entries tell whether the period holds it.
+    Statement st(db, "SELECT 1 FROM temp.line_barber_month_totals WHERE status = ?1 AND typeof(month) != 'text'"
+                     " AND (line_count != 0 OR odd != 0 OR others != 0) LIMIT 1");
+    if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK) return st.error();
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) return day_lines(db, period, by_barber, barber);
+    if (rc != SQLITE_DONE) return st.error();
+  }
+  const std::string one = one_barber(period, barber);
+  std::string entries =
+      "SELECT barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days"
+      " FROM temp.line_barber_month_totals WHERE status = ?1 AND " + inside_month_sql("month", period.dates, 2) + one;
+  // Each month at a bound through the days' index on (date, status, barber_key): the other terms are only checked (+).
+  std::string checked_terms;
+  for (std::size_t i = 0; i < period.dates.size(); ++i)
+    checked_terms += " AND +date " + period.dates[i].first + " ?" + std::to_string(i + 2);
+  int p = static_cast<int>(period.dates.size()) + 3;
+  for (const MonthSpan& span : edges) {
+    entries += " UNION ALL SELECT barber_key, barber_id, line_count, price, commission, magnitude, odd,"
+               " typeof(barber_id) NOT IN ('text', 'null'), line_count > 0 AND date IS NOT NULL"
+               " FROM temp.line_day_totals WHERE +status = ?1" + checked_terms + span_sql("date", span, p) +
+               " AND NOT (" + inside_month_sql(month_sql("date"), period.dates, 2) + ")" + one;
+    p += 2;
+  }
+  const std::string sql =
+      "SELECT coalesce(sum(line_count), 0), coalesce(sum(price), 0), coalesce(sum(commission), 0), total(magnitude),"
+      " coalesce(sum(odd), 0), coalesce(sum(others), 0), coalesce(sum(days), 0)" +
+      std::string(by_barber ? ", barber_id AS \"line.barber_id\"" : "") + " FROM (" + entries + ")" +
+      (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : "");
+  Statement st(db, sql);
+  if (!bind_period(st, period)) return st.error();
+  if (barber && st.bind_text(static_cast<int>(period.dates.size()) + 2, *barber) != SQLITE_OK) return st.error();
+  p = static_cast<int>(period.dates.size()) + 3;
+  for (const MonthSpan& span : edges) {
+    if (!bind_span(st.get(), span, p)) return st.error();
+    p += 2;
+  }
+  return read_groups(st, 2, by_barber);
+}
+
 }  // namespace
 
 KeptAnswer kept_visit_totals(sqlite3* db, const VisitPeriod& period, bool by_customer) {
@@ -872,18 +1018,8 @@ KeptAnswer kept_line_totals(sqlite3* db, const VisitPeriod& period, bool by_barb
   auto kept = kept_for(db, kLineTotals, build_line_totals, period);
   if (auto* err = std::get_if<std::string>(&kept)) return *err;
   if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
-  // A visit with a date that is no text counts as odd, so that every day read here is a text.
-  const std::string days = by_barber ? "sum(line_count > 0 AND date IS NOT NULL)" : "count(DISTINCT CASE WHEN line_count > 0 THEN date END)";
-  const std::string grouped = by_barber ? ", barber_id AS \"line.barber_id\"" : "";
-  // One barber's entries are those of his key: quote() tells a text from every other value.
-  const std::string one = barber ? " AND barber_key = quote(?" + std::to_string(period.dates.size() + 2) + ")" : "";
-  return read_groups(db,
-                     "SELECT coalesce(sum(line_count), 0), coalesce(sum(price), 0), coalesce(sum(commission), 0),"
-                     " total(magnitude), coalesce(sum(odd), 0),"
-                     " coalesce(sum(typeof(barber_id) NOT IN ('text', 'null')), 0), " +
-                         days + grouped + " FROM temp.line_day_totals WHERE status = ?1" + date_terms(period) + one +
-                         (by_barber ? " GROUP BY barber_key HAVING sum(line_count) > 0" : ""),
-                     period, 2, by_barber, barber);
+  if (by_barber || barber) return barber_month_lines(db, period, by_barber, barber);
+  return day_lines(db, period, by_barber, barber);
 }
 
 KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_lines, MonthGroup group) {
@@ -894,12 +1030,18 @@ std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
   // What the period report reads first (its barbers' pay reads the days'), so that it is soon ready after start-up.
   if (auto err = prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals))
     return err;
-  return prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals);
+  if (auto err = prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals)) return err;
+  // The barbers' months from the days' entries, a few milliseconds under one hold.
+  auto g = state.lock_when_quiet();
+  auto days = kept_objects_present(g.db(), kLineTotals);
+  if (auto* err = std::get_if<std::string>(&days)) return *err;
+  return std::get<bool>(days) ? ensure_kept(g.db(), kBarberMonthTotals, build_barber_months) : std::nullopt;
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
   std::optional<std::string> failed;
-  for (const KeptObjects* objects : {&kCustomerTotals, &kLineTotals, &kVisitMonthTotals, &kLineMonthTotals})
+  for (const KeptObjects* objects :
+       {&kCustomerTotals, &kBarberMonthTotals, &kLineTotals, &kVisitMonthTotals, &kLineMonthTotals})
     if (auto err = drop_kept_objects(db, *objects); !failed) failed = err;
   return failed;
 }

@@ -10,13 +10,19 @@
 **     characters), walk-in flag and who did the work, the visits and what
 **     they brought in;
 **   - line_month_totals: per visit status, visit month and line service,
-**     the lines and their prices and commissions.
+**     the lines and their prices and commissions;
+**   - line_barber_month_totals: line_day_totals added up per status, month
+**     and line barber, with the days whose entry holds lines, kept by
+**     triggers on line_day_totals itself, and made from it at the first
+**     read of a barber's lines or at the end of the build ahead: a
+**     barber's lines over years read a few hundred entries.
 ** A period is answered from the months wholly inside it and the rows of
 ** the one or two months at its bounds, so any period costs about a month.
 **
 ** Invariants:
 ** - Everything lives in the TEMP schema (the tables and the triggers on
-**   main.appointments and main.appointment_services that keep them): the
+**   main.appointments and main.appointment_services, and on
+**   line_day_totals, that keep them): the
 **   database file never changes. The triggers run inside the writing
 **   statement's transaction, so a refused write leaves the totals as they
 **   were; REPLACE reaches the delete triggers (the journal switches
