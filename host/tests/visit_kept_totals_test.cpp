@@ -276,6 +276,34 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
   }
 }
 
+TEST(VisitKeptTotals, AReadDuringTheBuildAheadAnswersAsTheRowsDo) {
+  // Whether it comes before, during or after the build, a long read answers, and what the rows give.
+  KeptHost host;
+  ASSERT_EQ(raw_sql(host.db(),
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
+                    " INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, final_amount,"
+                    " created_at) SELECT 'm' || i, 'c' || (i % 4), date('2023-01-01', '+' || (i % 999) || ' days'), '10:00',"
+                    " 30, 'completed', 100 * (i % 7), 'x' FROM n;"
+                    "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time,"
+                    " commission_rate, commission_amount, created_at)"
+                    " SELECT 'ml' || id, id, 's1', 'b' || (rowid % 3), final_amount, 40, final_amount * 0.4, 'x'"
+                    " FROM appointments WHERE id LIKE 'm%'"),
+            "");
+  const json all_time = {term("visit.status", "=", "completed")};
+  const json reads[] = {
+      {{"of", "lines"}, {"where", all_time}, {"group_by", {"line.barber_id"}}, {"sums", {"line.price_at_time"}},
+       {"distinct", {"visit.date"}}},
+      {{"of", "visits"}, {"where", all_time}, {"group_by", json::array({kWorker})}, {"sums", json::array({kRevenue})}},
+      {{"of", "lines"}, {"where", all_time}, {"group_by", {"line.service_id"}}, {"sums", {"line.price_at_time"}}},
+  };
+  auto prepared = std::async(std::launch::async, [&] { return prepare_visit_kept_totals(host.db()); });
+  std::vector<json> answers;
+  for (const json& q : reads) answers.push_back(sorted(host.sum(q)));
+  ASSERT_EQ(prepared.get(), std::nullopt);
+  for (std::size_t i = 0; i < std::size(reads); ++i) EXPECT_EQ(answers[i], sorted(host.from_rows(reads[i]))) << i;
+  host.expect_following("read during the build");
+}
+
 TEST(VisitKeptTotals, PreparedAheadAfterAReadBuiltOneOfTwoOverTheSameRows) {
   // One table of each pair that shares its rows is there already, and written since: the other is still built.
   KeptHost host;

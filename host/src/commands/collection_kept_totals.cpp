@@ -4,17 +4,25 @@
 **
 **   prepare_kept_totals {} -> null
 **
-** The cash's day totals, the visits' and their lines' totals, the barbers'
-** statement figures by day, then the expenses' by month
-** (db/cash_day_totals.hpp, db/visit_kept_totals.hpp,
-** db/barber_kept_totals.hpp, db/expense_month_totals.hpp), each built unless
+** The cash's day totals, the expenses' by month, the visits' and their
+** lines' totals, then the barbers' statement figures by day
+** (db/cash_day_totals.hpp, db/expense_month_totals.hpp,
+** db/visit_kept_totals.hpp, db/barber_kept_totals.hpp), each built unless
 ** it is there. A task, run off the command thread: each build reads its
 ** rows beside the commands (db/kept_stretches.hpp) and takes the database
 ** only a share of entries at a time, so that the commands that come
-** meanwhile are not held up behind the whole history. One build at a
-** time: side by side they slowed the sign-in and the pages meanwhile more
-** than they gained.
+** meanwhile are not held up behind the whole history.
+**
+** The cash's (the dashboard reads them at the sign-in), the expenses' and
+** the visits' are built side by side from start-up on, what the reports
+** and the summaries read; the statements' figures, which also need the
+** visits', after them. More builds at once slowed the sign-in and the
+** pages meanwhile more than they gained.
 */
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "commands/collections.hpp"
 #include "db/barber_kept_totals.hpp"
 #include "db/cash_day_totals.hpp"
@@ -25,14 +33,14 @@
 namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
-  // A long read that comes before a build makes what it needs in one pass: the cash's first, which the
-  // dashboard reads at the sign-in; then the visits' (the reports and the summaries), the statements'
-  // (which also need the visits'), and the expenses' last, which read in holds but make in one pass in
-  // a fraction of a second.
-  auto err = prepare_cash_day_totals(db);
-  if (!err) err = prepare_visit_kept_totals(db);
+  std::optional<std::string> cash, expenses, visits;
+  {
+    std::jthread cash_build([&] { cash = prepare_cash_day_totals(db); });
+    std::jthread expense_build([&] { expenses = prepare_expense_month_totals(db); });
+    visits = prepare_visit_kept_totals(db);
+  }  // the three end here
+  std::optional<std::string> err = cash ? cash : expenses ? expenses : visits;
   if (!err) err = prepare_barber_kept_totals(db);
-  if (!err) err = prepare_expense_month_totals(db);
   return_freed_memory();
   return err ? CommandResult::failure(*err) : CommandResult::nothing();
 }

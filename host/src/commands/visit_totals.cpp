@@ -61,8 +61,10 @@
 #include "commands/visit_totals.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -478,12 +480,27 @@ CommandResult run_rank_customers(ArgReader& a) { return run_with_query(a, rank_s
 
 }  // namespace
 
+/* At most this long a read waits for the build ahead of the table it needs,
+** which seldom takes more than a few seconds after start-up. */
+constexpr std::chrono::seconds kMostWaitForBuild{20};
+
 CommandResult sum_visits(DbState& db, const std::string& query) {
-  auto g = db.lock();
   Parsed<json> parsed = parse_object(query);
   if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
-  Tables tables;
-  SummedGroups summed = summed_groups(g.db(), std::get<json>(parsed), tables);
+  const auto sum = [&](bool may_wait) {
+    auto g = db.lock();
+    Tables tables;
+    std::optional<WaitingForBuildsAhead> waiting;
+    if (may_wait) waiting.emplace();
+    return summed_groups(g.db(), std::get<json>(parsed), tables);
+  };
+  SummedGroups summed = sum(true);
+  // A long read right after start-up waits for the build ahead, with the database let go, rather than
+  // make the same table beside it.
+  if (auto* err = std::get_if<std::string>(&summed); err && *err == kBuildAheadPending) {
+    wait_for_builds_ahead(kMostWaitForBuild);
+    summed = sum(false);
+  }
   if (auto* err = std::get_if<std::string>(&summed)) return CommandResult::failure(*err);
   std::string out = "[";
   for (const Summed& group : std::get<std::vector<Summed>>(summed)) write_group(out, group);

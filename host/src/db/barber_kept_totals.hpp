@@ -15,7 +15,7 @@
 **   refused write leaves nothing to redo and no entry differs from its rows.
 ** - Only completed visits with a text date other than '' and lines whose
 **   barber_id is a text have entries: what the statement can count.
-** - Built ahead of its first read once the page's working data is in
+** - Built ahead of its first read from start-up on, after the visits'
 **   (prepare_barber_kept_totals, a stretch of visits at a time), or else
 **   at the first read over at least half of the visits; dropped with its
 **   triggers whenever the journal is paused or starts a new epoch.

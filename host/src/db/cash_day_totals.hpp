@@ -13,8 +13,8 @@
 **   transaction, so a write or a batch that rolls back leaves the totals as
 **   they were. REPLACE reaches the delete trigger (the journal switches
 **   recursive triggers on).
-** - The tables are built ahead of their first read once the page's working
-**   data is in (prepare_cash_day_totals), or else at that read; never when
+** - The tables are built ahead of their first read from start-up on
+**   (prepare_cash_day_totals), or else at that read; never when
 **   the database opens. They are dropped with their triggers whenever the
 **   journal is paused or starts a new epoch (every wholesale replacement,
 **   another connection's commit): the next read builds them again from the

@@ -1,9 +1,12 @@
 #include "db/visit_kept_totals.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "commands/collection_values.hpp"
@@ -648,8 +651,53 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
   return kept || last;
 }
 
+/*
+** The tables a build ahead is making now, so that a read that finds one
+** missing can wait for it rather than make it again beside it. Counted by
+** their objects: two builds of one table may overlap.
+*/
+struct BuildsAhead {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::multiset<const KeptObjects*> making;
+};
+BuildsAhead& builds_ahead() {
+  static BuildsAhead builds;
+  return builds;
+}
+
+/* Marks the tables as being made for as long as it lives. */
+class MakingAhead {
+ public:
+  explicit MakingAhead(std::initializer_list<const KeptObjects*> objects) : objects_(objects) {
+    std::lock_guard lock(builds_ahead().mutex);
+    for (const KeptObjects* o : objects_) builds_ahead().making.insert(o);
+  }
+  ~MakingAhead() {
+    {
+      std::lock_guard lock(builds_ahead().mutex);
+      for (const KeptObjects* o : objects_) builds_ahead().making.erase(builds_ahead().making.find(o));
+    }
+    builds_ahead().ended.notify_all();
+  }
+  MakingAhead(const MakingAhead&) = delete;
+  MakingAhead& operator=(const MakingAhead&) = delete;
+
+ private:
+  std::vector<const KeptObjects*> objects_;
+};
+
+bool being_made_ahead(const KeptObjects& objects) {
+  std::lock_guard lock(builds_ahead().mutex);
+  return builds_ahead().making.contains(&objects);
+}
+
+/* Whether this thread's read waits for a build ahead (see WaitingForBuildsAhead). */
+thread_local bool t_waits_for_builds = false;
+
 std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
                                    const BuildRows& other, const SqlStep& other_whole) {
+  const MakingAhead making{&one.objects, &other.objects};
   return build_in_attempts([&](bool last) { return prepare_once(state, one, one_whole, other, other_whole, last); });
 }
 
@@ -761,6 +809,7 @@ std::variant<bool, std::string> kept_for(sqlite3* db, const KeptObjects& objects
   if (std::get<bool>(present)) return true;
   auto worth = worth_building(db, period);
   if (!std::holds_alternative<bool>(worth) || !std::get<bool>(worth)) return worth;
+  if (t_waits_for_builds && being_made_ahead(objects)) return std::string(kBuildAheadPending);
   if (auto err = ensure_kept(db, objects, build)) return *err;
   return true;
 }
@@ -1027,15 +1076,31 @@ KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_l
 }
 
 std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
-  // What the period report reads first (its barbers' pay reads the days'), so that it is soon ready after start-up.
-  if (auto err = prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals))
-    return err;
-  if (auto err = prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals)) return err;
+  // The visits' pair and the lines' pair side by side, each reading its rows beside the commands: what the
+  // period report reads is ready within the longer of the two after start-up.
+  std::optional<std::string> lines;
+  {
+    std::jthread line_build(
+        [&] { lines = prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals); });
+    if (auto err = prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals))
+      return err;
+  }
+  if (lines) return lines;
   // The barbers' months from the days' entries, a few milliseconds under one hold.
   auto g = state.lock_when_quiet();
   auto days = kept_objects_present(g.db(), kLineTotals);
   if (auto* err = std::get_if<std::string>(&days)) return *err;
   return std::get<bool>(days) ? ensure_kept(g.db(), kBarberMonthTotals, build_barber_months) : std::nullopt;
+}
+
+const char* const kBuildAheadPending = "\x01a build ahead is making the table";
+
+WaitingForBuildsAhead::WaitingForBuildsAhead() { t_waits_for_builds = true; }
+WaitingForBuildsAhead::~WaitingForBuildsAhead() { t_waits_for_builds = false; }
+
+void wait_for_builds_ahead(std::chrono::milliseconds most) {
+  std::unique_lock lock(builds_ahead().mutex);
+  builds_ahead().ended.wait_for(lock, most, [] { return builds_ahead().making.empty(); });
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {
