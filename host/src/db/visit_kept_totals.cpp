@@ -916,6 +916,18 @@ std::variant<bool, std::string> add_edge_rows(sqlite3* db, const MonthTable& tab
   return true;
 }
 
+/* The months of the period's bounds, each once: those not wholly inside it that can hold its days. */
+std::variant<std::vector<MonthSpan>, std::string> bound_months(sqlite3* db, const VisitPeriod& period) {
+  std::vector<MonthSpan> spans;
+  std::set<std::string> months;
+  for (const auto& bound : period.dates) {
+    auto span = month_span(db, bound.second);
+    if (auto* err = std::get_if<std::string>(&span)) return *err;
+    if (months.insert(std::get<MonthSpan>(span).key).second) spans.push_back(std::move(std::get<MonthSpan>(span)));
+  }
+  return spans;
+}
+
 /*
 ** A period of one status from the months wholly inside it, and the rows of
 ** the months at its bounds: every amount plain, every day a text, so that
@@ -942,12 +954,9 @@ KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod&
   auto whole = add_kept_months(db, table, period, cell, sums);
   if (auto* err = std::get_if<std::string>(&whole)) return *err;
   if (!std::get<bool>(whole)) return std::optional<std::vector<KeptGroup>>();
-  std::set<std::string> months;
-  for (const auto& bound : period.dates) {
-    auto span = month_span(db, bound.second);
-    if (auto* err = std::get_if<std::string>(&span)) return *err;
-    const MonthSpan& s = std::get<MonthSpan>(span);
-    if (!months.insert(s.key).second) continue;
+  auto edges = bound_months(db, period);
+  if (auto* err = std::get_if<std::string>(&edges)) return *err;
+  for (const MonthSpan& s : std::get<std::vector<MonthSpan>>(edges)) {
     auto edge = add_edge_rows(db, table, period, cell, s, sums);
     if (auto* err = std::get_if<std::string>(&edge)) return *err;
     if (!std::get<bool>(edge)) return std::optional<std::vector<KeptGroup>>();
@@ -960,7 +969,6 @@ KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod&
   }
   return std::optional<std::vector<KeptGroup>>(std::move(out));
 }
-
 
 /* A barber's entries, or every barber's by barber: " AND barber_key = quote(?n)" for one. */
 std::string one_barber(const VisitPeriod& period, const std::string* barber) {
@@ -990,14 +998,11 @@ KeptAnswer day_lines(sqlite3* db, const VisitPeriod& period, bool by_barber, con
 ** alone reads the days' entries.
 */
 KeptAnswer barber_month_lines(sqlite3* db, const VisitPeriod& period, bool by_barber, const std::string* barber) {
-  std::vector<MonthSpan> edges;
-  std::set<std::string> months;
-  for (const auto& bound : period.dates) {
+  for (const auto& bound : period.dates)
     if (bound.first == "=") return day_lines(db, period, by_barber, barber);
-    auto span = month_span(db, bound.second);
-    if (auto* err = std::get_if<std::string>(&span)) return *err;
-    if (months.insert(std::get<MonthSpan>(span).key).second) edges.push_back(std::move(std::get<MonthSpan>(span)));
-  }
+  auto bounds = bound_months(db, period);
+  if (auto* err = std::get_if<std::string>(&bounds)) return *err;
+  const std::vector<MonthSpan>& edges = std::get<std::vector<MonthSpan>>(bounds);
   if (auto err = ensure_kept(db, kBarberMonthTotals, build_barber_months)) return *err;
   {
     // An entry of a day that is no text is in no month: the days' entries tell whether the period holds it.

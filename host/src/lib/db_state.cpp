@@ -158,17 +158,22 @@ void DbState::follow_other_writers(sqlite3* db) {
   data_version_ = version;
 }
 
+/* What every connection of the process is set to, the readers' too. */
+static void configure_connection(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
 Connection DbState::open_reader() const {
-  if (path_.empty() || path_ == ":memory:") return Connection();
+  if (path_.empty()) return Connection();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path_.string().c_str(), &raw,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection reader(raw);
   if (rc != SQLITE_OK) return Connection();
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 5000);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  configure_connection(raw);
   return reader;
 }
 
@@ -193,10 +198,7 @@ std::variant<std::unique_ptr<DbState>, SqliteError> open_database(
   Connection conn(raw);  // closes the handle on every early return
   if (rc != SQLITE_OK) return error_of(raw, rc);
 
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 5000);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  configure_connection(raw);
 
   rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;",
                     nullptr, nullptr, nullptr);
