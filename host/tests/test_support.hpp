@@ -106,6 +106,8 @@ class HostFixture {
     db_ = std::shared_ptr<DbState>(std::move(std::get<0>(opened)));
     // Builds here do not wait for quiet: some tests write all through one, so that writes fall between its holds.
     db_->set_build_patience(std::chrono::milliseconds(0));
+    // Long builds read in three shares whatever the machine, so that an entry two shares add to is put together.
+    db_->set_reading_shares(3);
     state_.manage(db_);
     auto paths = std::make_shared<PathsState>();
     paths->data_root = root;

@@ -13,11 +13,13 @@
 ** only a share of entries at a time, so that the commands that come
 ** meanwhile are not held up behind the whole history.
 **
-** The cash's (the dashboard reads them at the sign-in), the expenses' and
-** the visits' are built side by side from start-up on, what the reports
-** and the summaries read; the statements' figures, which also need the
-** visits', after them. More builds at once slowed the sign-in and the
-** pages meanwhile more than they gained.
+** The cash's (the dashboard reads them at the sign-in), then the
+** expenses', beside the visits', what the reports and the summaries read;
+** the statements' figures, which also need the visits', after them. The
+** expenses' build reads under the lock, hold after hold, so it waits for
+** the cash's: beside the visits' start it kept them from beginning their
+** reads. More builds at once slowed the sign-in and the pages meanwhile
+** more than they gained.
 */
 #include <optional>
 #include <string>
@@ -35,10 +37,12 @@ namespace kavelo {
 CommandResult prepare_kept_totals(DbState& db) {
   std::optional<std::string> cash, expenses, visits;
   {
-    std::jthread cash_build([&] { cash = prepare_cash_day_totals(db); });
-    std::jthread expense_build([&] { expenses = prepare_expense_month_totals(db); });
+    std::jthread cash_build([&] {
+      cash = prepare_cash_day_totals(db);
+      expenses = prepare_expense_month_totals(db);
+    });
     visits = prepare_visit_kept_totals(db);
-  }  // the three end here
+  }  // both end here
   std::optional<std::string> err = cash ? cash : expenses ? expenses : visits;
   if (!err) err = prepare_barber_kept_totals(db);
   return_freed_memory();

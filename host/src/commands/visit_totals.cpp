@@ -498,6 +498,7 @@ CommandResult sum_visits(DbState& db, const std::string& query) {
   // A long read right after start-up waits for the build ahead, with the database let go, rather than
   // make the same table beside it.
   if (auto* err = std::get_if<std::string>(&summed); err && *err == kBuildAheadPending) {
+    const DbState::AwaitingBuilds awaiting(db);
     wait_for_builds_ahead(kMostWaitForBuild);
     summed = sum(false);
   }

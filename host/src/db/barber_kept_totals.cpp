@@ -156,6 +156,20 @@ class EntryBuild {
     });
   }
 
+  /* Takes in the entries another build added up; a day whose visits the two
+  ** shared adds up both. */
+  void merge(EntryBuild&& other) {
+    for (auto& [key, theirs] : other.entries_) {
+      auto [it, fresh] = entries_.try_emplace(key, std::move(theirs));
+      if (fresh) continue;
+      Entry& e = it->second;
+      e.count += theirs.count;
+      e.magnitude += theirs.magnitude;
+      e.odd += theirs.odd;
+      for (int f = 0; f < 4; ++f) e.sums[f] += theirs.sums[f];
+    }
+  }
+
   /* The entries put in the table's own order, so that each goes at its end
   ** rather than anywhere in it. Once every visit is added. */
   void seal() {
@@ -325,11 +339,15 @@ std::variant<bool, std::string> prepare_once(DbState& state, bool last) {
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return true;
-  auto build = std::make_unique<EntryBuild>();
-  auto done = read_stretches(state, kTotals, start->stretches,
-                             [&build](sqlite3* db, const Stretch& s) { return build->add_stretch(db, s); });
+  std::vector<std::unique_ptr<EntryBuild>> shares(state.reading_shares());
+  for (auto& share : shares) share = std::make_unique<EntryBuild>();
+  auto done = read_stretches_in_shares(
+      state, kTotals, start->stretches, shares.size(),
+      [&shares](std::size_t i, sqlite3* db, const Stretch& s) { return shares[i]->add_stretch(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return true;
+  const auto& build = shares.front();
+  for (std::size_t i = 1; i < shares.size(); ++i) build->merge(std::move(*shares[i])), shares[i].reset();
   build->seal();
   auto filled = fill_in_holds(state, kTotals, tables_sql(), build->size(),
                               [&build](sqlite3* db, std::size_t from, std::size_t to) { return build->write(db, from, to); });

@@ -1,6 +1,7 @@
 #include "db/kept_stretches.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "db/statement.hpp"
 #include "lib/db_state.hpp"
@@ -9,7 +10,7 @@ namespace kavelo {
 
 std::variant<std::optional<StretchStart>, std::string> start_stretches(DbState& state, const KeptObjects& objects,
                                                                        const char* table, std::int64_t rows) {
-  auto g = state.lock_when_quiet();
+  auto g = state.lock_at_once();  // a few lookups, and every later step waits on them
   auto present = kept_objects_present(g.db(), objects);
   if (auto* err = std::get_if<std::string>(&present)) return *err;
   if (std::get<bool>(present)) return std::optional<StretchStart>();
@@ -51,6 +52,29 @@ std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects
     if (std::get<bool>(present)) return false;
     if (auto err = read(g.db(), stretch)) return *err;
   }
+  return true;
+}
+
+std::variant<bool, std::string> read_stretches_in_shares(DbState& state, const KeptObjects& objects,
+                                                         const std::vector<Stretch>& stretches, std::size_t shares,
+                                                         const ShareRead& read) {
+  shares = std::clamp<std::size_t>(shares, 1, std::max<std::size_t>(stretches.size(), 1));
+  std::vector<std::variant<bool, std::string>> done(shares, true);
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t i = 0; i < shares; ++i) {
+      // Neighbouring stretches, so that each share's rows lie together in the file.
+      const auto first = stretches.begin() + static_cast<std::ptrdiff_t>(stretches.size() * i / shares);
+      const auto last = stretches.begin() + static_cast<std::ptrdiff_t>(stretches.size() * (i + 1) / shares);
+      readers.emplace_back([&, i, run = std::vector<Stretch>(first, last)] {
+        done[i] = read_stretches(state, objects, run, [&read, i](sqlite3* db, const Stretch& s) { return read(i, db, s); });
+      });
+    }
+  }  // every share ends here
+  for (auto& d : done)
+    if (std::holds_alternative<std::string>(d)) return d;
+  for (auto& d : done)
+    if (!std::get<bool>(d)) return false;
   return true;
 }
 

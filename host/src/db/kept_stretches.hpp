@@ -73,6 +73,16 @@ std::variant<bool, std::string> read_stretches(DbState& state, const KeptObjects
                                                const std::vector<Stretch>& stretches, const StretchRead& read,
                                                StretchReading reading = StretchReading::beside);
 
+/* The stretches cut into `shares` runs of neighbouring ones, read side by
+** side on readers of their own, run i through read(i, ...): each run
+** adds up its own rows, to be put together after. Every share is read
+** even when one fails; the first error, else false when one turned out
+** built meanwhile. */
+using ShareRead = std::function<std::optional<std::string>(std::size_t share, sqlite3*, const Stretch&)>;
+std::variant<bool, std::string> read_stretches_in_shares(DbState& state, const KeptObjects& objects,
+                                                         const std::vector<Stretch>& stretches, std::size_t shares,
+                                                         const ShareRead& read);
+
 /* Entries written under one hold: some 25 ms of the largest table's. */
 inline constexpr std::size_t kEntriesPerHold = 5'000;
 

@@ -179,6 +179,24 @@ std::string line_table_sql() {
 
 std::string line_day_triggers_sql() { return line_triggers_sql("line_day_totals", line_day_key, "barber_id"); }
 
+/* ---- Cells as keys ------------------------------------------------------ */
+
+struct ValueFree {
+  void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
+
+/* The cells' storage classes and bytes, told apart without a doubt. */
+void append_key(std::string& key, sqlite3_stmt* st, int column) {
+  const int type = sqlite3_column_type(st, column);
+  key += static_cast<char>('0' + type);
+  if (type == SQLITE_NULL) return;
+  const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(st, column) : sqlite3_column_text(st, column);
+  const auto n = static_cast<std::uint32_t>(sqlite3_column_bytes(st, column));
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  if (p) key.append(static_cast<const char*>(p), n);
+}
+
 /* ---- The barbers' lines by month ---------------------------------------- */
 
 /*
@@ -210,26 +228,67 @@ std::string count_barber_month(const std::string& side, const std::string& sign)
          " days = days + excluded.days;";
 }
 
-/* The table filled from the days' entries, with the triggers that follow them. */
+/* The table filled from the days' entries, with the triggers that follow
+** them. The entries are added up here as the days' index gives them: a
+** GROUP BY sorted all of them first, which took most of the time. */
 std::optional<std::string> build_barber_months(sqlite3* db) {
-  return exec_sql(
-      db,
-      "CREATE TEMP TABLE line_barber_month_totals (status TEXT, month NOT NULL, barber_key TEXT NOT NULL, barber_id,"
-      " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-      " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, others INTEGER NOT NULL, days INTEGER NOT NULL,"
-      " UNIQUE (status, barber_key, month));"
-      "CREATE INDEX temp.line_barber_month_totals_by_status ON line_barber_month_totals"
-      " (status, month, barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days);"
-      "INSERT INTO line_barber_month_totals (" + std::string(kBarberMonthColumns) + ") SELECT status, " +
-          month_sql("date") + ", barber_key, barber_id, sum(line_count), sum(price), sum(commission), sum(magnitude),"
-          " sum(odd), sum(typeof(barber_id) NOT IN ('text', 'null')), sum(line_count > 0 AND date IS NOT NULL)"
-          " FROM temp.line_day_totals GROUP BY status, 2, barber_key;"
-          "CREATE TEMP TRIGGER line_barber_month_totals_insert AFTER INSERT ON line_day_totals BEGIN " +
-          count_barber_month("NEW", "") + " END;"
-          "CREATE TEMP TRIGGER line_barber_month_totals_update AFTER UPDATE ON line_day_totals BEGIN " +
-          count_barber_month("OLD", "-") + count_barber_month("NEW", "") + " END;"
-          "CREATE TEMP TRIGGER line_barber_month_totals_delete AFTER DELETE ON line_day_totals BEGIN " +
-          count_barber_month("OLD", "-") + " END;");
+  if (auto err = exec_sql(
+          db, "CREATE TEMP TABLE line_barber_month_totals (status TEXT, month NOT NULL, barber_key TEXT NOT NULL,"
+              " barber_id, line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
+              " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, others INTEGER NOT NULL, days INTEGER NOT NULL,"
+              " UNIQUE (status, barber_key, month));"
+              "CREATE INDEX temp.line_barber_month_totals_by_status ON line_barber_month_totals"
+              " (status, month, barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days);"))
+    return err;
+  // The cells of the key, the barber's id, then what each day adds: line_count through days.
+  constexpr int kCells = 4, kSums = 7;
+  struct Month {
+    ValueCopy cells[kCells];
+    std::int64_t sums[kSums] = {};
+  };
+  std::vector<Month> months;
+  {
+    Statement days(db, "SELECT status, " + month_sql("date") +
+                           ", barber_key, barber_id, line_count, price, commission, magnitude, odd,"
+                           " typeof(barber_id) NOT IN ('text', 'null'), line_count > 0 AND date IS NOT NULL"
+                           " FROM temp.line_day_totals");
+    if (!days.prepared()) return days.error();
+    std::unordered_map<std::string, std::size_t> numbers;
+    std::string key;
+    int rc;
+    while ((rc = days.step()) == SQLITE_ROW) {
+      sqlite3_stmt* st = days.get();
+      key.clear();
+      for (int c = 0; c < kCells - 1; ++c) append_key(key, st, c);
+      auto [it, fresh] = numbers.try_emplace(key, months.size());
+      if (fresh) {
+        Month& m = months.emplace_back();
+        for (int c = 0; c < kCells; ++c) m.cells[c].reset(sqlite3_value_dup(sqlite3_column_value(st, c)));
+      }
+      Month& m = months[it->second];
+      for (int k = 0; k < kSums; ++k)
+        if (__builtin_add_overflow(m.sums[k], sqlite3_column_int64(st, kCells + k), &m.sums[k]))
+          return std::string("integer overflow");  // as sum() would fail
+    }
+    if (rc != SQLITE_DONE) return days.error();
+  }
+  Statement put(db, std::string("INSERT INTO line_barber_month_totals (") + kBarberMonthColumns +
+                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  if (!put.prepared()) return put.error();
+  for (const Month& m : months) {
+    sqlite3_reset(put.get());
+    for (int c = 0; c < kCells; ++c) sqlite3_bind_value(put.get(), c + 1, m.cells[c].get());
+    for (int k = 0; k < kSums; ++k) sqlite3_bind_int64(put.get(), kCells + k + 1, m.sums[k]);
+    if (put.step() != SQLITE_DONE) return put.error();
+  }
+  return exec_sql(db, "CREATE TEMP TRIGGER line_barber_month_totals_insert AFTER INSERT ON line_day_totals BEGIN " +
+                          count_barber_month("NEW", "") +
+                          " END;"
+                          "CREATE TEMP TRIGGER line_barber_month_totals_update AFTER UPDATE ON line_day_totals BEGIN " +
+                          count_barber_month("OLD", "-") + count_barber_month("NEW", "") +
+                          " END;"
+                          "CREATE TEMP TRIGGER line_barber_month_totals_delete AFTER DELETE ON line_day_totals BEGIN " +
+                          count_barber_month("OLD", "-") + " END;");
 }
 
 /* ---- The months' totals ------------------------------------------------- */
@@ -290,22 +349,6 @@ std::string line_month_triggers_sql() { return line_triggers_sql("line_month_tot
 
 /* ---- The builds --------------------------------------------------------- */
 
-struct ValueFree {
-  void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
-};
-using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
-
-/* The cells' storage classes and bytes, told apart without a doubt. */
-void append_key(std::string& key, sqlite3_stmt* st, int column) {
-  const int type = sqlite3_column_type(st, column);
-  key += static_cast<char>('0' + type);
-  if (type == SQLITE_NULL) return;
-  const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(st, column) : sqlite3_column_text(st, column);
-  const auto n = static_cast<std::uint32_t>(sqlite3_column_bytes(st, column));
-  key.append(reinterpret_cast<const char*>(&n), sizeof n);
-  if (p) key.append(static_cast<const char*>(p), n);
-}
-
 /* The different values of some adjacent cells, numbered in the order met,
 ** each with copies of its cells and, when asked, the quote() of the last. */
 class Interned {
@@ -339,6 +382,20 @@ class Interned {
   /* Whether the value's first cell is a text. */
   bool text(std::uint32_t number) const { return values_[number].text; }
 
+  /* Takes over the values of another, in the order it met them: the
+  ** number here of each of its numbers. */
+  std::vector<std::uint32_t> adopt(Interned&& other) {
+    std::vector<const std::string*> keys(other.values_.size());
+    for (const auto& [key, number] : other.numbers_) keys[number] = &key;
+    std::vector<std::uint32_t> numbers(keys.size());
+    for (std::size_t theirs = 0; theirs < keys.size(); ++theirs) {
+      auto [it, fresh] = numbers_.try_emplace(*keys[theirs], static_cast<std::uint32_t>(values_.size()));
+      if (fresh) values_.push_back(std::move(other.values_[theirs]));
+      numbers[theirs] = it->second;
+    }
+    return numbers;
+  }
+
  private:
   struct Value {
     std::vector<ValueCopy> cells;
@@ -356,6 +413,14 @@ class Interned {
 struct Sums {
   std::int64_t count = 0, magnitude = 0, odd = 0;
   std::int64_t amounts[2] = {0, 0};
+
+  Sums& operator+=(const Sums& other) {
+    count += other.count;
+    magnitude += other.magnitude;
+    odd += other.odd;
+    for (int a = 0; a < 2; ++a) amounts[a] += other.amounts[a];
+    return *this;
+  }
 
   /* A row's amounts from column `first` on, added as the triggers add them
   ** (a cell that is not plain adds 0); false when one is not plain. */
@@ -384,6 +449,13 @@ class Tally {
     if (at_ && key == last_) return *at_;  // rows mostly come a key at a time
     last_ = key;
     return *(at_ = &entries_[key]);
+  }
+
+  /* Adds another's entries, its values numbered here as outer and inner tell. */
+  void add(const Tally& other, const std::vector<std::uint32_t>& outer, const std::vector<std::uint32_t>& inner) {
+    for (const auto& [key, sums] : other.entries_)
+      entries_[(static_cast<std::uint64_t>(outer[key >> 32]) << 32) | inner[static_cast<std::uint32_t>(key)]] += sums;
+    at_ = nullptr;
   }
 
   /* The entries put in the order they are written: the order the outer
@@ -481,6 +553,13 @@ class TallyBuild {
       ++e.odd;
   }
 
+  /* Takes in what another build of the same table added up. */
+  void merge(TallyBuild&& other) {
+    const auto outer = outer_.adopt(std::move(other.outer_));
+    const auto inner = inner_.adopt(std::move(other.inner_));
+    tally_.add(other.tally_, outer, inner);
+  }
+
   void seal() { tally_.seal(); }
   std::size_t size() const { return tally_.size(); }
 
@@ -521,6 +600,11 @@ class SharedBuild {
     return each_row(db, select_, stretch, [this](sqlite3_stmt* st) {
       for (auto& build : builds_) build->add(st);
     });
+  }
+
+  /* Takes in what another build of the same tables added up, of rows after its own. */
+  void merge(SharedBuild&& other) {
+    for (std::size_t i = 0; i < builds_.size(); ++i) builds_[i]->merge(std::move(*other.builds_[i]));
   }
 
   void seal() {
@@ -615,11 +699,17 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return true;
-  auto build = std::make_unique<SharedBuild>(std::initializer_list<const BuildRows*>{&one, &other});
-  auto done = read_stretches(state, both, start->stretches,
-                             [&build](sqlite3* db, const Stretch& s) { return build->add(db, s); });
+  // Each share of the rows adds up on its own, then the later shares are put into the first.
+  std::vector<std::unique_ptr<SharedBuild>> shares(state.reading_shares());
+  for (auto& share : shares)
+    share = std::make_unique<SharedBuild>(std::initializer_list<const BuildRows*>{&one, &other});
+  auto done = read_stretches_in_shares(
+      state, both, start->stretches, shares.size(),
+      [&shares](std::size_t i, sqlite3* db, const Stretch& s) { return shares[i]->add(db, s); });
   if (auto* err = std::get_if<std::string>(&done)) return *err;
   if (!std::get<bool>(done)) return true;
+  const auto& build = shares.front();
+  for (std::size_t i = 1; i < shares.size(); ++i) build->merge(std::move(*shares[i])), shares[i].reset();
   build->seal();
 
   const BuildRows* rows[] = {&one, &other};
@@ -1091,7 +1181,7 @@ std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
       return err;
   }
   if (lines) return lines;
-  // The barbers' months from the days' entries, a few milliseconds under one hold.
+  // The barbers' months from the days' entries, under one hold: a scan of them, some 100 ms on twenty years.
   auto g = state.lock_when_quiet();
   auto days = kept_objects_present(g.db(), kLineTotals);
   if (auto* err = std::get_if<std::string>(&days)) return *err;

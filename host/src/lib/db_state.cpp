@@ -127,8 +127,12 @@ DbState::Guard DbState::lock() {
 
 DbState::Guard DbState::lock_when_quiet() {
   const auto given_up = std::chrono::steady_clock::now() + patience_;
-  while (!quiet() && std::chrono::steady_clock::now() < given_up)
+  while (!quiet() && builds_awaited_.load() == 0 && std::chrono::steady_clock::now() < given_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return lock_at_once();
+}
+
+DbState::Guard DbState::lock_at_once() {
   Guard g(*this, nullptr);
   follow_other_writers(g.db());
   return g;

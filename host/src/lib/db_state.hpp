@@ -24,6 +24,7 @@
 */
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -151,8 +153,27 @@ class DbState {
   Guard lock();
 
   /* The same for a build: taken once no command has wanted the lock for
-  ** kQuiet, or after its patience whatever the commands do. */
+  ** kQuiet, or after its patience whatever the commands do; at once while
+  ** a read waits for the builds (see AwaitingBuilds). */
   Guard lock_when_quiet();
+
+  /* A build's hold that takes no time worth waiting for: as soon as the
+  ** lock is free. */
+  Guard lock_at_once();
+
+  /* While one lives, a read is waiting for the builds ahead with the
+  ** database let go: the page waits on them, so their holds do not wait
+  ** for quiet. */
+  class AwaitingBuilds {
+   public:
+    explicit AwaitingBuilds(DbState& state) : state_(state) { ++state_.builds_awaited_; }
+    ~AwaitingBuilds() { --state_.builds_awaited_; }
+    AwaitingBuilds(const AwaitingBuilds&) = delete;
+    AwaitingBuilds& operator=(const AwaitingBuilds&) = delete;
+
+   private:
+    DbState& state_;
+  };
 
   /* Longer than most gaps between a click's commands, which are the page's
   ** own work between them; short beside a build's seconds. */
@@ -162,6 +183,12 @@ class DbState {
   /* How long a build waits for quiet at most, before any thread uses the
   ** state; none makes every build's hold come as soon as the lock is free. */
   void set_build_patience(std::chrono::milliseconds patience) { patience_ = patience; }
+
+  /* How many shares a long build reads side by side (db/kept_stretches.hpp):
+  ** up to four, leaving half the machine's cores to the pages and the other
+  ** builds; set before any thread uses the state. */
+  std::size_t reading_shares() const { return reading_shares_; }
+  void set_reading_shares(std::size_t shares) { reading_shares_ = shares; }
 
   /* A read-only connection of its own to the same file, for a build to
   ** read its rows on beside the commands, with no lock; none when the
@@ -175,8 +202,10 @@ class DbState {
 
   std::mutex mutex_;
   std::atomic<int> commands_wanting_{0};  // waiting for the lock or holding it
+  std::atomic<int> builds_awaited_{0};
   std::atomic<std::chrono::steady_clock::rep> last_command_end_{0};
   std::chrono::milliseconds patience_ = kMostPatience;
+  std::size_t reading_shares_ = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
   std::optional<std::int64_t> data_version_;  // as the last hold saw it; under mutex_
   std::filesystem::path path_;
   std::unique_ptr<WriteGate> gate_;  // outlives the connection, whose hooks point at it
