@@ -261,7 +261,13 @@ TEST(VisitKeptTotals, PreparedAheadTheyAnswerAsTheRowsDo) {
                       "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time,"
                       " commission_rate, commission_amount, created_at)"
                       " SELECT 'ml' || id, id, 's1', 'b' || (rowid % 3), final_amount, 40, final_amount * 0.4, 'x'"
-                      " FROM appointments WHERE id LIKE 'm%'"),
+                      " FROM appointments WHERE id LIKE 'm%';"
+                      // What the build counts as odd, in a share of its own, on booked visits, so that the
+                      // completed stay kept: an amount that is not whole, and a barber that is no text on a
+                      // day before the booked period the reads ask for, which it would turn away whole.
+                      "UPDATE appointment_services SET price_at_time = 2.5 WHERE id = 'mlm59000';"
+                      "INSERT INTO barbers (id, name, created_at) VALUES (x'07', 'حلاق', 'x');"
+                      "UPDATE appointment_services SET barber_id = x'07' WHERE id = 'mlm56984'"),
               "");
     const CommandResult result = prepare_while_writing(host, writing, [](long i) {
       const std::string id = "'m" + std::to_string(1 + (i * 7919) % 60000) + "'";

@@ -83,8 +83,8 @@ std::variant<bool, std::string> read_stretches_in_shares(DbState& state, const K
                                                          const std::vector<Stretch>& stretches, std::size_t shares,
                                                          const ShareRead& read);
 
-/* Entries written under one hold: some 25 ms of the largest table's. */
-inline constexpr std::size_t kEntriesPerHold = 5'000;
+/* Entries written under one hold: a few milliseconds of the largest table's. */
+inline constexpr std::size_t kEntriesPerHold = 1'000;
 
 /* Writes a build's entries from `from` up to, not including, `to`, in its own order. */
 using EntryWrite = std::function<std::optional<std::string>(sqlite3*, std::size_t from, std::size_t to)>;

@@ -62,6 +62,26 @@ std::string revenue_sql(const std::string& side) {
          ") IN ('integer', 'real') THEN " + final_amount + " ELSE 0 END)";
 }
 
+/*
+** The kept tables are kept in their key's order alone, status first, as
+** every read asks for them: one tree each to write, which halved the
+** builds' writing. Their keys are never null: a visit's status and day,
+** a month, a quote().
+*/
+
+/* The three triggers that keep `table` after the rows of `on`, an update
+** of `updated` (say " OF status, date", or "" for any) counting the row's
+** old values out and its new ones in, as count(side, sign) counts them. */
+using RowCount = std::string (*)(const std::string& side, const std::string& sign);
+std::string kept_by_triggers(const std::string& table, const std::string& on, const std::string& updated, RowCount count) {
+  return "CREATE TEMP TRIGGER " + table + "_insert AFTER INSERT ON " + on + " BEGIN " + count("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER " + table + "_update AFTER UPDATE" + updated + " ON " + on + " BEGIN " +
+         count("OLD", "-") + count("NEW", "") +
+         " END;"
+         "CREATE TEMP TRIGGER " + table + "_delete AFTER DELETE ON " + on + " BEGIN " + count("OLD", "-") + " END;";
+}
+
 /* ---- The customers' totals ---------------------------------------------- */
 
 /* A table's key of a visit or of a visit's lines: its columns after the
@@ -93,19 +113,12 @@ std::string count_visit(const std::string& side, const std::string& sign) {
 std::string customer_table_sql() {
   return "CREATE TEMP TABLE visit_customer_totals (status TEXT, customer_key TEXT NOT NULL, customer_id,"
          " visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL, odd INTEGER NOT NULL,"
-         " UNIQUE (status, customer_key));";
+         " PRIMARY KEY (status, customer_key)) WITHOUT ROWID;";
 }
 
 std::string customer_triggers_sql() {
-  return "CREATE TEMP TRIGGER visit_customer_totals_insert AFTER INSERT ON main.appointments BEGIN " +
-         count_visit("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER visit_customer_totals_update AFTER UPDATE OF status, customer_id, paid_amount_syp,"
-         " final_amount ON main.appointments BEGIN " +
-         count_visit("OLD", "-") + count_visit("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER visit_customer_totals_delete AFTER DELETE ON main.appointments BEGIN " +
-         count_visit("OLD", "-") + " END;";
+  return kept_by_triggers("visit_customer_totals", "main.appointments",
+                          " OF status, customer_id, paid_amount_syp, final_amount", count_visit);
 }
 
 /* ---- The lines' totals -------------------------------------------------- */
@@ -171,10 +184,7 @@ std::string line_triggers_sql(const std::string& table, LineKey key, const std::
 std::string line_table_sql() {
   return "CREATE TEMP TABLE line_day_totals (status TEXT, date TEXT, barber_key TEXT NOT NULL, barber_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (date, status, barber_key));"
-         // What a read by barber adds up, in the order it groups them: it reads this index alone, unsorted.
-         "CREATE INDEX temp.line_day_totals_by_barber ON line_day_totals"
-         " (status, barber_key, date, line_count, price, commission, magnitude, odd, barber_id);";
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, PRIMARY KEY (status, date, barber_key)) WITHOUT ROWID;";
 }
 
 std::string line_day_triggers_sql() { return line_triggers_sql("line_day_totals", line_day_key, "barber_id"); }
@@ -187,15 +197,17 @@ struct ValueFree {
 using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
 
 /* The cells' storage classes and bytes, told apart without a doubt. */
-void append_key(std::string& key, sqlite3_stmt* st, int column) {
-  const int type = sqlite3_column_type(st, column);
+void append_key(std::string& key, sqlite3_value* cell) {
+  const int type = sqlite3_value_type(cell);
   key += static_cast<char>('0' + type);
   if (type == SQLITE_NULL) return;
-  const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(st, column) : sqlite3_column_text(st, column);
-  const auto n = static_cast<std::uint32_t>(sqlite3_column_bytes(st, column));
+  const void* p = type == SQLITE_BLOB ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+  const auto n = static_cast<std::uint32_t>(sqlite3_value_bytes(cell));
   key.append(reinterpret_cast<const char*>(&n), sizeof n);
   if (p) key.append(static_cast<const char*>(p), n);
 }
+
+void append_key(std::string& key, sqlite3_stmt* st, int column) { append_key(key, sqlite3_column_value(st, column)); }
 
 /* ---- The barbers' lines by month ---------------------------------------- */
 
@@ -228,67 +240,96 @@ std::string count_barber_month(const std::string& side, const std::string& sign)
          " days = days + excluded.days;";
 }
 
-/* The table filled from the days' entries, with the triggers that follow
-** them. The entries are added up here as the days' index gives them: a
-** GROUP BY sorted all of them first, which took most of the time. */
-std::optional<std::string> build_barber_months(sqlite3* db) {
-  if (auto err = exec_sql(
-          db, "CREATE TEMP TABLE line_barber_month_totals (status TEXT, month NOT NULL, barber_key TEXT NOT NULL,"
-              " barber_id, line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-              " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, others INTEGER NOT NULL, days INTEGER NOT NULL,"
-              " UNIQUE (status, barber_key, month));"
-              "CREATE INDEX temp.line_barber_month_totals_by_status ON line_barber_month_totals"
-              " (status, month, barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days);"))
-    return err;
-  // The cells of the key, the barber's id, then what each day adds: line_count through days.
-  constexpr int kCells = 4, kSums = 7;
+std::string barber_month_table_sql() {
+  return "CREATE TEMP TABLE line_barber_month_totals (status TEXT, month NOT NULL, barber_key TEXT NOT NULL,"
+         " barber_id, line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, others INTEGER NOT NULL, days INTEGER NOT NULL,"
+         " PRIMARY KEY (status, month, barber_key)) WITHOUT ROWID;";
+}
+
+std::string barber_month_triggers_sql() {
+  return kept_by_triggers("line_barber_month_totals", "line_day_totals", "", count_barber_month);
+}
+
+/* The barbers' months as the days' entries add up, each entry's month
+** told apart as the table's key tells it: by its status, month and
+** barber_key. A sum beyond 64 bits fails, as sum() would. */
+class BarberMonths {
+ public:
+  static constexpr int kSums = 7;  // line_count, price, commission, magnitude, odd, others, days
+
+  bool add(sqlite3_value* status, sqlite3_value* month, const std::string& barber_key, sqlite3_value* barber_id,
+           const std::int64_t (&sums)[kSums]) {
+    key_.clear();
+    append_key(key_, status);
+    append_key(key_, month);
+    key_ += barber_key;
+    auto [it, fresh] = numbers_.try_emplace(key_, months_.size());
+    if (fresh)
+      months_.push_back({ValueCopy(sqlite3_value_dup(status)), ValueCopy(sqlite3_value_dup(month)), barber_key,
+                         ValueCopy(sqlite3_value_dup(barber_id)), {}});
+    Month& m = months_[it->second];
+    for (int k = 0; k < kSums; ++k)
+      if (__builtin_add_overflow(m.sums[k], sums[k], &m.sums[k])) return false;
+    return true;
+  }
+
+  std::size_t size() const { return months_.size(); }
+
+  std::optional<std::string> write(sqlite3* db, std::size_t from, std::size_t to) const {
+    Statement put(db, std::string("INSERT INTO line_barber_month_totals (") + kBarberMonthColumns +
+                          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    if (!put.prepared()) return put.error();
+    for (std::size_t i = from; i < to; ++i) {
+      const Month& m = months_[i];
+      sqlite3_reset(put.get());
+      sqlite3_bind_value(put.get(), 1, m.status.get());
+      sqlite3_bind_value(put.get(), 2, m.month.get());
+      put.bind_text(3, m.barber_key);
+      sqlite3_bind_value(put.get(), 4, m.barber_id.get());
+      for (int k = 0; k < kSums; ++k) sqlite3_bind_int64(put.get(), 5 + k, m.sums[k]);
+      if (put.step() != SQLITE_DONE) return put.error();
+    }
+    return std::nullopt;
+  }
+
+ private:
   struct Month {
-    ValueCopy cells[kCells];
-    std::int64_t sums[kSums] = {};
+    ValueCopy status, month;
+    std::string barber_key;
+    ValueCopy barber_id;
+    std::int64_t sums[kSums];
   };
-  std::vector<Month> months;
+  std::string key_;
+  std::unordered_map<std::string, std::size_t> numbers_;
+  std::vector<Month> months_;
+};
+
+/* The table filled from the days' entries, with the triggers that follow
+** them: the entries added up here as the table gives them, rather than
+** sorted for a GROUP BY, which took most of the time. */
+std::optional<std::string> build_barber_months(sqlite3* db) {
+  if (auto err = exec_sql(db, barber_month_table_sql())) return err;
+  BarberMonths months;
   {
     Statement days(db, "SELECT status, " + month_sql("date") +
                            ", barber_key, barber_id, line_count, price, commission, magnitude, odd,"
                            " typeof(barber_id) NOT IN ('text', 'null'), line_count > 0 AND date IS NOT NULL"
                            " FROM temp.line_day_totals");
     if (!days.prepared()) return days.error();
-    std::unordered_map<std::string, std::size_t> numbers;
-    std::string key;
     int rc;
+    std::int64_t sums[BarberMonths::kSums];
     while ((rc = days.step()) == SQLITE_ROW) {
       sqlite3_stmt* st = days.get();
-      key.clear();
-      for (int c = 0; c < kCells - 1; ++c) append_key(key, st, c);
-      auto [it, fresh] = numbers.try_emplace(key, months.size());
-      if (fresh) {
-        Month& m = months.emplace_back();
-        for (int c = 0; c < kCells; ++c) m.cells[c].reset(sqlite3_value_dup(sqlite3_column_value(st, c)));
-      }
-      Month& m = months[it->second];
-      for (int k = 0; k < kSums; ++k)
-        if (__builtin_add_overflow(m.sums[k], sqlite3_column_int64(st, kCells + k), &m.sums[k]))
-          return std::string("integer overflow");  // as sum() would fail
+      for (int k = 0; k < BarberMonths::kSums; ++k) sums[k] = sqlite3_column_int64(st, 4 + k);
+      if (!months.add(sqlite3_column_value(st, 0), sqlite3_column_value(st, 1), Statement::column_text(st, 2),
+                      sqlite3_column_value(st, 3), sums))
+        return std::string("integer overflow");
     }
     if (rc != SQLITE_DONE) return days.error();
   }
-  Statement put(db, std::string("INSERT INTO line_barber_month_totals (") + kBarberMonthColumns +
-                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-  if (!put.prepared()) return put.error();
-  for (const Month& m : months) {
-    sqlite3_reset(put.get());
-    for (int c = 0; c < kCells; ++c) sqlite3_bind_value(put.get(), c + 1, m.cells[c].get());
-    for (int k = 0; k < kSums; ++k) sqlite3_bind_int64(put.get(), kCells + k + 1, m.sums[k]);
-    if (put.step() != SQLITE_DONE) return put.error();
-  }
-  return exec_sql(db, "CREATE TEMP TRIGGER line_barber_month_totals_insert AFTER INSERT ON line_day_totals BEGIN " +
-                          count_barber_month("NEW", "") +
-                          " END;"
-                          "CREATE TEMP TRIGGER line_barber_month_totals_update AFTER UPDATE ON line_day_totals BEGIN " +
-                          count_barber_month("OLD", "-") + count_barber_month("NEW", "") +
-                          " END;"
-                          "CREATE TEMP TRIGGER line_barber_month_totals_delete AFTER DELETE ON line_day_totals BEGIN " +
-                          count_barber_month("OLD", "-") + " END;");
+  if (auto err = months.write(db, 0, months.size())) return err;
+  return exec_sql(db, barber_month_triggers_sql());
 }
 
 /* ---- The months' totals ------------------------------------------------- */
@@ -314,22 +355,13 @@ std::string count_visit_month(const std::string& side, const std::string& sign) 
 std::string visit_month_table_sql() {
   return "CREATE TEMP TABLE visit_month_totals (status TEXT, month NOT NULL, group_key TEXT NOT NULL, is_walk_in,"
          " worker, visit_count INTEGER NOT NULL, revenue INTEGER NOT NULL, magnitude INTEGER NOT NULL,"
-         " odd INTEGER NOT NULL, UNIQUE (status, month, group_key));"
-         // What a read of one status adds up: it reads this index alone.
-         "CREATE INDEX temp.visit_month_totals_by_status ON visit_month_totals"
-         " (status, month, visit_count, revenue, magnitude, odd, is_walk_in, worker);";
+         " odd INTEGER NOT NULL, PRIMARY KEY (status, month, group_key)) WITHOUT ROWID;";
 }
 
 std::string visit_month_triggers_sql() {
-  return "CREATE TEMP TRIGGER visit_month_totals_insert AFTER INSERT ON main.appointments BEGIN " +
-         count_visit_month("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER visit_month_totals_update AFTER UPDATE OF status, date, is_walk_in, actual_barber_id,"
-         " barber_id, paid_amount_syp, final_amount ON main.appointments BEGIN " +
-         count_visit_month("OLD", "-") + count_visit_month("NEW", "") +
-         " END;"
-         "CREATE TEMP TRIGGER visit_month_totals_delete AFTER DELETE ON main.appointments BEGIN " +
-         count_visit_month("OLD", "-") + " END;";
+  return kept_by_triggers("visit_month_totals", "main.appointments",
+                          " OF status, date, is_walk_in, actual_barber_id, barber_id, paid_amount_syp, final_amount",
+                          count_visit_month);
 }
 
 EntryKey line_month_key(const std::string& line, const std::string& date) {
@@ -340,9 +372,7 @@ EntryKey line_month_key(const std::string& line, const std::string& date) {
 std::string line_month_table_sql() {
   return "CREATE TEMP TABLE line_month_totals (status TEXT, month NOT NULL, service_key TEXT NOT NULL, service_id,"
          " line_count INTEGER NOT NULL, price INTEGER NOT NULL, commission INTEGER NOT NULL,"
-         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, UNIQUE (status, month, service_key));"
-         "CREATE INDEX temp.line_month_totals_by_status ON line_month_totals"
-         " (status, month, line_count, price, commission, magnitude, odd, service_id);";
+         " magnitude INTEGER NOT NULL, odd INTEGER NOT NULL, PRIMARY KEY (status, month, service_key)) WITHOUT ROWID;";
 }
 
 std::string line_month_triggers_sql() { return line_triggers_sql("line_month_totals", line_month_key, "service_id"); }
@@ -381,6 +411,9 @@ class Interned {
 
   /* Whether the value's first cell is a text. */
   bool text(std::uint32_t number) const { return values_[number].text; }
+
+  sqlite3_value* cell(std::uint32_t number, int c) const { return values_[number].cells[c].get(); }
+  const std::string& quoted(std::uint32_t number) const { return values_[number].quoted; }
 
   /* Takes over the values of another, in the order it met them: the
   ** number here of each of its numbers. */
@@ -469,6 +502,12 @@ class Tally {
   }
 
   std::size_t size() const { return ordered_.size(); }
+
+  /* Each entry, once sealed, as each(outer number, inner number, sums). */
+  template <class Each>
+  void each(Each each) const {
+    for (const auto& [key, e] : ordered_) each(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key), *e);
+  }
 
   /* The entries from `from` up to `to` of that order through insert, whose
   ** parameters are the outer value's cells, the inner one's and its quote(),
@@ -563,6 +602,14 @@ class TallyBuild {
   void seal() { tally_.seal(); }
   std::size_t size() const { return tally_.size(); }
 
+  /* Each entry, once sealed, as each(its outer value's cells, the inner one's, its quote(), the sums). */
+  template <class Each>
+  void each(Each each) const {
+    tally_.each([&](std::uint32_t outer, std::uint32_t inner, const Sums& sums) {
+      each([&](int c) { return outer_.cell(outer, c); }, inner_.cell(inner, 0), inner_.quoted(inner), sums);
+    });
+  }
+
   /* Once sealed: the table with its triggers and every entry. */
   std::optional<std::string> write(sqlite3* db) const {
     if (auto err = exec_sql(db, rows_.table() + rows_.triggers())) return err;
@@ -630,14 +677,31 @@ const BuildRows kCustomerRows{
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
     kCustomerTotals};
 
-/* The lines' totals from the lines joined to their visits, in the lines' order. */
+/* The lines' totals from the lines joined to their visits, in the lines' order. The day's month
+** comes with its day, for the barbers' months added up from these entries; it is not written. */
 const BuildRows kLineRows{
     "appointment_services", kLinesFrom, "L.rowid",
-    [] { return std::string("V.date, V.status, L.barber_id, quote(L.barber_id), L.price_at_time, L.commission_amount"); },
-    2, 1, 2, true, line_table_sql, line_day_triggers_sql,
+    [] { return "V.date, V.status, " + month_sql("V.date") + ", L.barber_id, quote(L.barber_id), L.price_at_time,"
+                " L.commission_amount"; },
+    3, 1, 2, true, line_table_sql, line_day_triggers_sql,
     "INSERT INTO line_day_totals (date, status, barber_id, barber_key, line_count, price, commission, magnitude, odd)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    " VALUES (?1, ?2, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
     kLineTotals};
+
+/* The barbers' months of a build of the days' entries (kLineRows), as build_barber_months adds them up
+** from the table: the visits' days and statuses are texts by their columns' type, so each entry's are
+** as the table holds them. */
+bool add_barber_months(const TallyBuild& days, BarberMonths& months) {
+  bool added = true;
+  days.each([&](auto day, sqlite3_value* barber_id, const std::string& barber_key, const Sums& e) {
+    const int type = sqlite3_value_type(barber_id);
+    const std::int64_t sums[BarberMonths::kSums] = {
+        e.count, e.amounts[0], e.amounts[1], e.magnitude, e.odd, type != SQLITE_TEXT && type != SQLITE_NULL,
+        e.count > 0 && sqlite3_value_type(day(0)) != SQLITE_NULL};
+    added = added && months.add(day(1), day(2), barber_key, barber_id, sums);
+  });
+  return added;
+}
 
 /* The visits' totals by month, walk-in and who did the work. */
 const BuildRows kVisitMonthRows{
@@ -684,10 +748,13 @@ const SqlStep build_line_month_totals = build_whole<kLineMonthRows>;
 ** at a time. Every table follows the visits and their lines, so a write to
 ** either since the start makes this build's tables go: false then, unless
 ** it is the last, which builds each table in one pass over the rows under
-** the final hold. A table a read built meanwhile is left as it is.
+** the final hold. A table a read built meanwhile is left as it is. With
+** barber_months, the second table is the days' entries, from which the
+** barbers' months are added up and written too, then kept with them.
 */
 std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& one, const SqlStep& one_whole,
-                                             const BuildRows& other, const SqlStep& other_whole, bool last) {
+                                             const BuildRows& other, const SqlStep& other_whole, bool barber_months,
+                                             bool last) {
   // Both tables' objects: the stretches stop once both are there.
   std::vector<const char*> tables, triggers;
   for (const BuildRows* rows : {&one, &other}) {
@@ -722,6 +789,15 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
     if (auto* err = std::get_if<std::string>(&fill)) return *err;
     filled[i] = std::get<bool>(fill);
   }
+  BarberMonths months;
+  bool months_filled = false;
+  if (barber_months) {
+    if (!add_barber_months(build->build(1), months)) return std::string("integer overflow");
+    auto fill = fill_in_holds(state, kBarberMonthTotals, barber_month_table_sql(), months.size(),
+                              [&months](sqlite3* db, std::size_t from, std::size_t to) { return months.write(db, from, to); });
+    if (auto* err = std::get_if<std::string>(&fill)) return *err;
+    months_filled = std::get<bool>(fill);
+  }
 
   auto g = state.lock_when_quiet();
   auto untouched = untouched_since(g.db(), start->journal, {"appointments", "appointment_services"});
@@ -735,6 +811,18 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
       if (!std::get<bool>(present))
         if (auto err = drop_kept_objects(g.db(), objects)) return *err;
     } else if (auto err = finish_kept(g.db(), objects, kept && filled[i], rows[i]->triggers(), wholes[i])) {
+      return *err;
+    }
+  }
+  if (barber_months) {
+    // After the days' entries, which its triggers follow; made from them when they were made again.
+    if (!kept && !last) {
+      auto present = kept_objects_present(g.db(), kBarberMonthTotals);
+      if (auto* err = std::get_if<std::string>(&present)) return *err;
+      if (!std::get<bool>(present))
+        if (auto err = drop_kept_objects(g.db(), kBarberMonthTotals)) return *err;
+    } else if (auto err = finish_kept(g.db(), kBarberMonthTotals, kept && months_filled, barber_month_triggers_sql(),
+                                      build_barber_months)) {
       return *err;
     }
   }
@@ -786,9 +874,10 @@ bool being_made_ahead(const KeptObjects& objects) {
 thread_local bool t_waits_for_builds = false;
 
 std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
-                                   const BuildRows& other, const SqlStep& other_whole) {
+                                   const BuildRows& other, const SqlStep& other_whole, bool barber_months) {
   const MakingAhead making{&one.objects, &other.objects};
-  return build_in_attempts([&](bool last) { return prepare_once(state, one, one_whole, other, other_whole, last); });
+  return build_in_attempts(
+      [&](bool last) { return prepare_once(state, one, one_whole, other, other_whole, barber_months, last); });
 }
 
 /* ---- The reads ---------------------------------------------------------- */
@@ -1107,7 +1196,7 @@ KeptAnswer barber_month_lines(sqlite3* db, const VisitPeriod& period, bool by_ba
   std::string entries =
       "SELECT barber_key, barber_id, line_count, price, commission, magnitude, odd, others, days"
       " FROM temp.line_barber_month_totals WHERE status = ?1 AND " + inside_month_sql("month", period.dates, 2) + one;
-  // Each month at a bound through the days' index on (date, status, barber_key): the other terms are only checked (+).
+  // Each month at a bound through the days' own order, by status and day: the period's bounds are only checked (+).
   std::string checked_terms;
   for (std::size_t i = 0; i < period.dates.size(); ++i)
     checked_terms += " AND +date " + period.dates[i].first + " ?" + std::to_string(i + 2);
@@ -1115,7 +1204,7 @@ KeptAnswer barber_month_lines(sqlite3* db, const VisitPeriod& period, bool by_ba
   for (const MonthSpan& span : edges) {
     entries += " UNION ALL SELECT barber_key, barber_id, line_count, price, commission, magnitude, odd,"
                " typeof(barber_id) NOT IN ('text', 'null'), line_count > 0 AND date IS NOT NULL"
-               " FROM temp.line_day_totals WHERE +status = ?1" + checked_terms + span_sql("date", span, p) +
+               " FROM temp.line_day_totals WHERE status = ?1" + checked_terms + span_sql("date", span, p) +
                " AND NOT (" + inside_month_sql(month_sql("date"), period.dates, 2) + ")" + one;
     p += 2;
   }
@@ -1176,12 +1265,13 @@ std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
   std::optional<std::string> lines;
   {
     std::jthread line_build(
-        [&] { lines = prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals); });
-    if (auto err = prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals))
+        [&] { lines = prepare(state, kLineMonthRows, build_line_month_totals, kLineRows, build_line_totals, true); });
+    if (auto err =
+            prepare(state, kVisitMonthRows, build_visit_month_totals, kCustomerRows, build_customer_totals, false))
       return err;
   }
   if (lines) return lines;
-  // The barbers' months from the days' entries, under one hold: a scan of them, some 100 ms on twenty years.
+  // The barbers' months, when the days' entries were there before this build.
   auto g = state.lock_when_quiet();
   auto days = kept_objects_present(g.db(), kLineTotals);
   if (auto* err = std::get_if<std::string>(&days)) return *err;

@@ -175,9 +175,11 @@ class DbState {
     DbState& state_;
   };
 
-  /* Longer than most gaps between a click's commands, which are the page's
-  ** own work between them; short beside a build's seconds. */
-  static constexpr std::chrono::milliseconds kQuiet{50};
+  /* Longer than most gaps between a click's commands, which come a few
+  ** milliseconds apart: a build's hold, a few milliseconds itself
+  ** (kEntriesPerHold), falls between clicks. The pages' clicks at start-up
+  ** come so often that a longer wait left the builds a second behind. */
+  static constexpr std::chrono::milliseconds kQuiet{15};
   static constexpr std::chrono::milliseconds kMostPatience{250};
 
   /* How long a build waits for quiet at most, before any thread uses the
