@@ -14,6 +14,10 @@ namespace kavelo {
 
 namespace {
 
+/* Expenses gathered under one hold of the build: a few milliseconds, which
+** the commands at start-up, between which the holds come, do not feel. */
+constexpr std::int64_t kExpensesAtOnce = 1'000;
+
 const char* const kTriggers[] = {"expense_month_totals_insert", "expense_month_totals_update",
                                  "expense_month_totals_delete"};
 const char* const kTables[] = {"expense_month_totals"};
@@ -238,7 +242,7 @@ ExpenseAnswer kept_expense_totals(sqlite3* db, const DayBounds& bounds, bool by_
 }
 
 std::optional<std::string> prepare_expense_month_totals(DbState& state) {
-  auto started = start_stretches(state, kObjects, "expenses");
+  auto started = start_stretches(state, kObjects, "expenses", kExpensesAtOnce);
   if (auto* err = std::get_if<std::string>(&started)) return *err;
   const auto& start = std::get<std::optional<StretchStart>>(started);
   if (!start) return std::nullopt;
