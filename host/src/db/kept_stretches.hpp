@@ -36,9 +36,10 @@ struct Stretch {
   std::int64_t to;
 };
 
-/* Rows read under one hold, unless a build says otherwise: some 10 ms of the
+/* Rows of one stretch, unless a build says otherwise: some 10 ms of the
 ** longest reading, the lines joined to their visits, on an ordinary machine,
-** short enough that a command waiting behind a stretch is not felt. */
+** so that a checkpoint waits a stretch at most, and a command behind a
+** stretch read under a hold is not held up long. */
 inline constexpr std::int64_t kStretchRows = 5'000;
 
 /* Every rowid there can be: a build in one pass. */
