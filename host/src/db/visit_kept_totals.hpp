@@ -13,9 +13,10 @@
 **     the lines and their prices and commissions;
 **   - line_barber_month_totals: line_day_totals added up per status, month
 **     and line barber, with the days whose entry holds lines, kept by
-**     triggers on line_day_totals itself, and made from it at the first
-**     read of a barber's lines or at the end of the build ahead: a
-**     barber's lines over years read a few hundred entries.
+**     triggers on line_day_totals itself; made by the build ahead from the
+**     days' entries it adds up, or else from line_day_totals at the first
+**     read of a barber's lines: a barber's lines over years read a few
+**     hundred entries.
 ** A period is answered from the months wholly inside it and the rows of
 ** the one or two months at its bounds, so any period costs about a month.
 **
