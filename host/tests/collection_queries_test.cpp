@@ -349,3 +349,92 @@ TEST(QueryPlans, ThePeriodAndKeyReadsSearchAnIndex) {
   auto g = host.db().lock();
   sqlite3_trace_v2(g.db(), 0, nullptr, nullptr);
 }
+
+TEST_F(Queries, APeriodHoldingEveryDayReadsTheTableInRowidOrder) {
+  std::string last;
+  {
+    auto g = db().lock();
+    sqlite3_trace_v2(
+        g.db(), SQLITE_TRACE_STMT,
+        [](unsigned, void* last, void* statement, void*) {
+          const std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+          if (sql.starts_with("SELECT rowid")) *static_cast<std::string*>(last) = sql;
+          return 0;
+        },
+        &last);
+  }
+  // The rows' days run from January to March 2024.
+  const struct {
+    json where;
+    bool scans;
+  } cases[] = {
+      {{term("date", ">=", "2000-01-01"), term("date", "<=", "2024-12-31"), term("date", "!=", "")}, true},
+      {{term("date", "<=", "2024-12-31"), term("direction", "=", "in")}, true},
+      {{term("date", ">=", "2024-02-01"), term("date", "<=", "2024-12-31")}, false},
+      {{term("date", ">=", "2000-01-01"), term("date", "<", "2024-03-01")}, false},
+      // A number compared with the day goes by the column's affinity, which only the column itself has.
+      {{term("date", ">=", "2000-01-01"), term("date", "<=", "2024-12-31"), term("date", "!=", 5)}, false},
+      {{term("date", "=", "2024-02-01")}, false},
+  };
+  for (const auto& c : cases) {
+    for (const json& groups : {json::array(), json({"direction"})}) {
+      const json totals = sum({{"where", c.where}, {"group_by", groups}, {"sums", {"amount", "amount_syp"}}});
+      const std::string plan = plan_of(db(), last);
+      EXPECT_EQ(plan.find("USING INDEX idx_cash_transactions_date") == std::string::npos, c.scans) << last << "\n" << plan;
+      // The same answer as the rows give, whichever way they were read.
+      std::map<std::string, std::pair<double, int>> expected;
+      for (const json& r : cash) {
+        bool in = true;
+        for (const json& t : c.where) {
+          const json& v = r[t["column"].get<std::string>()];
+          const std::string op = t["op"];
+          const json& x = t["value"];
+          if (!x.is_string()) continue;  // no day is 5
+          in = in && (op == ">=" ? v >= x : op == "<=" ? v <= x : op == "<" ? v < x : op == "=" ? v == x : v != x);
+        }
+        if (!in) continue;
+        auto& [amount, count] = expected[groups.empty() ? "" : r["direction"].get<std::string>()];
+        amount += r["amount"].get<double>();
+        ++count;
+      }
+      double all = 0;
+      int n = 0;
+      for (const json& g : totals) all += g["sums"]["amount"].get<double>(), n += g["count"].get<int>();
+      if (groups.empty()) {
+        EXPECT_EQ(all, expected[""].first) << c.where.dump();
+      } else {
+        for (const json& g : totals)
+          EXPECT_EQ(g["sums"]["amount"].get<double>(), expected[g["group"]["direction"].get<std::string>()].first);
+      }
+      int count = 0;
+      for (const auto& [k, e] : expected) count += e.second;
+      EXPECT_EQ(n, count) << c.where.dump();
+    }
+  }
+  auto g = db().lock();
+  sqlite3_trace_v2(g.db(), 0, nullptr, nullptr);
+}
+
+TEST_F(Queries, GroupsAreToldApartByTheirValuesAsWritten) {
+  // 0.1 + 0.2 and 0.3 read the same to fifteen digits, yet are two values; a blob is written as the text of its
+  // hexadecimal digits, so that one and that text are one group.
+  {
+    auto g = db().lock();
+    ASSERT_EQ(sqlite3_exec(g.db(),
+                           "DELETE FROM cash_transactions;"
+                           "INSERT INTO cash_transactions (id, type, direction, amount, currency, amount_syp, ref_id,"
+                           " date, created_at) VALUES"
+                           " ('g1', 'deposit', 'in', 0.1 + 0.2, 'USD', 1, 'abc', '2024-01-01', 'x'),"
+                           " ('g2', 'deposit', 'in', 0.3, 'USD', 2, x'616263', '2024-01-01', 'x'),"
+                           " ('g3', 'deposit', 'in', 0.1 + 0.2, 'USD', 4, '616263', '2024-01-01', 'x'),"
+                           " ('g4', 'deposit', 'in', 0.3, 'USD', 8, 'abc', '2024-01-01', 'x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  EXPECT_EQ(sum({{"group_by", {"amount"}}, {"sums", {"amount_syp"}}}),
+            json::parse(R"([{"count":2,"group":{"amount":0.30000000000000004},"sums":{"amount_syp":5.0}},)"
+                        R"({"count":2,"group":{"amount":0.3},"sums":{"amount_syp":10.0}}])"));
+  EXPECT_EQ(sum({{"group_by", {"ref_id"}}, {"sums", {"amount_syp"}}}),
+            json::parse(R"([{"count":2,"group":{"ref_id":"abc"},"sums":{"amount_syp":9.0}},)"
+                        R"({"count":2,"group":{"ref_id":"616263"},"sums":{"amount_syp":6.0}}])"));
+}

@@ -177,6 +177,43 @@ std::optional<DayBounds> date_bounds_of(const json& query) {
   return bounds;
 }
 
+/*
+** Whether the where list's bounds on the date hold every day of the table's
+** rows, read at the two ends of an index that starts with the date. That
+** index would then find every row, one lookup each, and a sum sort them
+** back into rowid order: reading the table in that order does neither. A
+** day or a list of days is left to the index, and so is a term whose value
+** is no text.
+*/
+bool bounds_hold_every_day(sqlite3* db, const json& query, const Table& table) {
+  const json* terms;
+  if (!table.columns.count("date") || list_of(query, "where", terms)) return false;
+  std::string sql = "SELECT 1 FROM (SELECT (SELECT min(date) FROM " + table.name + ") AS first, (SELECT max(date) FROM " +
+                    table.name + ") AS last) WHERE first IS NOT NULL";
+  std::vector<std::string> days;
+  for (const json& term : *terms) {
+    const json *column = member(term, "column"), *op = member(term, "op"), *value = member(term, "value");
+    if (!column || *column != "date" || !op || !op->is_string()) continue;
+    const std::string& o = op->get_ref<const std::string&>();
+    if (o == "is_null" || o == "not_null") continue;
+    // A value that is no text compares by the column's affinity, which the checked column would not have.
+    if (o == "=" || o == "in" || !value || !value->is_string()) return false;
+    const bool lower = o == ">=" || o == ">", upper = o == "<=" || o == "<";
+    if (!(lower || upper)) continue;
+    days.push_back(value->get<std::string>());
+    sql += std::string(lower ? " AND first " : " AND last ") + o + " ?" + std::to_string(days.size());
+  }
+  if (days.empty()) return false;
+  Statement indexed(db, "SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i"
+                        " WHERE i.seqno = 0 AND i.name = 'date'");
+  if (!indexed.prepared() || indexed.bind_text(1, table.name) != SQLITE_OK || indexed.step() != SQLITE_ROW) return false;
+  Statement ends(db, sql);
+  if (!ends.prepared()) return false;
+  for (std::size_t i = 0; i < days.size(); ++i)
+    if (ends.bind_text(static_cast<int>(i + 1), days[i]) != SQLITE_OK) return false;
+  return ends.step() == SQLITE_ROW;
+}
+
 /* The expenses' pounds over a period, in all or by category, from the
 ** totals kept by month (db/expense_month_totals.hpp) when they can answer. */
 std::optional<CommandResult> kept_sums(sqlite3* db, const json& query, const Table& table,
@@ -209,7 +246,14 @@ CommandResult sum_statement(sqlite3* db, const json& query, const Table& table) 
   for (const auto& c : summed) sql.text += ", " + quoted_identifier(c);
   for (const auto& c : group_by) sql.text += ", " + quoted_identifier(c);
   sql.text += " FROM " + table.name;
-  if (auto r = add_where(query, columns_in(table), sql)) return CommandResult::failure(*r);
+  ColumnOf column_of = columns_in(table);
+  if (bounds_hold_every_day(db, query, table))
+    column_of = [in_table = std::move(column_of)](const json* name, const char* where, Column& out) -> Refusal {
+      Refusal r = in_table(name, where, out);
+      if (!r && out.name == "date") out.sql = "+" + out.sql;  // checked, not searched
+      return r;
+    };
+  if (auto r = add_where(query, column_of, sql)) return CommandResult::failure(*r);
   if (!counts_only) sql.text += " ORDER BY rowid";
 
   if (auto kept = kept_sums(db, query, table, group_by, summed)) return std::move(*kept);

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "lib/json_text.hpp"
@@ -61,6 +62,29 @@ RowWriter::RowWriter(sqlite3_stmt* st, int first) : st_(st) {
     if (k + 1 < columns.size() && columns[k + 1].first == columns[k].first) continue;
     keys_.emplace_back(dump_json(columns[k].first) + ":", columns[k].second);
   }
+}
+
+void append_key(std::string& key, sqlite3_value* cell) {
+  const int type = sqlite3_value_type(cell);
+  key += static_cast<char>('0' + type);
+  // A number by its own bytes: no text to make, and no two doubles that one text rounds to.
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    char bytes[8];
+    if (type == SQLITE_INTEGER) {
+      const sqlite3_int64 i = sqlite3_value_int64(cell);
+      std::memcpy(bytes, &i, sizeof bytes);
+    } else {
+      const double d = sqlite3_value_double(cell);
+      std::memcpy(bytes, &d, sizeof bytes);
+    }
+    key.append(bytes, sizeof bytes);
+    return;
+  }
+  if (type == SQLITE_NULL) return;
+  const void* p = type == SQLITE_BLOB ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+  const auto n = static_cast<std::uint32_t>(sqlite3_value_bytes(cell));
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  if (p) key.append(static_cast<const char*>(p), n);
 }
 
 void RowWriter::keys_to_json(std::string& out) const {

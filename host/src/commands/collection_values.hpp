@@ -41,6 +41,13 @@ std::optional<CommandResult> check_collection(const std::string& name);
 
 SqlValue json_to_sql(const nlohmann::json& v);
 
+/* Appends the cell's storage class and bytes to key: two cells append the
+** same only when they hold the same value of the same class. */
+void append_key(std::string& key, sqlite3_value* cell);
+inline void append_key(std::string& key, sqlite3_stmt* st, int column) {
+  append_key(key, sqlite3_column_value(st, column));
+}
+
 /* Writes result rows as row objects, straight into JSON text: the same
 ** text as the JSON library writes for an object with these keys (ascending
 ** byte order, compact, invalid UTF-8 replaced). The column names are read

@@ -95,17 +95,22 @@ class GroupsByValues {
   using Fresh = std::function<Group(std::string values)>;
 
   GroupsByValues(sqlite3_stmt* st, int first, bool grouped, Fresh fresh)
-      : writer_(st, first), grouped_(grouped), fresh_(std::move(fresh)) {
+      : st_(st), first_(first), writer_(st, first), grouped_(grouped), fresh_(std::move(fresh)) {
     if (!grouped_) groups_.push_back(fresh_("{}"));
   }
 
   /* The group of the statement's current row. */
   Group& of_row() {
     if (!grouped_) return groups_.front();
+    // Most rows repeat cells seen before: found by their bytes, their values are written once.
+    cells_.clear();
+    for (int c = first_, n = sqlite3_column_count(st_); c < n; ++c) append_key(cells_, st_, c);
+    if (auto seen = by_cells_.find(cells_); seen != by_cells_.end()) return groups_[seen->second];
     std::string values;
     writer_.row_to_json(values);
     auto [it, is_new] = found_.try_emplace(values, groups_.size());
     if (is_new) groups_.push_back(fresh_(std::move(values)));
+    by_cells_.emplace(cells_, it->second);
     return groups_[it->second];
   }
 
@@ -114,11 +119,15 @@ class GroupsByValues {
   std::vector<Group> release() { return std::move(groups_); }
 
  private:
+  sqlite3_stmt* st_;
+  int first_;
   RowWriter writer_;
   bool grouped_;
   Fresh fresh_;
   std::vector<Group> groups_;
-  std::unordered_map<std::string, std::size_t> found_;
+  std::unordered_map<std::string, std::size_t> found_;     // by the values as written
+  std::unordered_map<std::string, std::size_t> by_cells_;  // by the cells' bytes (append_key)
+  std::string cells_;
 };
 
 /* A total as the rows write numbers (so that a whole 250 reads 250.0); null when not finite. */

@@ -196,19 +196,6 @@ struct ValueFree {
 };
 using ValueCopy = std::unique_ptr<sqlite3_value, ValueFree>;
 
-/* The cells' storage classes and bytes, told apart without a doubt. */
-void append_key(std::string& key, sqlite3_value* cell) {
-  const int type = sqlite3_value_type(cell);
-  key += static_cast<char>('0' + type);
-  if (type == SQLITE_NULL) return;
-  const void* p = type == SQLITE_BLOB ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
-  const auto n = static_cast<std::uint32_t>(sqlite3_value_bytes(cell));
-  key.append(reinterpret_cast<const char*>(&n), sizeof n);
-  if (p) key.append(static_cast<const char*>(p), n);
-}
-
-void append_key(std::string& key, sqlite3_stmt* st, int column) { append_key(key, sqlite3_column_value(st, column)); }
-
 /* ---- The barbers' lines by month ---------------------------------------- */
 
 /*
@@ -1046,17 +1033,24 @@ std::variant<bool, std::string> add_kept_months(sqlite3* db, const MonthTable& t
   const int magnitude = 1 + table.sums, odd = magnitude + 1;
   std::optional<RowWriter> writer;
   if (!cell.name.empty()) writer.emplace(st.get(), odd + 1);
-  std::string values = "{}";
+  // A group's cell comes again month after month: found by its bytes, its values are written once.
+  std::unordered_map<std::string, KeptGroup*> met;
+  std::string cells, values = "{}";
   int rc;
   while ((rc = st.step()) == SQLITE_ROW) {
     if (sqlite3_column_int64(st.get(), 0) == 0) continue;
     if (sqlite3_column_int64(st.get(), odd) != 0) return false;
     out.magnitude += sqlite3_column_double(st.get(), magnitude);
-    if (writer) writer->row_to_json(values = "");
-    KeptGroup& g = out.groups[values];
-    g.count += sqlite3_column_int64(st.get(), 0);
-    g.sums.resize(static_cast<std::size_t>(table.sums));
-    for (int s = 0; s < table.sums; ++s) g.sums[s] += static_cast<double>(sqlite3_column_int64(st.get(), 1 + s));
+    cells.clear();
+    if (writer) append_key(cells, st.get(), odd + 1);
+    KeptGroup*& g = met[cells];
+    if (!g) {
+      if (writer) writer->row_to_json(values = "");
+      g = &out.groups[values];
+      g->sums.resize(static_cast<std::size_t>(table.sums));
+    }
+    g->count += sqlite3_column_int64(st.get(), 0);
+    for (int s = 0; s < table.sums; ++s) g->sums[s] += static_cast<double>(sqlite3_column_int64(st.get(), 1 + s));
   }
   if (rc != SQLITE_DONE) return st.error();
   return true;
@@ -1120,8 +1114,9 @@ KeptAnswer month_totals(sqlite3* db, const MonthTable& table, const VisitPeriod&
   if (auto* err = std::get_if<std::string>(&kept)) return *err;
   if (!std::get<bool>(kept)) return std::optional<std::vector<KeptGroup>>();
   {
+    // A month that is no text is x'' (month_sql), which sorts after every text: the key finds it.
     Statement st(db, std::string("SELECT 1 FROM temp.") + table.objects.tables[0] +
-                         " WHERE status = ?1 AND typeof(month) != 'text' AND " + table.count + " != 0 LIMIT 1");
+                         " WHERE status = ?1 AND month >= x'' AND " + table.count + " != 0 LIMIT 1");
     if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK) return st.error();
     const int rc = st.step();
     if (rc == SQLITE_ROW) return std::optional<std::vector<KeptGroup>>();
@@ -1185,7 +1180,7 @@ KeptAnswer barber_month_lines(sqlite3* db, const VisitPeriod& period, bool by_ba
   if (auto err = ensure_kept(db, kBarberMonthTotals, build_barber_months)) return *err;
   {
     // An entry of a day that is no text is in no month: the days' entries tell whether the period holds it.
-    Statement st(db, "SELECT 1 FROM temp.line_barber_month_totals WHERE status = ?1 AND typeof(month) != 'text'"
+    Statement st(db, "SELECT 1 FROM temp.line_barber_month_totals WHERE status = ?1 AND month >= x''"
                      " AND (line_count != 0 OR odd != 0 OR others != 0) LIMIT 1");
     if (!st.prepared() || st.bind_text(1, period.status) != SQLITE_OK) return st.error();
     const int rc = st.step();
