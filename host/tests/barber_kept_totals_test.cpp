@@ -272,8 +272,17 @@ TEST(BarberKeptTotals, PreparedWhileWrittenTheyAnswerAsTheRowsDo) {
                                   {"barber_shares", R"([{"barber_id":"b1","amount":120}])"}});
       else ASSERT_EQ(raw_sql(host.db(), "UPDATE appointment_services SET price_at_time = 9 WHERE appointment_id = '" + visit + "'"), "");
     }
+    // Without writes, each barber's whole history read while it runs: it waits for the build rather than make the
+    // entries beside it, and answers what the rows give.
+    std::vector<std::pair<json, std::string>> during;
+    for (const char* barber : kBarbers) {
+      if (writing) break;
+      const json q = {{"barber_id", barber}, {"from", "2000-01-01"}, {"to", "2030-12-31"}, {"offset", 0}, {"limit", 50}};
+      during.emplace_back(q, host.statement(q).dump());
+    }
     const kavelo::CommandResult result = prepared.get();
     ASSERT_TRUE(result.ok()) << result.error();
+    for (const auto& [q, kept] : during) EXPECT_EQ(kept, host.from_rows(q).dump()) << q.dump();
     EXPECT_TRUE(host.built()) << writing;
     host.expect_following(writing ? "prepared while written" : "prepared", true);
     ASSERT_TRUE(host.kept_answers());

@@ -40,6 +40,7 @@
 #include "commands/query_terms.hpp"
 #include "db/barber_kept_totals.hpp"
 #include "db/barber_line_figures.hpp"
+#include "db/builds_ahead.hpp"
 #include "lib/json_text.hpp"
 
 namespace kavelo {
@@ -197,7 +198,17 @@ CommandResult statement(sqlite3* db, const json& query) {
   return answer_of(f);
 }
 
-CommandResult run_barber_statement(ArgReader& a) { return run_with_query(a, statement); }
+CommandResult run_barber_statement(ArgReader& a) {
+  DbState* db = a.db();
+  const std::string* query = a.text("query");
+  if (a.failed()) return CommandResult::failure(a.failure());
+  Parsed<json> parsed = parse_object(*query);
+  if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
+  // His statement over most of the history right after start-up waits for the build ahead of its entries.
+  return read_after_builds_ahead(
+      *db, [&](sqlite3* d) { return statement(d, std::get<json>(parsed)); },
+      [](const CommandResult& r) { return !r.ok() && r.error() == kBuildAheadPending; });
+}
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 namespace kavelo {
 
 CommandResult prepare_kept_totals(DbState& db) {
+  const MakingAhead barbers = making_barber_totals_ahead();
   std::optional<std::string> cash, expenses, visits;
   {
     std::jthread cash_build([&] {

@@ -61,7 +61,6 @@
 #include "commands/visit_totals.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -71,6 +70,7 @@
 #include "commands/collection_values.hpp"
 #include "commands/json_input.hpp"
 #include "commands/query_terms.hpp"
+#include "db/builds_ahead.hpp"
 #include "db/visit_kept_totals.hpp"
 #include "lib/json_text.hpp"
 
@@ -480,28 +480,20 @@ CommandResult run_rank_customers(ArgReader& a) { return run_with_query(a, rank_s
 
 }  // namespace
 
-/* At most this long a read waits for the build ahead of the table it needs,
-** which seldom takes more than a few seconds after start-up. */
-constexpr std::chrono::seconds kMostWaitForBuild{20};
-
 CommandResult sum_visits(DbState& db, const std::string& query) {
   Parsed<json> parsed = parse_object(query);
   if (auto* e = std::get_if<std::string>(&parsed)) return CommandResult::failure(*e);
-  const auto sum = [&](bool may_wait) {
-    auto g = db.lock();
-    Tables tables;
-    std::optional<WaitingForBuildsAhead> waiting;
-    if (may_wait) waiting.emplace();
-    return summed_groups(g.db(), std::get<json>(parsed), tables);
-  };
-  SummedGroups summed = sum(true);
-  // A long read right after start-up waits for the build ahead, with the database let go, rather than
-  // make the same table beside it.
-  if (auto* err = std::get_if<std::string>(&summed); err && *err == kBuildAheadPending) {
-    const DbState::AwaitingBuilds awaiting(db);
-    wait_for_builds_ahead(kMostWaitForBuild);
-    summed = sum(false);
-  }
+  // A long read right after start-up waits for the build ahead rather than make the same table beside it.
+  SummedGroups summed = read_after_builds_ahead(
+      db,
+      [&](sqlite3* d) {
+        Tables tables;
+        return summed_groups(d, std::get<json>(parsed), tables);
+      },
+      [](const SummedGroups& s) {
+        const auto* err = std::get_if<std::string>(&s);
+        return err && *err == kBuildAheadPending;
+      });
   if (auto* err = std::get_if<std::string>(&summed)) return CommandResult::failure(*err);
   std::string out = "[";
   for (const Summed& group : std::get<std::vector<Summed>>(summed)) write_group(out, group);

@@ -287,6 +287,7 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
     auto worth = worth_building(db, from, to);
     if (auto* err = std::get_if<std::string>(&worth)) return *err;
     if (!std::get<bool>(worth)) return std::optional<KeptStatement>();
+    if (pending_ahead(kTotals)) return std::string(kBuildAheadPending);
     if (auto err = ensure_kept(db, kTotals, build_whole)) return *err;
   }
   if (auto err = refresh_stale(db)) return *err;
@@ -370,6 +371,8 @@ std::variant<bool, std::string> prepare_once(DbState& state, bool last) {
 }
 
 }  // namespace
+
+MakingAhead making_barber_totals_ahead() { return MakingAhead{&kTotals}; }
 
 std::optional<std::string> prepare_barber_kept_totals(DbState& state) {
   return build_in_attempts([&state](bool last) { return prepare_once(state, last); });

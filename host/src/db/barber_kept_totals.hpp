@@ -34,6 +34,8 @@
 
 #include <sqlite3.h>
 
+#include "db/builds_ahead.hpp"
+
 namespace kavelo {
 
 class DbState;
@@ -58,6 +60,11 @@ KeptStatementAnswer kept_barber_statement(sqlite3* db, const std::string& barber
 /* Builds the entries, unless they are there, as db/kept_stretches.hpp says;
 ** a write meanwhile makes the last hold build them in one pass instead. */
 std::optional<std::string> prepare_barber_kept_totals(DbState& state);
+
+/* Marks the entries as made ahead (db/builds_ahead.hpp) from before their
+** build starts, which comes after the visits': a statement read meanwhile
+** waits for it rather than build them itself in one pass. */
+MakingAhead making_barber_totals_ahead();
 
 /* Drops the entries, the stale marks and the triggers. */
 std::optional<std::string> forget_barber_kept_totals(sqlite3* db);

@@ -1,15 +1,14 @@
 #include "db/visit_kept_totals.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <thread>
 #include <unordered_map>
 
 #include "commands/collection_values.hpp"
+#include "db/builds_ahead.hpp"
 #include "db/kept_stretches.hpp"
 #include "db/kept_totals.hpp"
 #include "db/statement.hpp"
@@ -816,50 +815,6 @@ std::variant<bool, std::string> prepare_once(DbState& state, const BuildRows& on
   return kept || last;
 }
 
-/*
-** The tables a build ahead is making now, so that a read that finds one
-** missing can wait for it rather than make it again beside it. Counted by
-** their objects: two builds of one table may overlap.
-*/
-struct BuildsAhead {
-  std::mutex mutex;
-  std::condition_variable ended;
-  std::multiset<const KeptObjects*> making;
-};
-BuildsAhead& builds_ahead() {
-  static BuildsAhead builds;
-  return builds;
-}
-
-/* Marks the tables as being made for as long as it lives. */
-class MakingAhead {
- public:
-  explicit MakingAhead(std::initializer_list<const KeptObjects*> objects) : objects_(objects) {
-    std::lock_guard lock(builds_ahead().mutex);
-    for (const KeptObjects* o : objects_) builds_ahead().making.insert(o);
-  }
-  ~MakingAhead() {
-    {
-      std::lock_guard lock(builds_ahead().mutex);
-      for (const KeptObjects* o : objects_) builds_ahead().making.erase(builds_ahead().making.find(o));
-    }
-    builds_ahead().ended.notify_all();
-  }
-  MakingAhead(const MakingAhead&) = delete;
-  MakingAhead& operator=(const MakingAhead&) = delete;
-
- private:
-  std::vector<const KeptObjects*> objects_;
-};
-
-bool being_made_ahead(const KeptObjects& objects) {
-  std::lock_guard lock(builds_ahead().mutex);
-  return builds_ahead().making.contains(&objects);
-}
-
-/* Whether this thread's read waits for a build ahead (see WaitingForBuildsAhead). */
-thread_local bool t_waits_for_builds = false;
-
 std::optional<std::string> prepare(DbState& state, const BuildRows& one, const SqlStep& one_whole,
                                    const BuildRows& other, const SqlStep& other_whole, bool barber_months) {
   const MakingAhead making{&one.objects, &other.objects};
@@ -975,7 +930,7 @@ std::variant<bool, std::string> kept_for(sqlite3* db, const KeptObjects& objects
   if (std::get<bool>(present)) return true;
   auto worth = worth_building(db, period);
   if (!std::holds_alternative<bool>(worth) || !std::get<bool>(worth)) return worth;
-  if (t_waits_for_builds && being_made_ahead(objects)) return std::string(kBuildAheadPending);
+  if (pending_ahead(objects)) return std::string(kBuildAheadPending);
   if (auto err = ensure_kept(db, objects, build)) return *err;
   return true;
 }
@@ -1271,16 +1226,6 @@ std::optional<std::string> prepare_visit_kept_totals(DbState& state) {
   auto days = kept_objects_present(g.db(), kLineTotals);
   if (auto* err = std::get_if<std::string>(&days)) return *err;
   return std::get<bool>(days) ? ensure_kept(g.db(), kBarberMonthTotals, build_barber_months) : std::nullopt;
-}
-
-const char* const kBuildAheadPending = "\x01a build ahead is making the table";
-
-WaitingForBuildsAhead::WaitingForBuildsAhead() { t_waits_for_builds = true; }
-WaitingForBuildsAhead::~WaitingForBuildsAhead() { t_waits_for_builds = false; }
-
-void wait_for_builds_ahead(std::chrono::milliseconds most) {
-  std::unique_lock lock(builds_ahead().mutex);
-  builds_ahead().ended.wait_for(lock, most, [] { return builds_ahead().making.empty(); });
 }
 
 std::optional<std::string> forget_visit_kept_totals(sqlite3* db) {

@@ -48,7 +48,6 @@
 */
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,24 +94,6 @@ enum class MonthGroup { none, walk_in, worker, service };
 
 /* The period's visits or lines from the months' totals. */
 KeptAnswer kept_month_totals(sqlite3* db, const VisitPeriod& period, bool over_lines, MonthGroup group);
-
-/*
-** A read over most of the visits that finds its table missing while the
-** build ahead (prepare_visit_kept_totals) is making it: while a
-** WaitingForBuildsAhead lives on the reading thread, it answers the error
-** kBuildAheadPending instead of making the table itself in one pass beside
-** that build, and its caller lets go of the database, waits for the builds
-** ahead (wait_for_builds_ahead) and reads again, without waiting then.
-*/
-extern const char* const kBuildAheadPending;
-class WaitingForBuildsAhead {
- public:
-  WaitingForBuildsAhead();
-  ~WaitingForBuildsAhead();
-  WaitingForBuildsAhead(const WaitingForBuildsAhead&) = delete;
-  WaitingForBuildsAhead& operator=(const WaitingForBuildsAhead&) = delete;
-};
-void wait_for_builds_ahead(std::chrono::milliseconds most);
 
 /* Builds every table, unless it is there, as db/kept_stretches.hpp
 ** says; a write to the visits or their lines meanwhile makes the last hold
