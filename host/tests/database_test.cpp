@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "db/kept_stretches.hpp"
 #include "lib/db_state.hpp"
 #include "test_support.hpp"
 
@@ -102,4 +103,30 @@ TEST(Database, ABuildsHoldWaitsForTheCommandsQuietYetNotForever) {
   { auto build = db->lock_when_quiet(); }
   built = true;
   commands.join();
+}
+
+TEST(Database, AFillLetsACommandInAfterTheShareItIsWriting) {
+  TempDir dir;
+  auto db = std::move(std::get<0>(open_database(dir / "kavelo_pro.db")));
+  const char* const tables[] = {"filled"};
+  const char* const triggers[] = {"filled_insert"};  // none: the table is no kept total while it fills
+  std::atomic<std::size_t> written = 0, seen = 0;
+  std::thread command;
+  auto filled = kavelo::fill_in_holds(
+      *db, {tables, triggers}, "CREATE TEMP TABLE filled (n);", 10 * kavelo::kEntriesPerHold,
+      [&](sqlite3*, std::size_t from, std::size_t to) -> std::optional<std::string> {
+        if (from == 2 * kavelo::kEntriesPerHold) {
+          command = std::thread([&] {
+            auto g = db->lock();
+            seen = written.load();
+          });
+          while (!db->lock_wanted()) std::this_thread::yield();
+        }
+        written = to;
+        return std::nullopt;
+      });
+  command.join();
+  ASSERT_TRUE(std::holds_alternative<bool>(filled));
+  EXPECT_TRUE(std::get<bool>(filled));
+  EXPECT_EQ(seen, 3 * kavelo::kEntriesPerHold) << "the command waited for more than the share being written";
 }

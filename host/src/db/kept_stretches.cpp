@@ -82,7 +82,7 @@ std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects&
                                               std::size_t entries, const EntryWrite& write) {
   const KeptObjects tables{objects.tables, {}};
   std::size_t from = 0;
-  for (bool made = false; !made || from < entries; made = true) {
+  for (bool made = false; !made || from < entries;) {
     auto g = state.lock_when_quiet();
     auto whole = kept_objects_present(g.db(), objects);
     if (auto* err = std::get_if<std::string>(&whole)) return *err;
@@ -94,14 +94,18 @@ std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects&
     } else if (auto err = drop_kept_objects(g.db(), objects)) {  // what a build cut short left
       return *err;
     }
-    const std::size_t to = std::min(entries, from + kEntriesPerHold);
-    auto err = run_transaction(g.db(), [&](sqlite3* db) -> std::optional<std::string> {
-      if (!made)
-        if (auto e = exec_sql(db, table_sql)) return e;
-      return write(db, from, to);
-    });
-    if (err) return *err;
-    from = to;
+    // A share after another while nothing else asks for the database: what does waits for a share at most.
+    do {
+      const std::size_t to = std::min(entries, from + kEntriesPerHold);
+      auto err = run_transaction(g.db(), [&](sqlite3* db) -> std::optional<std::string> {
+        if (!made)
+          if (auto e = exec_sql(db, table_sql)) return e;
+        return write(db, from, to);
+      });
+      if (err) return *err;
+      made = true;
+      from = to;
+    } while (from < entries && !state.lock_wanted());
   }
   return true;
 }

@@ -84,14 +84,15 @@ std::variant<bool, std::string> read_stretches_in_shares(DbState& state, const K
                                                          const std::vector<Stretch>& stretches, std::size_t shares,
                                                          const ShareRead& read);
 
-/* Entries written under one hold: a few milliseconds of the largest table's. */
+/* Entries written at a time: a few milliseconds of the largest table's. */
 inline constexpr std::size_t kEntriesPerHold = 1'000;
 
 /* Writes a build's entries from `from` up to, not including, `to`, in its own order. */
 using EntryWrite = std::function<std::optional<std::string>(sqlite3*, std::size_t from, std::size_t to)>;
 
-/* The table made by table_sql and its entries written, a share under each
-** hold; false when it went meanwhile (a read built the kept total, another
+/* The table made by table_sql and its entries written a share at a time,
+** a hold going on to the next share while nothing else wants the lock;
+** false when it went meanwhile (a read built the kept total, another
 ** writer's commit dropped what is kept). */
 std::variant<bool, std::string> fill_in_holds(DbState& state, const KeptObjects& objects, const std::string& table_sql,
                                               std::size_t entries, const EntryWrite& write);

@@ -133,7 +133,9 @@ DbState::Guard DbState::lock_when_quiet() {
 }
 
 DbState::Guard DbState::lock_at_once() {
+  ++builds_wanting_;
   Guard g(*this, nullptr);
+  --builds_wanting_;
   follow_other_writers(g.db());
   return g;
 }

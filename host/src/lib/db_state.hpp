@@ -161,6 +161,10 @@ class DbState {
   ** lock is free. */
   Guard lock_at_once();
 
+  /* Whether a command or another build waits for the lock: a build holding
+  ** it lets go soon. */
+  bool lock_wanted() const { return commands_wanting_.load() != 0 || builds_wanting_.load() != 0; }
+
   /* While one lives, a read is waiting for the builds ahead with the
   ** database let go: the page waits on them, so their holds do not wait
   ** for quiet. */
@@ -205,6 +209,7 @@ class DbState {
   std::mutex mutex_;
   std::atomic<int> commands_wanting_{0};  // waiting for the lock or holding it
   std::atomic<int> builds_awaited_{0};
+  std::atomic<int> builds_wanting_{0};  // builds' holds waiting for the lock
   std::atomic<std::chrono::steady_clock::rep> last_command_end_{0};
   std::chrono::milliseconds patience_ = kMostPatience;
   std::size_t reading_shares_ = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
