@@ -4,8 +4,9 @@
 ** their own beside the commands or else each stretch under its own hold of
 ** the database lock, taken while the commands are quiet
 ** (DbState::lock_when_quiet). The entries added up are then written to
-** their table a share at a time, each under a hold of its own, the table
-** without its triggers meanwhile, so that no read takes it for a kept total.
+** their table a share at a time, under holds taken the same way that go on
+** while nothing else wants the lock, the table without its triggers
+** meanwhile, so that no read takes it for a kept total.
 ** What was written between the holds is told by the change journal, read
 ** at the end under the hold that gives the table its triggers.
 */
