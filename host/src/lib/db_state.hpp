@@ -182,8 +182,8 @@ class DbState {
   /* Longer than most gaps between a click's commands, which come a few
   ** milliseconds apart: a build's hold, which lets go within a few
   ** milliseconds of a command wanting the lock (kEntriesPerHold), falls
-  ** between clicks. The pages' clicks at start-up
-  ** come so often that a longer wait left the builds a second behind. */
+  ** between clicks. The pages' clicks at start-up come so often that a
+  ** longer wait left the builds a second behind. */
   static constexpr std::chrono::milliseconds kQuiet{15};
   static constexpr std::chrono::milliseconds kMostPatience{250};
 
