@@ -192,7 +192,7 @@ describeApp('a day on a long history', (it) => {
     await app.waitFor('[data-testid=customer-statement]');
   });
 
-  it('draws the attendance and the advances of a barber over all time fifty at a time', async (app) => {
+  it('draws the attendance and the advances of a barber over all time twenty at a time', async (app) => {
     const day = (k: number): string => new Date(Date.UTC(2021, 0, 1) + k * 86_400_000).toISOString().slice(0, 10);
     await insertAll(app, 'attendance', Array.from({ length: 60 }, (_, k) => ({
       id: `att${k}`, barber_id: 'b1', date: day(k), status: 'present', check_in: '09:00', check_out: '17:00',
@@ -206,18 +206,21 @@ describeApp('a day on a long history', (it) => {
     await app.driver.findElement(By.css('button[data-barber="أحمد"]')).click();
     await app.driver.findElement(By.css('main button[data-preset=all]')).click();
     const days = 'return document.querySelectorAll("[data-testid=statement-attendance] tbody tr").length;';
-    await app.driver.wait(async () => (await app.evaluate<number>(days)) === 50, 20_000, 'fifty days');
-    await (await app.waitFor('[data-testid=statement-attendance] [data-testid=show-more]')).click();
-    await app.driver.wait(async () => (await app.evaluate<number>(days)) === 60, 20_000, 'every day');
+    for (const [i, expected] of [20, 40, 60].entries()) {
+      if (i > 0) await (await app.waitFor('[data-testid=statement-attendance] [data-testid=show-more]')).click();
+      await app.driver.wait(async () => (await app.evaluate<number>(days)) === expected, 20_000, `${expected} days`);
+    }
     await gone(app, '[data-testid=statement-attendance] [data-testid=show-more]');
     // Every advance he ever had is listed, whatever the period: a window of them too.
     const advances = 'return document.querySelector("[data-testid=statement-advances]").textContent.split("مسددة").length - 1;';
-    assert.equal(await app.evaluate<number>(advances), 50);
+    assert.equal(await app.evaluate<number>(advances), 20);
     await atBothSizes(app, 'statement-advances', async () => {
       await app.driver.executeScript('document.querySelector("[data-testid=statement-advances] [data-testid=show-more]").scrollIntoView()');
     });
-    await (await app.waitFor('[data-testid=statement-advances] [data-testid=show-more]')).click();
-    await app.driver.wait(async () => (await app.evaluate<number>(advances)) === 60, 20_000, 'every advance');
+    for (const expected of [40, 60]) {
+      await (await app.waitFor('[data-testid=statement-advances] [data-testid=show-more]')).click();
+      await app.driver.wait(async () => (await app.evaluate<number>(advances)) === expected, 20_000, `${expected} advances`);
+    }
     await gone(app, '[data-testid=statement-advances] [data-testid=show-more]');
   });
 });

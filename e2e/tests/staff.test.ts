@@ -258,8 +258,8 @@ describeApp('staff screens', (it) => {
     const lines = () => app.evaluate<string[]>(
       'return [...document.querySelectorAll("[data-testid=statement-adjustments] div.flex")].map((e) => e.innerText);');
     for (const [list, windows, drawn] of [
-      ['statement-attendance', [50, 100, 127], () => cells('statement-attendance', 1)],
-      ['statement-adjustments', [50, 60], lines],
+      ['statement-attendance', [20, 40, 60, 80, 100, 120, 127], () => cells('statement-attendance', 1)],
+      ['statement-adjustments', [20, 40, 60], lines],
     ] as const) {
       for (const [i, expected] of windows.entries()) {
         if (i > 0) await clickCss(app, `[data-testid=${list}] [data-testid=show-more]`);

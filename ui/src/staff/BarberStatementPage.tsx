@@ -22,7 +22,7 @@ import { LoadFailure, useFollowedLoad, useLastAnswer } from '../shell/kit/useLoa
 import type { Loaded } from '../shell/kit/loaded.ts';
 import { useWindowCount } from '../shell/kit/useRowWindow.tsx';
 import { BarberPayoutDialog } from './BarberPayoutDialog.tsx';
-import { barberStatementOfReads, statementSummaryOfTotals } from './barberStatement.ts';
+import { barberStatementOfReads, statementSummaryOfTotals, statementWindowRows } from './barberStatement.ts';
 import { StatementDetails } from './StatementDetails.tsx';
 import { statementPresetRange, statementPresets, type StatementPreset } from './statementPeriod.ts';
 import { choiceClass, EmptyState } from './staffUi.tsx';
@@ -54,10 +54,10 @@ export function BarberStatementPage() {
 
   // Each list is read a window at a time, from the top again for another barber or period.
   const statementKey = `${barberId ?? ''}|${range.from}|${range.to}`;
-  const [lines, drawMoreLines] = useWindowCount(statementKey);
-  const [attendance, drawMoreAttendance] = useWindowCount(statementKey);
-  const [recovered, drawMoreRecovered] = useWindowCount(statementKey);
-  const [hand, drawMoreHand] = useWindowCount(statementKey);
+  const [lines, drawMoreLines] = useWindowCount(statementKey, statementWindowRows);
+  const [attendance, drawMoreAttendance] = useWindowCount(statementKey, statementWindowRows);
+  const [recovered, drawMoreRecovered] = useWindowCount(statementKey, statementWindowRows);
+  const [hand, drawMoreHand] = useWindowCount(statementKey, statementWindowRows);
   const loadStatement = useCallback(
     async () => (tab === 'individual' && barberId !== null
       ? { statementKey, reads: await readBarberStatement(barberId, range.from, range.to, { lines, attendance, recovered, hand }) }

@@ -8,7 +8,7 @@ import { formatMoney, formatMoneyWithOriginal } from '../shell/formatMoney.ts';
 import { DataTable, Section } from '../shell/kit/reportParts.tsx';
 import { MoreButton, useRowWindow } from '../shell/kit/useRowWindow.tsx';
 import { weekStartDayOf, type PayFigures } from './barberPay.ts';
-import { wageBasis, type BarberStatement } from './barberStatement.ts';
+import { statementWindowRows, wageBasis, type BarberStatement } from './barberStatement.ts';
 import { formatWorkDuration } from './workTime.ts';
 import { cardShadow } from '../shell/kit/cards.ts';
 
@@ -90,7 +90,7 @@ export type StatementMore = Record<'rows' | keyof BarberStatement['more'], () =>
 export function StatementDetails({ barber, statement, onMore }: { barber: Row; statement: BarberStatement; onMore: StatementMore }) {
   const { pay, rows, rowCount, totals, more } = statement;
   // His advances of every period, as many as the years gave him: a window of them, as of every list.
-  const advances = useRowWindow(pay.barberAdvances, String(barber.id));
+  const advances = useRowWindow(pay.barberAdvances, String(barber.id), statementWindowRows);
   return (
     <div className="space-y-4">
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">

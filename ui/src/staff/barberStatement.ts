@@ -37,6 +37,12 @@ export interface BarberPayTotals {
   readonly paid: ReadonlyMap<unknown, number>;
 }
 
+/**
+ * The rows each of the statement's lists draws at a time: five lists stack on
+ * its page, and a hundred rows in all still show at once over a long period.
+ */
+export const statementWindowRows = 20;
+
 /** The first rows of one of the statement's lists, and whether it has more. */
 export interface StatementWindow {
   readonly rows: readonly Row[];

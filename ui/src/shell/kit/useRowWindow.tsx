@@ -27,18 +27,18 @@ export function MoreButton({ onMore }: { readonly onMore: () => void }) {
 
 /**
  * How many rows a window holds, and what draws the next ones: the count
- * starts again from one window whenever `from` changes. For a list read a
- * window at a time as well as for one held whole.
+ * starts again from one window of `size` rows whenever `from` changes. For a
+ * list read a window at a time as well as for one held whole.
  */
-export function useWindowCount(from = ''): [count: number, drawMore: () => void] {
-  const [drawn, setDrawn] = useState({ from, count: windowRows });
-  const count = drawn.from === from ? drawn.count : windowRows;
+export function useWindowCount(from = '', size = windowRows): [count: number, drawMore: () => void] {
+  const [drawn, setDrawn] = useState({ from, count: size });
+  const count = drawn.from === from ? drawn.count : size;
   if (drawn.from !== from) setDrawn({ from, count });
-  return [count, () => setDrawn({ from, count: count + windowRows })];
+  return [count, () => setDrawn({ from, count: count + size })];
 }
 
-export function useRowWindow<T>(rows: readonly T[], from = ''): RowWindow<T> {
-  const [count, drawMore] = useWindowCount(from);
+export function useRowWindow<T>(rows: readonly T[], from = '', size = windowRows): RowWindow<T> {
+  const [count, drawMore] = useWindowCount(from, size);
   return {
     shown: rows.length > count ? rows.slice(0, count) : rows,
     more: rows.length > count ? <MoreButton onMore={drawMore} /> : null,
